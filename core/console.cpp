@@ -1,0 +1,47 @@
+// Keys from the BIOS queue and the console questions built on them.
+#include "console.h"
+
+#include <cstdio>
+#include <dos/dos_paths.h>
+#include <bios/keyboard.h>
+
+namespace core {
+
+int read_key() {
+    uint16_t code = platform::bios::read_key_code();
+    int character = code & 0xFF;
+    if (character != 0) return character;
+    return -(code >> 8);
+}
+
+bool read_yes_no() {
+    std::fflush(stdout);
+    for (;;) {
+        int key = read_key();
+        if (key == 'Y' || key == 'y') {
+            std::fputs("Y", stdout);
+            std::fflush(stdout);
+            return true;
+        }
+        if (key == 'N' || key == 'n' || (key == 0 && platform::bios::input_source().ended())) {
+            std::fputs("N", stdout);
+            std::fflush(stdout);
+            return false;
+        }
+        std::fputc(7, stdout);
+        std::fflush(stdout);
+    }
+}
+
+bool ask_overwrite(const char* path) {
+    if (!platform::dos::file_exists(path)) return true;
+    std::printf("\nOK to overwrite file: %s (Y/N)? ", path);
+    return read_yes_no();
+}
+
+void print_message(const char* message, int16_t) {
+    std::printf("%s\n", message);
+    std::fflush(stdout);
+}
+
+} // namespace core

@@ -1,0 +1,19 @@
+// One line of text saying what a control does, and paths shortened for display.
+#pragma once
+
+#include <cstdint>
+
+namespace core {
+
+struct Control;
+
+// The control's description in a buffer of this operation, valid until its next call. With
+// names the target is the slide's shortened file name ("INVALID" when no slide has the number);
+// without names it is the number in parentheses. The text is always whole.
+const char* describe_control(const Control* control, bool with_names);
+
+// The path shortened to fewer than `width` characters by keeping its last components behind an
+// ellipsis; "<None>" for an empty path. The buffer is this operation's, valid until its next call.
+const char* shorten_path(const char* path, uint16_t width);
+
+} // namespace core

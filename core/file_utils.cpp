@@ -1,0 +1,78 @@
+// File copies that notice read and write errors, and replacement that never loses the old file.
+#include "file_utils.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dos/dos_paths.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace core {
+
+namespace {
+
+bool copy_into(const std::string& source, const std::string& destination, const char* mode) {
+    FILE* in = platform::dos::open_file(source, "rb");
+    if (!in) return false;
+    FILE* out = platform::dos::open_file(destination, mode);
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    bool ok = copy_stream(in, out);
+    std::fclose(in);
+    if (std::fclose(out) != 0) ok = false;
+    return ok;
+}
+
+} // namespace
+
+bool copy_stream(FILE* from, FILE* to) {
+    char buffer[65536];
+    for (;;) {
+        size_t n = std::fread(buffer, 1, sizeof buffer, from);
+        if (n > 0 && std::fwrite(buffer, 1, n, to) != n) return false;
+        if (n < sizeof buffer) return !std::ferror(from);
+    }
+}
+
+bool copy_file(const std::string& source, const std::string& destination) {
+    return copy_into(source, destination, "wb");
+}
+
+bool append_file(const std::string& source, const std::string& destination) {
+    return copy_into(source, destination, "ab");
+}
+
+bool move_file(const std::string& source, const std::string& destination) {
+    if (platform::dos::rename_file(source, destination)) return true;
+    if (!copy_file(source, destination)) return false;
+    platform::dos::remove_file(source);
+    return true;
+}
+
+std::string temporary_beside(const std::string& path) {
+    std::string host = platform::dos::host_path(path);
+    for (unsigned n = 0;; ++n) {
+        std::string candidate = host + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(n);
+        struct stat st;
+        if (lstat(candidate.c_str(), &st) != 0) return candidate;
+    }
+}
+
+bool replace_file(const std::string& complete, const std::string& destination) {
+    std::string from = platform::dos::host_path(complete);
+    std::string to = platform::dos::host_path(destination);
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno != EXDEV) return false;
+    std::string beside = temporary_beside(destination);
+    if (!copy_file(from, beside) || std::rename(beside.c_str(), to.c_str()) != 0) {
+        std::remove(beside.c_str());
+        return false;
+    }
+    std::remove(from.c_str());
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,28 @@
+// Copying, appending, moving and safely replacing files.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace core {
+
+// True when the whole source was copied to the destination, which is created or emptied.
+bool copy_file(const std::string& source, const std::string& destination);
+
+// True when the whole source was added to the end of the destination (created if missing).
+bool append_file(const std::string& source, const std::string& destination);
+
+// Renames, or across file systems copies and deletes; true when the source has the new name.
+bool move_file(const std::string& source, const std::string& destination);
+
+// Puts a complete file in place of the destination in one step: renamed over it, or (across
+// file systems) copied beside it and renamed. On failure the destination is as it was.
+bool replace_file(const std::string& complete, const std::string& destination);
+
+// A name for a temporary file in the same folder as the path, unused at the time of the call.
+std::string temporary_beside(const std::string& path);
+
+// Copies what is left of one stream to the end of another; false on a read or write error.
+bool copy_stream(std::FILE* from, std::FILE* to);
+
+} // namespace core

@@ -1,0 +1,53 @@
+// The constants of the presentation file format, shared by every reader and writer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace core::lvp {
+
+inline constexpr const char* kPlainHeader = "Lumivox Presentation File";
+inline constexpr const char* kCompiledHeader = "Compiled Lumivox Presentation File";
+// Carriage return and line feed, then the DOS end-of-text mark so that typing the file shows
+// only the header line, then one byte 0xFE.
+inline constexpr uint8_t kHeaderTrailer[4] = {0x0D, 0x0A, 0x1A, 0xFE};
+
+inline constexpr uint8_t kEndTag = 0xC0;
+inline constexpr uint8_t kStartTag = 0xC1;
+inline constexpr uint8_t kSlideTag = 0xC2;
+inline constexpr uint8_t kFormatTag = 0xC9;
+inline constexpr uint8_t kCompiledTag = 0xCA;
+
+// Names and commands are at most 119 bytes; the reading buffer holds one more for the zero.
+inline constexpr size_t kTextBufferSize = 120;
+
+// Byte widths of the fixed parts of the records.
+inline constexpr long kSlideNumberWidth = 2;
+inline constexpr long kDataOffsetWidth = 4;
+inline constexpr long kControlWordsWidth = 10;
+
+// True for the tag bytes that open a control record.
+inline bool is_control_tag(int byte) {
+    return (byte >= 0xC3 && byte <= 0xC7) || (byte >= 0xCB && byte <= 0xCE);
+}
+
+// What follows the five words of a control record, by kind.
+enum class ControlPayload { None, Target, Command, TargetAndDelay };
+
+inline ControlPayload control_payload(int kind) {
+    switch (kind) {
+    case 0xC3:
+    case 0xCB:
+        return ControlPayload::Target;
+    case 0xC5:
+    case 0xC6:
+        return ControlPayload::Command;
+    case 0xCC:
+    case 0xCD:
+        return ControlPayload::TargetAndDelay;
+    default:
+        return ControlPayload::None;
+    }
+}
+
+} // namespace core::lvp

@@ -1,0 +1,28 @@
+// Reading the records of a presentation file, shared by the reader, the dump and the compiler.
+#pragma once
+
+#include "lvp_format.h"
+#include "presentation.h"
+
+#include <cstdio>
+
+namespace core::lvp {
+
+// Reads and discards bytes up to and including the first StartTag; false when the file ends
+// first. The header text before it is never examined.
+bool skip_to_start_tag(FILE* f);
+
+// Reads a slide record's fields after its tag: number, data offset, and the file name into the
+// text buffer. False on a short read or a name that does not fit (longer than 119 bytes).
+bool read_slide_fields(FILE* f, Slide& slide, char (&name)[kTextBufferSize]);
+
+// Reads a control record's fields after its tag (slide.kind must be set): the five words, then
+// by kind the target, the delay, or the command text into the text buffer. False on a short read
+// or a command that does not fit.
+bool read_control_fields(FILE* f, Control& control, char (&text)[kTextBufferSize]);
+
+// Moves past the fields of one record whose tag byte has just been read; false on a short read
+// or a byte that opens no record.
+bool skip_record_fields(FILE* f, int tag);
+
+} // namespace core::lvp

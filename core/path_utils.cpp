@@ -1,0 +1,37 @@
+// DOS path splitting. The 8.3 limits belonged to the DOS file system, so nothing is cut here.
+#include "path_utils.h"
+
+namespace core {
+
+namespace {
+
+size_t directory_end(const std::string& path) {
+    size_t last = path.find_last_of("\\/");
+    if (last != std::string::npos) return last + 1;
+    return path.size() >= 2 && path[1] == ':' ? 2 : 0;
+}
+
+} // namespace
+
+std::string dir_of(const std::string& path) { return path.substr(0, directory_end(path)); }
+
+std::string name_ext_of(const std::string& path) { return path.substr(directory_end(path)); }
+
+std::string base_name_of(const std::string& path) {
+    std::string name = name_ext_of(path);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string strip_extension(const std::string& path) { return dir_of(path) + base_name_of(path); }
+
+bool has_separator(const std::string& path) {
+    return path.find_first_of("\\/") != std::string::npos;
+}
+
+std::string slide_file_path(const std::string& presentation_name, const std::string& slide_name) {
+    if (has_separator(slide_name)) return slide_name + ".SLD";
+    return dir_of(presentation_name) + slide_name + ".SLD";
+}
+
+} // namespace core

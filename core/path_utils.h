@@ -1,0 +1,27 @@
+// Splitting DOS paths into drive and directory, name and extension.
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// Drive and directory, up to and including the last separator ("C:\SHOW\" of C:\SHOW\INTRO.SLD).
+std::string dir_of(const std::string& path);
+
+// Name and extension of the last component (INTRO.SLD).
+std::string name_ext_of(const std::string& path);
+
+// The name alone, without its extension (INTRO).
+std::string base_name_of(const std::string& path);
+
+// The path without its extension (C:\SHOW\INTRO). Host names keep their full length.
+std::string strip_extension(const std::string& path);
+
+// True when the text holds a path separator (a backslash, or a slash on this host).
+bool has_separator(const std::string& path);
+
+// The path of a slide file: the name itself when it holds a separator, else the directory of
+// the presentation name followed by it; then ".SLD".
+std::string slide_file_path(const std::string& presentation_name, const std::string& slide_name);
+
+} // namespace core

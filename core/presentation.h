@@ -1,0 +1,98 @@
+// The in-memory presentation: slides, their controls, and who owns what.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace core {
+
+// Control kinds are the tag bytes that open their records in a presentation file.
+enum class ControlKind : int16_t {
+    None = -1,
+    JumpToSlide = 0xC3,
+    DosShell = 0xC4,
+    ExternalCommand = 0xC5,
+    ExternalCommandPause = 0xC6,
+    ProgramExit = 0xC7,
+    OverlaySlide = 0xCB,
+    TimedJump = 0xCC,
+    TimedOverlay = 0xCD,
+    JumpToPrevious = 0xCE,
+};
+
+struct Control {
+    int16_t kind = -1;
+    int16_t number = 0;
+    int16_t x1 = 0;
+    int16_t y1 = 0;
+    int16_t x2 = 0;
+    int16_t y2 = 0;
+    int16_t target = -1;
+    char* command = nullptr;
+    int32_t delay = 0;
+    Control* next = nullptr;
+    Control* prev = nullptr;
+};
+
+struct Slide {
+    int16_t number = 0;
+    Control* controls = nullptr;
+    Slide* next = nullptr;
+    Slide* prev = nullptr;
+    char* file_name = nullptr;
+    int32_t data_offset = -1;
+};
+
+struct Presentation {
+    Slide* slides = nullptr;
+    int16_t first_slide = -1;
+    bool compiled = false;
+    FILE* file = nullptr;
+};
+
+// The one presentation a program holds; the reader and the writer work on it.
+extern Presentation presentation;
+
+// True when the control's kind is the given one.
+inline bool is_kind(const Control& control, ControlKind kind) {
+    return control.kind == static_cast<int16_t>(kind);
+}
+
+// Releases every slide (head first) and empties the list; first_slide, compiled and file stay.
+void free_presentation(Presentation& p = presentation);
+
+// Releases a slide's controls, its name and the slide itself; does not unlink it; null is allowed.
+void free_slide(Slide* slide);
+
+// Releases a control's command and the control; does not unlink it; null is allowed.
+void free_control(Control* control);
+
+// Copies a text into a new heap block of exactly its length plus one; null when out of memory.
+char* duplicate_text(const char* text);
+
+// Links a slide at the end of the list.
+void append_slide(Presentation& p, Slide* slide);
+
+// Links a control at the end of the slide's control list.
+void append_control(Slide& slide, Control* control);
+
+// Builds the lists in file order, in constant time per record, as the file readers need.
+class ListBuilder {
+public:
+    explicit ListBuilder(Presentation& p) : m_presentation(p) {}
+    // Links a slide at the end of the list; it becomes the current slide.
+    void add_slide(Slide* slide);
+    // Links a control at the end of the current slide's list; false when there is no slide yet.
+    bool add_control(Control* control);
+    Slide* current_slide() const { return m_last_slide; }
+
+private:
+    Presentation& m_presentation;
+    Slide* m_last_slide = nullptr;
+    Control* m_last_control = nullptr;
+};
+
+// Closes the presentation stream if one is open.
+void close_presentation_file(Presentation& p = presentation);
+
+} // namespace core

@@ -1,0 +1,109 @@
+// The presentation reader: header skipped, records read in file order, compiled mark noted.
+#include "presentation_reader.h"
+
+#include "binary_io.h"
+#include "error_report.h"
+#include "lvp_records.h"
+#include "presentation.h"
+
+#include <cctype>
+#include <dos/dos_paths.h>
+#include <dos/own_executable.h>
+#include <new>
+#include <string>
+
+namespace core {
+
+namespace {
+
+constexpr int16_t kCategoryNoFile = 41;
+constexpr int16_t kCategoryNoMemory = 32;
+
+int16_t fail_and_close(Presentation& p) {
+    close_presentation_file(p);
+    return -1;
+}
+
+int16_t out_of_memory(Presentation& p) {
+    report_error("Not enough memory.", kCategoryNoMemory);
+    return fail_and_close(p);
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+int16_t read_presentation_stream(Presentation& p, FILE* f) {
+    p.slides = nullptr;
+    p.file = f;
+    if (!lvp::skip_to_start_tag(f)) return -1;
+    uint8_t format = 0;
+    if (!read_u8(f, format) || format != lvp::kFormatTag) return -1;
+    if (!read_i16(f, p.first_slide)) return fail_and_close(p);
+
+    ListBuilder lists(p);
+    int16_t count = 0;
+    char text[lvp::kTextBufferSize];
+    for (;;) {
+        int tag = getc_unlocked(f);
+        if (tag == lvp::kEndTag) {
+            if (getc_unlocked(f) == lvp::kCompiledTag) {
+                p.compiled = true;
+                return count;
+            }
+            close_presentation_file(p);
+            return count;
+        }
+        if (tag == lvp::kSlideTag) {
+            Slide* slide = new (std::nothrow) Slide;
+            if (!slide) return out_of_memory(p);
+            lists.add_slide(slide);
+            ++count;
+            if (!lvp::read_slide_fields(f, *slide, text)) return fail_and_close(p);
+            slide->file_name = duplicate_text(text);
+            if (!slide->file_name) return out_of_memory(p);
+            continue;
+        }
+        // A control before any slide has nothing to belong to: the file is rejected like a
+        // byte that opens no record.
+        if (!lvp::is_control_tag(tag) || !lists.current_slide()) return fail_and_close(p);
+        Control* control = new (std::nothrow) Control;
+        if (!control) return out_of_memory(p);
+        control->kind = static_cast<int16_t>(tag);
+        lists.add_control(control);
+        if (!lvp::read_control_fields(f, *control, text)) return fail_and_close(p);
+        if (lvp::control_payload(tag) == lvp::ControlPayload::Command) {
+            control->command = duplicate_text(text);
+            if (!control->command) return out_of_memory(p);
+        }
+    }
+}
+
+int16_t read_presentation(const char* name, int32_t embedded_offset) {
+    Presentation& p = presentation;
+    p.slides = nullptr;
+    std::string shown;
+    FILE* f = nullptr;
+    close_presentation_file(p);
+    if (embedded_offset > 0) {
+        shown = platform::dos::own_executable_path();
+        f = std::fopen(platform::dos::own_executable_handle(), "rb");
+    } else {
+        shown = std::string(name ? name : "") + ".LVP";
+        f = platform::dos::open_file(shown, "rb");
+    }
+    if (!f) {
+        report_error(("Can't find file: " + upper(shown)).c_str(), kCategoryNoFile);
+        return -1;
+    }
+    if (embedded_offset > 0 && std::fseek(f, embedded_offset, SEEK_SET) != 0) {
+        p.file = f;
+        return -1;
+    }
+    return read_presentation_stream(p, f);
+}
+
+} // namespace core

@@ -1,0 +1,113 @@
+// The presentation writer: header, records in list order, end marks; errors noticed and reported.
+#include "presentation_writer.h"
+
+#include "binary_io.h"
+#include "error_report.h"
+#include "file_utils.h"
+#include "lvp_format.h"
+#include "presentation.h"
+
+#include <cstring>
+#include <dos/dos_paths.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace core {
+
+namespace {
+
+constexpr int16_t kCategoryFileWrite = 34;
+
+void write_records(BinaryWriter& out, const Presentation& p, bool compiled) {
+    const char* header = compiled ? lvp::kCompiledHeader : lvp::kPlainHeader;
+    out.bytes(header, std::strlen(header));
+    out.bytes(lvp::kHeaderTrailer, sizeof lvp::kHeaderTrailer);
+    out.u8(lvp::kStartTag);
+    out.u8(lvp::kFormatTag);
+    out.i16(p.first_slide);
+    for (const Slide* s = p.slides; s; s = s->next) {
+        out.u8(lvp::kSlideTag);
+        out.i16(s->number);
+        out.i32(s->data_offset);
+        out.text(s->file_name ? s->file_name : "");
+        for (const Control* c = s->controls; c; c = c->next) {
+            out.u8(static_cast<uint8_t>(c->kind & 0xFF));
+            out.i16(c->number);
+            out.i16(c->x1);
+            out.i16(c->y1);
+            out.i16(c->x2);
+            out.i16(c->y2);
+            switch (lvp::control_payload(c->kind)) {
+            case lvp::ControlPayload::Target:
+                out.i16(c->target);
+                break;
+            case lvp::ControlPayload::TargetAndDelay:
+                out.i16(c->target);
+                out.i32(c->delay);
+                break;
+            case lvp::ControlPayload::Command:
+                out.text(c->command ? c->command : "");
+                break;
+            case lvp::ControlPayload::None:
+                break;
+            }
+        }
+    }
+    out.u8(lvp::kEndTag);
+    if (compiled) out.u8(lvp::kCompiledTag);
+    out.flush();
+}
+
+bool report(const char* what, const std::string& path) {
+    report_error((what + path).c_str(), kCategoryFileWrite);
+    return false;
+}
+
+// A plain save goes to a temporary file beside the target, renamed over it only when every
+// byte is written and on the disk, so a failed save leaves the old file as it was.
+bool write_plain_file(Presentation& p, const std::string& path) {
+    std::string host = platform::dos::host_path(path);
+    std::string temporary = temporary_beside(path);
+    FILE* f = std::fopen(temporary.c_str(), "w+b");
+    if (!f) return report("Can't create file: ", path);
+    struct stat old;
+    mode_t umask_now = umask(0);
+    umask(umask_now);
+    fchmod(fileno(f), stat(host.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~umask_now);
+    BinaryWriter out(f);
+    write_records(out, p, false);
+    bool ok = out.ok() && fsync(fileno(f)) == 0;
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok || std::rename(temporary.c_str(), host.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return report("Can't write file: ", path);
+    }
+    return true;
+}
+
+} // namespace
+
+bool write_presentation(const char* name, bool compiled, bool append) {
+    Presentation& p = presentation;
+    std::string path = name ? name : "";
+    close_presentation_file(p);
+    if (!append) {
+        path += ".LVP";
+        if (!compiled) return write_plain_file(p, path);
+        p.file = platform::dos::open_file(path, "w+b");
+    } else {
+        p.file = platform::dos::open_file(path, "r+b");
+        if (p.file && std::fseek(p.file, 0, SEEK_END) != 0) close_presentation_file(p);
+    }
+    if (!p.file) return report("Can't create file: ", path);
+    BinaryWriter out(p.file);
+    write_records(out, p, compiled);
+    if (!out.ok()) {
+        close_presentation_file(p);
+        return report("Can't write file: ", path);
+    }
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,99 @@
+// The record walk that finds each slide record's data position, and the slide data copy.
+#include "slide_records.h"
+
+#include "binary_io.h"
+#include "file_utils.h"
+#include "lvp_records.h"
+#include "path_utils.h"
+#include "presentation.h"
+
+#include <dos/dos_paths.h>
+#include <string>
+
+namespace core {
+
+namespace {
+
+// The field that the previous call returned: from there the walk goes on inside that record.
+int32_t g_last_field = -1;
+
+// Slide paths longer than this did not fit the path buffer and are treated as not found.
+constexpr size_t kPathBufferSize = 80;
+
+int32_t walk_to_next_slide(FILE* f) {
+    for (;;) {
+        int tag = getc_unlocked(f);
+        if (tag == lvp::kSlideTag) {
+            int16_t number;
+            if (!read_i16(f, number)) return -1;
+            g_last_field = static_cast<int32_t>(std::ftell(f));
+            return g_last_field;
+        }
+        if (!lvp::skip_record_fields(f, tag)) return -1;
+    }
+}
+
+} // namespace
+
+int32_t find_offset_field(int32_t position) {
+    FILE* f = presentation.file;
+    if (!f || std::fseek(f, position, SEEK_SET) != 0) return -1;
+    if (position == g_last_field && position > 0) {
+        int32_t offset;
+        char name[lvp::kTextBufferSize];
+        if (!read_i32(f, offset) || !read_text(f, name, sizeof name)) return -1;
+    } else {
+        uint8_t format;
+        int16_t first;
+        if (!lvp::skip_to_start_tag(f) || !read_u8(f, format) || format != lvp::kFormatTag ||
+            !read_i16(f, first))
+            return -1;
+    }
+    int32_t field = walk_to_next_slide(f);
+    if (field >= 0) std::fseek(f, field, SEEK_SET);
+    return field;
+}
+
+bool write_i32_at(FILE* f, long position, int32_t value) {
+    if (std::fseek(f, position, SEEK_SET) != 0) return false;
+    BinaryWriter out(f);
+    out.i32(value);
+    return out.ok();
+}
+
+bool append_slide_files(const char* presentation_name, int32_t search_start, const char* output) {
+    FILE* f = presentation.file;
+    int32_t search = search_start;
+    auto write_failed = [output] {
+        std::printf("\nCan't write file: %s\n", output);
+        return false;
+    };
+    for (Slide* s = presentation.slides; s; s = s->next) {
+        if (std::fseek(f, 0, SEEK_END) != 0) return write_failed();
+        long data_position = std::ftell(f);
+        search = find_offset_field(search);
+        if (search < 0 || !write_i32_at(f, search, static_cast<int32_t>(data_position)) ||
+            std::fseek(f, 0, SEEK_END) != 0)
+            return write_failed();
+        std::string path = slide_file_path(presentation_name, s->file_name ? s->file_name : "");
+        FILE* slide = path.size() < kPathBufferSize ? platform::dos::open_file(path, "rb") : nullptr;
+        if (!slide) {
+            std::printf("\nCan't find slide file %s.\n", path.c_str());
+            return false;
+        }
+        std::printf("\nIncluding file: %s", path.c_str());
+        bool copied = copy_stream(slide, f);
+        bool read_failed = std::ferror(slide);
+        std::fclose(slide);
+        if (read_failed) {
+            std::printf("\nCan't read slide file %s.\n", path.c_str());
+            return false;
+        }
+        if (!copied) return write_failed();
+        s->data_offset = static_cast<int32_t>(data_position);
+    }
+    if (std::fflush(f) != 0) return write_failed();
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,123 @@
+// The dump's listing loop: each record printed as soon as it is read, damage shown where it is.
+#include "presentation_dump.h"
+
+#include <binary_io.h>
+#include <control_description.h>
+#include <lvp_records.h>
+#include <presentation.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <dos/dos_paths.h>
+#include <malloc.h>
+#include <new>
+#include <string>
+
+namespace dump {
+
+namespace {
+
+using core::Control;
+using core::Slide;
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+size_t heap_in_use() { return mallinfo2().uordblks; }
+
+int stop(FILE* f, FILE* out, const char* message) {
+    std::fputs(message, out);
+    std::fclose(f);
+    return 1;
+}
+
+// The memory the lists took, less 15 as the listing has always shown it; an empty listing
+// shows 0 rather than a wrapped-around figure.
+uint32_t approximate_core(size_t before) {
+    size_t after = heap_in_use();
+    size_t growth = after > before ? after - before : 0;
+    return growth > 15 ? static_cast<uint32_t>(growth - 15) : 0;
+}
+
+int list_records(FILE* f, FILE* out) {
+    core::Presentation listing;
+    core::ListBuilder lists(listing);
+    char text[core::lvp::kTextBufferSize];
+    const size_t mark = heap_in_use();
+    for (;;) {
+        int tag = getc_unlocked(f);
+        if (tag == core::lvp::kEndTag) {
+            // Measured before the close, which gives back the stream's own buffer.
+            uint32_t core_used = approximate_core(mark);
+            std::fputs("\n", out);
+            if (getc_unlocked(f) == core::lvp::kCompiledTag) std::fputs("\nFile is compiled.", out);
+            std::fclose(f);
+            std::fprintf(out, "\nApproximate core: %lu.", static_cast<unsigned long>(core_used));
+            std::fputs("\n\nLumivox 1.00\n", out);
+            return 0;
+        }
+        if (tag == core::lvp::kSlideTag) {
+            Slide* slide = new (std::nothrow) Slide;
+            if (!slide) return stop(f, out, "Out of memory... Too many slides!");
+            lists.add_slide(slide);
+            if (!core::lvp::read_slide_fields(f, *slide, text)) return stop(f, out, "\nBad Code: -1");
+            slide->file_name = core::duplicate_text(text);
+            if (!slide->file_name) return stop(f, out, "Out of memory... Too long file names!");
+            std::fprintf(out, "\nSlide(%d): %s", slide->number, slide->file_name);
+            continue;
+        }
+        // A control before any slide has nowhere to belong, like a byte that opens no record.
+        if (!core::lvp::is_control_tag(tag) || !lists.current_slide()) {
+            std::fprintf(out, "\nBad Code: %d", tag);
+            std::fclose(f);
+            return 1;
+        }
+        Control* control = new (std::nothrow) Control;
+        if (!control) return stop(f, out, "Out of memory... Too many controls!");
+        control->kind = static_cast<int16_t>(tag);
+        lists.add_control(control);
+        if (!core::lvp::read_control_fields(f, *control, text)) return stop(f, out, "\nBad Code: -1");
+        if (core::lvp::control_payload(tag) == core::lvp::ControlPayload::Command) {
+            control->command = core::duplicate_text(text);
+            if (!control->command) return stop(f, out, "Out of memory... Too long command names!");
+        }
+        std::fprintf(out, "\n (%d)%s", control->number, core::describe_control(control, false));
+    }
+}
+
+} // namespace
+
+int dump_listing(FILE* f, FILE* out) {
+    uint8_t format = 0;
+    if (!core::lvp::skip_to_start_tag(f) || !core::read_u8(f, format) ||
+        format != core::lvp::kFormatTag) {
+        std::fputs("\n", out);
+        std::fclose(f);
+        return 1;
+    }
+    int16_t first_slide = 0;
+    if (!core::read_i16(f, first_slide)) return stop(f, out, "\nBad Code: -1");
+    std::fprintf(out, "\n\nFirst Slide: %d\n", first_slide);
+    return list_records(f, out);
+}
+
+int dump_main(int argc, char** argv) {
+    std::fputs("Lumivox Presentation Dump", stdout);
+    if (argc != 2) {
+        std::fputs("\n\nUsage:   LUMIDUMP <infile>\nExample: LUMIDUMP MYFILE\n", stdout);
+        return 1;
+    }
+    std::string path = std::string(argv[1]) + ".LVP";
+    FILE* f = platform::dos::open_file(path, "rb");
+    if (!f) {
+        std::printf("\nCan't open file: %s\n", upper(path).c_str());
+        return 1;
+    }
+    std::printf("\n\nListing file: %s", upper(path).c_str());
+    return dump_listing(f, stdout);
+}
+
+} // namespace dump

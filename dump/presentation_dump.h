@@ -1,0 +1,15 @@
+// lumidump: a presentation file listed as text, record by record.
+#pragma once
+
+#include <cstdio>
+
+namespace dump {
+
+// Lists the records of an open presentation stream on `out`, from the first slide line to the
+// closing line or the point of damage, and closes the stream; 0 after a complete listing.
+int dump_listing(FILE* in, FILE* out);
+
+// Lists the presentation named by the one argument; 0 after a complete listing, 1 otherwise.
+int dump_main(int argc, char** argv);
+
+} // namespace dump

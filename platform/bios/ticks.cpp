@@ -1,0 +1,70 @@
+// Tick counting and waiting, with a virtual clock so that headless runs never really wait.
+#include "ticks.h"
+
+#include "keyboard.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+namespace platform::bios {
+
+namespace {
+
+int g_mode = -1; // -1 undecided, 0 real, 1 virtual
+uint32_t g_virtual = 0;
+
+bool is_virtual() {
+    if (g_mode < 0) {
+        const char* v = std::getenv("LUMIVOX_CLOCK");
+        g_mode = v && std::strcmp(v, "virtual") == 0 ? 1 : 0;
+    }
+    return g_mode == 1;
+}
+
+uint32_t real_ticks() {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local;
+    localtime_r(&ts.tv_sec, &local);
+    double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
+    auto t = static_cast<uint32_t>(seconds * kTicksPerDay / 86400.0);
+    return t % kTicksPerDay;
+}
+
+} // namespace
+
+bool virtual_clock() { return is_virtual(); }
+
+void use_virtual_clock(bool on, uint32_t start) {
+    g_mode = on ? 1 : 0;
+    g_virtual = start % kTicksPerDay;
+}
+
+uint32_t ticks_now() { return is_virtual() ? g_virtual : real_ticks(); }
+
+void advance_virtual_clock(uint32_t ticks) {
+    if (is_virtual()) g_virtual = static_cast<uint32_t>((uint64_t{g_virtual} + ticks) % kTicksPerDay);
+}
+
+void wait_ticks(uint32_t n) {
+    if (is_virtual()) {
+        advance_virtual_clock(n);
+        return;
+    }
+    // Count the ticks that pass rather than compare with a target, so that the wait also ends
+    // when the count goes back to zero at midnight.
+    uint32_t last = ticks_now();
+    uint64_t passed = 0;
+    while (passed < n) {
+        input_source().idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        uint32_t now = ticks_now();
+        passed += now >= last ? now - last : now + kTicksPerDay - last;
+        last = now;
+    }
+}
+
+} // namespace platform::bios

@@ -1,0 +1,29 @@
+// DOS names on the host: either separator, drive letters, and case-insensitive lookup.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace platform::dos {
+
+// The host path for a DOS name. Each existing component is found case-insensitively when the
+// exact one does not exist (an exact match wins, then the first case variant in byte order);
+// the rest is kept as given, so new files are created in the resolved folder.
+std::string host_path(const std::string& dos_name);
+
+// fopen of the host path for a DOS name; nullptr when it cannot be opened or is a folder.
+FILE* open_file(const std::string& dos_name, const char* mode);
+
+// True when a file (not a folder) of that name exists.
+bool file_exists(const std::string& dos_name);
+
+// Deletes the file; true when it is gone.
+bool remove_file(const std::string& dos_name);
+
+// Renames a file; false when the host refuses (for instance across file systems).
+bool rename_file(const std::string& from, const std::string& to);
+
+// True for both DOS separators.
+inline bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+} // namespace platform::dos

@@ -1,0 +1,239 @@
+// The reader on literal bytes: outcomes, record boundaries and the state of the stream.
+#include "reader_test_support.h"
+
+#include <lvp_bytes.h>
+#include <presentation.h>
+#include <presentation_reader.h>
+#include <temp_folder.h>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace core;
+using namespace testing_support;
+
+namespace {
+
+class Reader : public ::testing::Test {
+protected:
+    void TearDown() override {
+        free_presentation();
+        close_presentation_file();
+        presentation.compiled = false;
+        presentation.first_slide = -1;
+    }
+    int16_t read(const LvpBytes& bytes, const char* name = "SHOW") {
+        bytes.write(std::string(name) + ".LVP");
+        return read_presentation(name, -1);
+    }
+    std::vector<const Slide*> slides() const {
+        std::vector<const Slide*> list;
+        for (const Slide* s = presentation.slides; s; s = s->next) list.push_back(s);
+        return list;
+    }
+    TempFolder folder;
+    ReportCapture capture;
+};
+
+} // namespace
+
+TEST_F(Reader, EmptyPlainAndCompiledPresentations) {
+    EXPECT_EQ(read(LvpBytes::plain(5).end()), 0);
+    EXPECT_EQ(presentation.first_slide, 5);
+    EXPECT_FALSE(presentation.compiled);
+    EXPECT_EQ(presentation.file, nullptr);
+
+    LvpBytes compiled;
+    compiled.header(true).start(3).end(true).raw({0x55});
+    EXPECT_EQ(read(compiled), 0);
+    EXPECT_EQ(presentation.first_slide, 3);
+    EXPECT_TRUE(presentation.compiled);
+    ASSERT_NE(presentation.file, nullptr);
+    EXPECT_EQ(std::ftell(presentation.file), 44) << "left right after the CompiledTag";
+    EXPECT_TRUE(capture.reports().empty());
+}
+
+TEST_F(Reader, HeaderTextIsNeverExamined) {
+    LvpBytes b;
+    b.header(true).start(1).slide(1, "A").end(); // says compiled, but no CompiledTag
+    EXPECT_EQ(read(b), 1);
+    EXPECT_FALSE(presentation.compiled);
+
+    LvpBytes odd;
+    odd.raw_text("anything at all\r\n").start(2).slide(2, "B").end(true);
+    EXPECT_EQ(read(odd), 1);
+    EXPECT_TRUE(presentation.compiled);
+}
+
+TEST_F(Reader, EveryKindKeepsItsFieldsAndRecordBoundaries) {
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "TITLE", 1234)
+        .jump(1, 2, {1, 2, 3, 4})
+        .overlay(2, 3, {5, 6, 7, 8})
+        .command(3, "DIR", false)
+        .command(4, "ECHO HI", true)
+        .shell(5)
+        .exit(6)
+        .previous(7)
+        .slide(2, "C:\\SLIDES\\PAGE2", -1)
+        .timed_jump(1, 1, 45, {-5, -6, 10005, 10006})
+        .timed_overlay(2, 4, 182)
+        .slide(3, "EMPTY")
+        .slide(4, "LAST")
+        .exit(1)
+        .end();
+    ASSERT_EQ(read(b), 4);
+    auto list = slides();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_STREQ(list[0]->file_name, "TITLE");
+    EXPECT_EQ(list[0]->data_offset, 1234);
+    EXPECT_EQ(list[1]->prev, list[0]);
+
+    struct Expected {
+        int kind, number, x1, y1, x2, y2, target;
+        const char* command;
+        int delay;
+    };
+    const Expected first[] = {
+        {0xC3, 1, 1, 2, 3, 4, 2, nullptr, 0},  {0xCB, 2, 5, 6, 7, 8, 3, nullptr, 0},
+        {0xC5, 3, 0, 0, 10000, 10000, -1, "DIR", 0},
+        {0xC6, 4, 0, 0, 10000, 10000, -1, "ECHO HI", 0},
+        {0xC4, 5, 0, 0, 10000, 10000, -1, nullptr, 0},
+        {0xC7, 6, 0, 0, 10000, 10000, -1, nullptr, 0},
+        {0xCE, 7, 0, 0, 10000, 10000, -1, nullptr, 0},
+    };
+    const Control* c = list[0]->controls;
+    for (const Expected& e : first) {
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->kind, e.kind);
+        EXPECT_EQ(c->number, e.number);
+        EXPECT_EQ(c->x1, e.x1);
+        EXPECT_EQ(c->y1, e.y1);
+        EXPECT_EQ(c->x2, e.x2);
+        EXPECT_EQ(c->y2, e.y2);
+        EXPECT_EQ(c->target, e.target);
+        if (e.command)
+            EXPECT_STREQ(c->command, e.command);
+        else
+            EXPECT_EQ(c->command, nullptr);
+        c = c->next;
+    }
+    EXPECT_EQ(c, nullptr);
+
+    const Control* timed = list[1]->controls;
+    EXPECT_EQ(timed->delay, 45);
+    EXPECT_EQ(timed->x1, -5) << "a timed control's words are kept although unused";
+    EXPECT_EQ(timed->y2, 10006);
+    EXPECT_EQ(timed->next->delay, 182);
+    EXPECT_EQ(timed->next->target, 4);
+    EXPECT_EQ(list[2]->controls, nullptr) << "a slide followed by a slide has no controls";
+    EXPECT_EQ(list[3]->controls->kind, 0xC7) << "controls after the last slide belong to it";
+}
+
+TEST_F(Reader, BytesThatOpenNoRecordEndTheReadWithoutMessage) {
+    for (uint8_t bad : {0xC8, 0xC1, 0xC9, 0xCA, 0x00, 0x41, 0xBF, 0xCF, 0xFF}) {
+        SCOPED_TRACE(static_cast<int>(bad));
+        LvpBytes b = LvpBytes::plain(1);
+        b.slide(1, "A").jump(1, 2).raw({bad}).slide(2, "B").end();
+        EXPECT_EQ(read(b), -1);
+        EXPECT_EQ(presentation.file, nullptr);
+        ASSERT_EQ(slides().size(), 1u) << "slides read so far stay linked";
+        EXPECT_EQ(slides()[0]->controls->target, 2);
+        free_presentation();
+    }
+    EXPECT_TRUE(capture.reports().empty());
+}
+
+TEST_F(Reader, MissingFormatTagLeavesTheStreamOpen) {
+    LvpBytes no_format;
+    no_format.header().raw({0xC1, 0xC8}).i16(1).end();
+    EXPECT_EQ(read(no_format), -1);
+    EXPECT_NE(presentation.file, nullptr);
+    EXPECT_EQ(presentation.slides, nullptr);
+
+    LvpBytes no_start;
+    no_start.raw_text("Lumivox Presentation File\r\n");
+    EXPECT_EQ(read(no_start), -1);
+    EXPECT_NE(presentation.file, nullptr) << "the next read or write closes it";
+    EXPECT_TRUE(capture.reports().empty());
+}
+
+TEST_F(Reader, TruncationWhereATagOrFieldIsExpected) {
+    LvpBytes missing_end = LvpBytes::plain(1);
+    missing_end.slide(1, "A").exit(1);
+    EXPECT_EQ(read(missing_end), -1);
+    EXPECT_EQ(presentation.file, nullptr);
+    EXPECT_EQ(slides().size(), 1u);
+    free_presentation();
+
+    LvpBytes cut_name = LvpBytes::plain(1);
+    cut_name.raw({0xC2}).i16(1).i32(0).raw_text("NO-TERMINATOR");
+    EXPECT_EQ(read(cut_name), -1);
+    EXPECT_EQ(presentation.file, nullptr);
+}
+
+TEST_F(Reader, TextsUpTo119BytesAreReadLongerOnesRejected) {
+    std::string longest(119, 'N');
+    LvpBytes ok = LvpBytes::plain(1);
+    ok.slide(1, longest).command(1, std::string(119, 'C'), false).end();
+    ASSERT_EQ(read(ok), 1);
+    EXPECT_EQ(std::string(presentation.slides->file_name), longest);
+    EXPECT_EQ(std::string(presentation.slides->controls->command).size(), 119u);
+    free_presentation();
+
+    LvpBytes long_name = LvpBytes::plain(1);
+    long_name.slide(1, std::string(120, 'N')).end();
+    EXPECT_EQ(read(long_name), -1);
+    EXPECT_EQ(presentation.file, nullptr);
+    free_presentation();
+
+    LvpBytes long_command = LvpBytes::plain(1);
+    long_command.slide(1, "A").command(1, std::string(500, 'C'), true).end();
+    EXPECT_EQ(read(long_command), -1);
+    EXPECT_EQ(slides().size(), 1u);
+}
+
+TEST_F(Reader, ControlBeforeAnySlideIsRejected) {
+    LvpBytes b = LvpBytes::plain(1);
+    b.exit(1).slide(1, "A").end();
+    EXPECT_EQ(read(b), -1);
+    EXPECT_EQ(presentation.slides, nullptr);
+    EXPECT_EQ(presentation.file, nullptr);
+}
+
+TEST_F(Reader, MissingFileIsReportedWithTheUpperCasePath) {
+    EXPECT_EQ(read_presentation("nowhere/show", -1), -1);
+    ASSERT_EQ(capture.reports().size(), 1u);
+    EXPECT_EQ(capture.reports()[0].message, "Can't find file: NOWHERE/SHOW.LVP");
+    EXPECT_EQ(capture.reports()[0].help_category, 41);
+    EXPECT_EQ(presentation.file, nullptr);
+    EXPECT_EQ(presentation.slides, nullptr);
+}
+
+TEST_F(Reader, NamesGetOneExtensionAndAreFoundRegardlessOfCase) {
+    LvpBytes::plain(1).slide(1, "A").end().write("DEMO.LVP");
+    EXPECT_EQ(read_presentation("demo", -1), 1);
+    free_presentation();
+    EXPECT_EQ(read_presentation("DEMO.LVP", 0), -1) << "a second .LVP is appended";
+    EXPECT_EQ(capture.reports().back().message, "Can't find file: DEMO.LVP.LVP");
+    ::mkdir("FOLDER.LVP", 0755);
+    EXPECT_EQ(read_presentation("FOLDER", -1), -1) << "a folder is not a presentation";
+}
+
+TEST_F(Reader, EmbeddedOffsetIgnoresTheName) {
+    // The test program itself holds no presentation at that offset: nothing is found there,
+    // but the name of a missing file is never looked at.
+    read_presentation("no-such-file", 1);
+    for (const ReportedError& r : capture.reports())
+        EXPECT_EQ(r.message.find("NO-SUCH-FILE"), std::string::npos);
+}
+
+TEST_F(Reader, ReadingAgainClosesTheEarlierStream) {
+    LvpBytes compiled;
+    compiled.header(true).start(1).slide(1, "A", 44).end(true);
+    ASSERT_EQ(read(compiled), 1);
+    ASSERT_NE(presentation.file, nullptr);
+    free_presentation();
+    EXPECT_EQ(read(LvpBytes::plain(1).slide(1, "B").end(), "OTHER"), 1);
+    EXPECT_EQ(presentation.file, nullptr);
+}

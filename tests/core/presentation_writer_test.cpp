@@ -1,0 +1,206 @@
+// The writer: exact sizes, round trips through the reader, and failures that keep the old file.
+#include "reader_test_support.h"
+
+#include <lvp_bytes.h>
+#include <presentation.h>
+#include <presentation_reader.h>
+#include <presentation_writer.h>
+#include <temp_folder.h>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace core;
+using namespace testing_support;
+
+namespace {
+
+class Writer : public ::testing::Test {
+protected:
+    void TearDown() override {
+        free_presentation();
+        close_presentation_file();
+        presentation.compiled = false;
+        presentation.first_slide = -1;
+    }
+    TempFolder folder;
+    ReportCapture capture;
+};
+
+Slide* add_slide(int16_t number, const char* name, int32_t offset) {
+    ListBuilder lists(presentation);
+    Slide* last = presentation.slides;
+    while (last && last->next) last = last->next;
+    Slide* s = new Slide;
+    s->number = number;
+    s->file_name = duplicate_text(name);
+    s->data_offset = offset;
+    if (last) {
+        last->next = s;
+        s->prev = last;
+    } else {
+        presentation.slides = s;
+    }
+    return s;
+}
+
+Control* add_control(Slide* s, int kind, int16_t number) {
+    Control* c = new Control;
+    c->kind = static_cast<int16_t>(kind);
+    c->number = number;
+    c->x1 = static_cast<int16_t>(number * 100);
+    c->y1 = static_cast<int16_t>(-number);
+    c->x2 = 10000;
+    c->y2 = static_cast<int16_t>(12000 + number);
+    Control** link = &s->controls;
+    Control* prev = nullptr;
+    while (*link) {
+        prev = *link;
+        link = &(*link)->next;
+    }
+    *link = c;
+    c->prev = prev;
+    return c;
+}
+
+// Every kind on two slides, with values that include the byte 0xC2.
+void build_every_kind() {
+    presentation.first_slide = static_cast<int16_t>(0xC2C2);
+    Slide* a = add_slide(1, "TITLE", 0x00C2C2C2);
+    int16_t n = 1;
+    for (int kind : {0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xCB, 0xCC, 0xCD, 0xCE}) {
+        Control* c = add_control(a, kind, n++);
+        c->target = static_cast<int16_t>(kind == 0xC3 || kind == 0xCB || kind >= 0xCC ? 2 : -1);
+        if (kind == 0xCC || kind == 0xCD) c->delay = 0x7FC2C2C2;
+        if (kind == 0xC5 || kind == 0xC6) c->command = duplicate_text("ECHO \xC2\xC2");
+    }
+    add_slide(2, "SLIDES\\\xC2ONE", -1);
+}
+
+} // namespace
+
+TEST_F(Writer, EmptyPresentationSizes) {
+    presentation.first_slide = 1;
+    ASSERT_TRUE(write_presentation("EMPTY", false, false));
+    EXPECT_EQ(presentation.file, nullptr);
+    EXPECT_EQ(read_bytes("EMPTY.LVP"), LvpBytes::plain(1).end().bytes());
+    EXPECT_EQ(read_bytes("EMPTY.LVP").size(), 34u);
+
+    ASSERT_TRUE(write_presentation("EMPTYC", true, false));
+    ASSERT_NE(presentation.file, nullptr) << "a compiled write stays open";
+    EXPECT_EQ(std::ftell(presentation.file), 44);
+    close_presentation_file();
+    LvpBytes compiled;
+    compiled.header(true).start(1).end(true);
+    EXPECT_EQ(read_bytes("EMPTYC.LVP"), compiled.bytes());
+}
+
+TEST_F(Writer, RecordBytesAreExact) {
+    presentation.first_slide = 1;
+    Slide* s = add_slide(1, "A", -1);
+    add_control(s, 0xC4, 1);
+    add_slide(2, "B", 7);
+    ASSERT_TRUE(write_presentation("X", false, false));
+    LvpBytes expected = LvpBytes::plain(1);
+    expected.slide(1, "A").shell(1, {100, -1, 10000, 12001}).slide(2, "B", 7).end();
+    EXPECT_EQ(read_bytes("X.LVP"), expected.bytes());
+}
+
+TEST_F(Writer, RoundTripKeepsEveryField) {
+    build_every_kind();
+    ASSERT_TRUE(write_presentation("ROUND", false, false));
+    std::vector<uint8_t> first = read_bytes("ROUND.LVP");
+    free_presentation();
+    presentation.first_slide = 0;
+    ASSERT_EQ(read_presentation("ROUND", -1), 2);
+    EXPECT_EQ(presentation.first_slide, static_cast<int16_t>(0xC2C2));
+    const Slide* a = presentation.slides;
+    EXPECT_EQ(a->data_offset, 0x00C2C2C2);
+    EXPECT_STREQ(a->next->file_name, "SLIDES\\\xC2ONE");
+    int count = 0;
+    for (const Control* c = a->controls; c; c = c->next, ++count) {
+        EXPECT_EQ(c->number, count + 1);
+        EXPECT_EQ(c->x1, (count + 1) * 100);
+        EXPECT_EQ(c->y2, 12000 + count + 1);
+        if (c->kind == 0xCC || c->kind == 0xCD) {
+            EXPECT_EQ(c->delay, 0x7FC2C2C2);
+        }
+        if (c->kind == 0xC5 || c->kind == 0xC6) {
+            EXPECT_STREQ(c->command, "ECHO \xC2\xC2");
+        }
+        if (c->kind == 0xC3 || c->kind >= 0xCB) {
+            EXPECT_EQ(c->target, c->kind == 0xCE ? -1 : 2);
+        }
+    }
+    EXPECT_EQ(count, 9);
+    // Written again, the bytes are the same.
+    ASSERT_TRUE(write_presentation("ROUND", false, false));
+    EXPECT_EQ(read_bytes("ROUND.LVP"), first);
+}
+
+TEST_F(Writer, AppendModeWritesAtTheEndOfAnExistingFile) {
+    write_bytes("PLAYER", {1, 2, 3});
+    presentation.first_slide = 1;
+    add_slide(1, "A", -1);
+    ASSERT_TRUE(write_presentation("PLAYER", true, true));
+    EXPECT_NE(presentation.file, nullptr);
+    close_presentation_file();
+    std::vector<uint8_t> bytes = read_bytes("PLAYER");
+    LvpBytes expected;
+    expected.raw({1, 2, 3}).header(true).start(1).slide(1, "A").end(true);
+    EXPECT_EQ(bytes, expected.bytes());
+
+    EXPECT_FALSE(write_presentation("MISSING", true, true));
+    EXPECT_EQ(capture.reports().back().message, "Can't create file: MISSING");
+    EXPECT_EQ(capture.reports().back().help_category, 34);
+}
+
+TEST_F(Writer, NamesGetTheirExtensionAndUnwritablePlacesAreReported) {
+    presentation.first_slide = 1;
+    ASSERT_TRUE(write_presentation("TWICE.LVP", false, false));
+    EXPECT_EQ(read_bytes("TWICE.LVP.LVP").size(), 34u);
+
+    ASSERT_EQ(::mkdir("locked", 0555), 0);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(write_presentation("locked/SHOW", false, false));
+        EXPECT_EQ(capture.reports().back().message, "Can't create file: locked/SHOW.LVP");
+    }
+    EXPECT_FALSE(write_presentation("nofolder/SHOW", false, false));
+    EXPECT_EQ(capture.reports().back().message, "Can't create file: nofolder/SHOW.LVP");
+}
+
+TEST_F(Writer, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {
+    LvpBytes old = LvpBytes::plain(1);
+    old.slide(1, "OLD").end();
+    old.write("SHOW.LVP");
+    ::chmod("SHOW.LVP", 0640);
+
+    // A save that hits a file-size limit half way, in a child so the limit stays there.
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{60, 60};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        presentation.first_slide = 1;
+        for (int i = 1; i <= 20; ++i) add_slide(static_cast<int16_t>(i), "A-LONGER-SLIDE-NAME", -1);
+        _exit(write_presentation("SHOW", false, false) ? 0 : 7);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7) << "the failed write is reported as a failure";
+    EXPECT_EQ(read_bytes("SHOW.LVP"), old.bytes()) << "the old file is left as it was";
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename(), "SHOW.LVP") << "no temporary file is left";
+
+    presentation.first_slide = 2;
+    ASSERT_TRUE(write_presentation("SHOW", false, false));
+    struct stat st;
+    ASSERT_EQ(stat("SHOW.LVP", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
+}

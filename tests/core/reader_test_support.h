@@ -1,0 +1,30 @@
+// Captures what the core reports, for tests that check messages.
+#pragma once
+
+#include <error_report.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ReportedError {
+    std::string message;
+    int help_category;
+};
+
+// Installs a reporter that records every message until the object is destroyed.
+class ReportCapture {
+public:
+    ReportCapture() {
+        reports().clear();
+        core::set_error_reporter(+[](const char* m, int16_t c) { reports().push_back({m, c}); });
+    }
+    ~ReportCapture() { core::set_error_reporter(nullptr); }
+    static std::vector<ReportedError>& reports() {
+        static std::vector<ReportedError> list;
+        return list;
+    }
+};
+
+} // namespace testing_support

@@ -1,0 +1,29 @@
+// Runs a built program as a child process and collects what it printed and its exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunResult {
+    int status = -1; // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::vector<std::string> env;   // NAME=VALUE added to the environment
+    std::string input;              // bytes on standard input
+    std::string cwd;                // folder to run in (default: the current one)
+    int timeout_seconds = 60;
+    long file_size_limit = -1;      // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored)
+};
+
+// The path of a built program in the build's bin folder.
+std::string program(const std::string& name);
+
+RunResult run(const std::string& path, const std::vector<std::string>& args,
+              const RunOptions& options = {});
+
+} // namespace testing_support

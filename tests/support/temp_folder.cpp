@@ -1,0 +1,29 @@
+// Temporary working folders for tests.
+#include "temp_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace testing_support {
+
+TempFolder::TempFolder() {
+    char pattern[] = "/tmp/lumivox-test-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+    m_previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_path);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(m_previous, ignored);
+    // Folders a test made read-only must become writable again to be removed.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(m_path, ignored))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+} // namespace testing_support
