@@ -42,8 +42,13 @@ uint32_t approximate_core(size_t before) {
     return growth > 15 ? static_cast<uint32_t>(growth - 15) : 0;
 }
 
+// The listing's own lists, released when the listing ends whichever way.
+struct Listing : core::Presentation {
+    ~Listing() { core::free_presentation(*this); }
+};
+
 int list_records(FILE* f, FILE* out) {
-    core::Presentation listing;
+    Listing listing;
     core::ListBuilder lists(listing);
     char text[core::lvp::kTextBufferSize];
     const size_t mark = heap_in_use();

@@ -19,7 +19,8 @@ Slide* make_slide(int16_t number, const char* name) {
 TEST(PresentationModel, ListBuilderLinksBothWaysInFileOrder) {
     Presentation p;
     ListBuilder lists(p);
-    EXPECT_FALSE(lists.add_control(new Control)) << "a control needs a slide first";
+    Control orphan;
+    EXPECT_FALSE(lists.add_control(&orphan)) << "a control needs a slide first";
     Slide* a = make_slide(1, "A");
     Slide* b = make_slide(2, "B");
     lists.add_slide(a);

@@ -58,6 +58,7 @@ TEST_F(Reader, HeaderTextIsNeverExamined) {
     b.header(true).start(1).slide(1, "A").end(); // says compiled, but no CompiledTag
     EXPECT_EQ(read(b), 1);
     EXPECT_FALSE(presentation.compiled);
+    free_presentation();
 
     LvpBytes odd;
     odd.raw_text("anything at all\r\n").start(2).slide(2, "B").end(true);

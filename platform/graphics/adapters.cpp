@@ -1,0 +1,31 @@
+// Adapter sizes, colours and mode numbers as the graphics library reported them on DOS.
+#include "adapters.h"
+
+#include <cstdlib>
+
+namespace platform::graphics {
+
+namespace {
+
+constexpr Adapter kAdapters[] = {
+    {"vga", 9, 2, 640, 480, 15},  // VGA, VGAHI
+    {"ega", 3, 1, 640, 350, 15},  // EGA, EGAHI
+    {"cga", 1, 4, 640, 200, 1},   // CGA, CGAHI
+    {"mcga", 2, 5, 640, 480, 1},  // MCGA, MCGAHI
+    {"herc", 7, 0, 720, 348, 1},  // HERCMONO, HERCMONOHI
+};
+
+} // namespace
+
+std::optional<Adapter> adapter_named(std::string_view name) {
+    for (const Adapter& a : kAdapters)
+        if (name == a.name) return a;
+    return std::nullopt;
+}
+
+std::optional<Adapter> detect_adapter() {
+    const char* chosen = std::getenv("LUMIVOX_ADAPTER");
+    return adapter_named(chosen && *chosen ? chosen : "vga");
+}
+
+} // namespace platform::graphics

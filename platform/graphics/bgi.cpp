@@ -1,0 +1,369 @@
+// The software graphics library: lines, fills, text and images on the framebuffer, clipped at
+// the screen edges whatever the coordinates.
+#include "bgi.h"
+
+#include "adapters.h"
+#include "display.h"
+#include "font8x8.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace platform::graphics {
+
+namespace {
+
+struct State {
+    Framebuffer fb;
+    bool on = false;
+    bool ever_started = false;
+    int result = grOk;
+    int max_colour = 15;
+    int mode = 0;
+    int colour = 15;
+    int fill_colour = 15;
+    int write_mode = CopyPut;
+    int line_style = SolidLine;
+    unsigned line_pattern = 0xFFFF;
+    int thickness = kNormalWidth;
+    int cx = 0;
+    int cy = 0;
+    int justify_h = LeftText;
+    int justify_v = TopText;
+    int text_size = 1;
+    int failing_driver = -1;
+};
+
+State g;
+
+// Colour indices as the framebuffer holds them: in a two-colour mode any non-zero colour is
+// the foreground, so the colours the show picks there stay visible.
+uint8_t stored(int colour) {
+    if (g.max_colour == 1) return colour != 0 ? 1 : 0;
+    return static_cast<uint8_t>(colour & 0x0F);
+}
+
+inline void plot(int x, int y, uint8_t c, int mode) {
+    if (x < 0 || y < 0 || x >= g.fb.width || y >= g.fb.height) return;
+    uint8_t& p = g.fb.pixels[static_cast<size_t>(y) * g.fb.width + x];
+    switch (mode) {
+    case XorPut: p ^= c; break;
+    case OrPut: p |= c; break;
+    case AndPut: p &= c; break;
+    case NotPut: p = static_cast<uint8_t>(~c & (g.max_colour == 1 ? 1 : 0x0F)); break;
+    default: p = c; break;
+    }
+}
+
+// Brings an end point that lies far outside the screen onto the border of a box around it, so
+// that a line across the whole coordinate range costs no more than one across the screen.
+bool clip_far_line(double& x1, double& y1, double& x2, double& y2) {
+    const double lo = -8.0, hix = g.fb.width + 8.0, hiy = g.fb.height + 8.0;
+    double t0 = 0, t1 = 1, dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - lo, hix - x1, y1 - lo, hiy - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy;
+    x2 = x1 + t1 * dx;
+    y2 = y1 + t1 * dy;
+    x1 = nx1;
+    y1 = ny1;
+    return true;
+}
+
+void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
+    const long limit = 1L << 16;
+    if (std::labs(x1) > limit || std::labs(x2) > limit || std::labs(y1) > limit ||
+        std::labs(y2) > limit) {
+        double a = x1, b = y1, d = x2, e = y2;
+        if (!clip_far_line(a, b, d, e)) return;
+        x1 = static_cast<int>(std::lround(a));
+        y1 = static_cast<int>(std::lround(b));
+        x2 = static_cast<int>(std::lround(d));
+        y2 = static_cast<int>(std::lround(e));
+    }
+    int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    unsigned step = 0;
+    const bool patterned = g.line_pattern != 0xFFFF;
+    for (;;) {
+        if (!patterned || (g.line_pattern & (0x8000u >> (step & 15)))) plot(x1, y1, c, g.write_mode);
+        ++step;
+        if (x1 == x2 && y1 == y2) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void draw_line(int x1, int y1, int x2, int y2) {
+    uint8_t c = stored(g.colour);
+    thin_line(x1, y1, x2, y2, c);
+    if (g.thickness == kThickWidth) {
+        // Thick lines are three pixels across: the line again on either side of it.
+        bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+        for (int offset : {-1, 1}) {
+            if (steep)
+                thin_line(x1 + offset, y1, x2 + offset, y2, c);
+            else
+                thin_line(x1, y1 + offset, x2, y2 + offset, c);
+        }
+    }
+    ++g.fb.generation;
+}
+
+void fill_span(int y, int x1, int x2, uint8_t c) {
+    if (y < 0 || y >= g.fb.height) return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, g.fb.width - 1);
+    if (x1 > x2) return;
+    std::memset(&g.fb.pixels[static_cast<size_t>(y) * g.fb.width + x1], c, static_cast<size_t>(x2 - x1 + 1));
+}
+
+} // namespace
+
+uint32_t palette_rgb(const Framebuffer& fb, uint8_t index) {
+    static constexpr uint32_t kEga[16] = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+    };
+    if (fb.two_colours) return index ? 0xFFFFFF : 0x000000;
+    return kEga[index & 0x0F];
+}
+
+int register_driver(LinkedDriver driver) {
+    if (static_cast<int>(driver) == g.failing_driver) {
+        g.failing_driver = -1;
+        g.result = grInvalidDriver;
+        return grInvalidDriver;
+    }
+    return static_cast<int>(driver);
+}
+
+void fail_registration_for_testing(LinkedDriver driver) { g.failing_driver = static_cast<int>(driver); }
+
+void init_graph(int& driver, int& mode, const char*) {
+    auto adapter = detect_adapter();
+    if (!adapter) {
+        g.result = grNotDetected;
+        driver = grNotDetected;
+        return;
+    }
+    driver = adapter->driver;
+    mode = adapter->mode;
+    g.max_colour = adapter->max_colour;
+    g.mode = adapter->mode;
+    g.fb.width = adapter->width;
+    g.fb.height = adapter->height;
+    g.fb.two_colours = adapter->max_colour == 1;
+    g.fb.pixels.assign(static_cast<size_t>(adapter->width) * adapter->height, 0);
+    ++g.fb.generation;
+    if (!display().start(g.fb)) {
+        g.result = grNotDetected;
+        return;
+    }
+    // A start sets the library's defaults, as a fresh initialisation did.
+    g.colour = g.fill_colour = adapter->max_colour;
+    g.write_mode = CopyPut;
+    g.line_style = SolidLine;
+    g.line_pattern = 0xFFFF;
+    g.thickness = kNormalWidth;
+    g.cx = g.cy = 0;
+    g.justify_h = LeftText;
+    g.justify_v = TopText;
+    g.text_size = 1;
+    g.on = true;
+    g.ever_started = true;
+    g.result = grOk;
+}
+
+int graph_result() {
+    int r = g.result;
+    g.result = grOk;
+    return r;
+}
+
+void close_graph() {
+    if (!g.on) return;
+    display().present();
+    g.on = false;
+    display().stop();
+}
+
+bool graphics_on() { return g.on; }
+
+int get_max_x() { return g.fb.width - 1; }
+int get_max_y() { return g.fb.height - 1; }
+int get_max_color() { return g.max_colour; }
+int get_graph_mode() { return g.mode; }
+
+void clear_device() {
+    std::fill(g.fb.pixels.begin(), g.fb.pixels.end(), 0);
+    g.cx = g.cy = 0;
+    ++g.fb.generation;
+}
+
+void set_color(int colour) { g.colour = colour; }
+int get_color() { return g.colour; }
+
+void set_line_style(int style, unsigned pattern, int thickness) {
+    static constexpr unsigned kPatterns[4] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
+    g.line_style = style;
+    g.line_pattern = style >= 0 && style < 4 ? kPatterns[style] : (pattern & 0xFFFF);
+    g.thickness = thickness == kThickWidth ? kThickWidth : kNormalWidth;
+}
+
+void set_write_mode(int mode) { g.write_mode = mode == XorPut ? XorPut : CopyPut; }
+void set_fill_style(int, int colour) { g.fill_colour = colour; }
+
+void move_to(int x, int y) {
+    g.cx = x;
+    g.cy = y;
+}
+
+void line_to(int x, int y) {
+    draw_line(g.cx, g.cy, x, y);
+    g.cx = x;
+    g.cy = y;
+}
+
+void line(int x1, int y1, int x2, int y2) { draw_line(x1, y1, x2, y2); }
+
+int get_x() { return g.cx; }
+int get_y() { return g.cy; }
+
+void fill_poly(int n, const Point* points) {
+    if (n < 2 || !points) return;
+    // Even-odd scan conversion through pixel centres, with the edges themselves drawn as the
+    // outline afterwards so thin polygons never vanish.
+    int top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < n; ++i) {
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, g.fb.height - 1);
+    uint8_t fill = stored(g.fill_colour);
+    std::vector<double> crossings;
+    for (int y = top; y <= bottom; ++y) {
+        crossings.clear();
+        for (int i = 0; i < n; ++i) {
+            const Point& a = points[i];
+            const Point& b = points[(i + 1) % n];
+            if (a.y == b.y) continue;
+            bool upward = a.y < b.y;
+            int y0 = upward ? a.y : b.y, y1 = upward ? b.y : a.y;
+            if (y < y0 || y >= y1) continue;
+            double t = (y - a.y) / static_cast<double>(b.y - a.y);
+            crossings.push_back(a.x + t * (b.x - a.x));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            double l = std::ceil(crossings[i]), r = std::floor(crossings[i + 1]);
+            if (l > g.fb.width || r < -1) continue;
+            fill_span(y, static_cast<int>(std::max(l, -1.0)), static_cast<int>(std::min(r, double(g.fb.width))), fill);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const Point& a = points[i];
+        const Point& b = points[(i + 1) % n];
+        draw_line(a.x, a.y, b.x, b.y);
+    }
+    ++g.fb.generation;
+}
+
+void bar(int left, int top, int right, int bottom) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    uint8_t fill = stored(g.fill_colour);
+    for (int y = std::max(top, 0); y <= std::min(bottom, g.fb.height - 1); ++y) fill_span(y, left, right, fill);
+    ++g.fb.generation;
+}
+
+void set_text_justify(int horizontal, int vertical) {
+    g.justify_h = horizontal;
+    g.justify_v = vertical;
+}
+
+void set_text_style(int, int, int size) { g.text_size = std::clamp(size, 1, 10); }
+
+int text_width(const char* text) { return static_cast<int>(std::strlen(text)) * 8 * g.text_size; }
+int text_height(const char*) { return 8 * g.text_size; }
+
+void out_text_xy(int x, int y, const char* text) {
+    int w = text_width(text), h = text_height(text);
+    if (g.justify_h == CenterText) x -= w / 2;
+    if (g.justify_h == RightText) x -= w;
+    if (g.justify_v == CenterText) y -= h / 2;
+    if (g.justify_v == BottomText) y -= h;
+    uint8_t c = stored(g.colour);
+    const int s = g.text_size;
+    for (size_t i = 0; text[i]; ++i) {
+        const uint8_t* rows = glyph_rows(static_cast<unsigned char>(text[i]));
+        int gx = x + static_cast<int>(i) * 8 * s;
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                if (rows[row] & (0x80 >> col))
+                    for (int dy = 0; dy < s; ++dy)
+                        for (int dx = 0; dx < s; ++dx) plot(gx + col * s + dx, y + row * s + dy, c, CopyPut);
+    }
+    ++g.fb.generation;
+}
+
+// A saved image: width and height less one as two 16-bit words, then one byte a pixel.
+size_t image_size(int left, int top, int right, int bottom) {
+    size_t w = static_cast<size_t>(std::abs(right - left) + 1);
+    size_t h = static_cast<size_t>(std::abs(bottom - top) + 1);
+    return 4 + w * h;
+}
+
+void get_image(int left, int top, int right, int bottom, void* buffer) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    auto* out = static_cast<uint8_t*>(buffer);
+    int w = right - left + 1, h = bottom - top + 1;
+    out[0] = static_cast<uint8_t>((w - 1) & 0xFF);
+    out[1] = static_cast<uint8_t>((w - 1) >> 8);
+    out[2] = static_cast<uint8_t>((h - 1) & 0xFF);
+    out[3] = static_cast<uint8_t>((h - 1) >> 8);
+    uint8_t* p = out + 4;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            bool inside = x >= 0 && y >= 0 && x < g.fb.width && y < g.fb.height;
+            *p++ = inside ? g.fb.at(x, y) : 0;
+        }
+}
+
+void put_image(int left, int top, const void* buffer, int op) {
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    int w = (in[0] | in[1] << 8) + 1, h = (in[2] | in[3] << 8) + 1;
+    const uint8_t* p = in + 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) plot(left + x, top + y, *p++, op);
+    ++g.fb.generation;
+}
+
+Framebuffer& framebuffer() { return g.fb; }
+
+} // namespace platform::graphics

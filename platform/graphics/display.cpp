@@ -1,0 +1,48 @@
+// Choosing the display once, from the environment and what this machine can open.
+#include "display.h"
+
+#include "backends/headless_display.h"
+#include "backends/window_display.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace platform::graphics {
+
+namespace {
+
+std::unique_ptr<Display> g_display;
+
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+std::unique_ptr<Display> choose() {
+    const char* chosen = std::getenv("LUMIVOX_DISPLAY");
+    std::string name = chosen ? chosen : "";
+    if (name == "headless") return std::make_unique<HeadlessDisplay>();
+    if (name == "window") {
+        if (auto window = make_window_display()) return window;
+        std::fprintf(stderr, "LUMIVOX_DISPLAY=window: no window can be opened here\n");
+        return std::make_unique<HeadlessDisplay>();
+    }
+    if (!name.empty() && name != "terminal")
+        std::fprintf(stderr, "LUMIVOX_DISPLAY=%s is not known (window, terminal, headless)\n", name.c_str());
+    if (name.empty() && (set("DISPLAY") || set("WAYLAND_DISPLAY")))
+        if (auto window = make_window_display()) return window;
+    return std::make_unique<HeadlessDisplay>();
+}
+
+} // namespace
+
+Display& display() {
+    if (!g_display) g_display = choose();
+    return *g_display;
+}
+
+void install_display(std::unique_ptr<Display> display) { g_display = std::move(display); }
+
+} // namespace platform::graphics

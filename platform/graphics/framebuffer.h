@@ -1,0 +1,24 @@
+// The drawing surface: one palette index a pixel in the adapter's size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform::graphics {
+
+struct Framebuffer {
+    int width = 0;
+    int height = 0;
+    bool two_colours = false;
+    std::vector<uint8_t> pixels;
+    // Counts changes, so a backend presents only when something was drawn.
+    uint64_t generation = 0;
+
+    uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The 16 EGA/VGA colours as 0xRRGGBB; in a two-colour mode 0 is black and 1 white.
+uint32_t palette_rgb(const Framebuffer& fb, uint8_t index);
+
+} // namespace platform::graphics

@@ -1,0 +1,122 @@
+// A mouse driver in software: button counters and positions kept as the DOS driver kept them.
+#include "mouse_driver.h"
+
+#include <graphics/bgi.h>
+#include <graphics/display.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::mouse {
+
+namespace {
+
+struct ButtonCounts {
+    bool down = false;
+    uint16_t presses = 0;
+    uint16_t releases = 0;
+    int press_x = 0, press_y = 0;
+    int release_x = 0, release_y = 0;
+};
+
+struct DriverState {
+    int x = 0;
+    int y = 0;
+    int cursor_level = -1; // shown when 0, as the driver counts shows and hides
+    ButtonCounts buttons[2];
+};
+
+DriverState g;
+
+bool driver_installed() {
+    const char* mouse = std::getenv("LUMIVOX_MOUSE");
+    if (mouse && std::strcmp(mouse, "none") == 0) return false;
+    return graphics::display().has_pointer();
+}
+
+int max_x() { return std::max(graphics::get_max_x(), 0); }
+int max_y() { return std::max(graphics::get_max_y(), 0); }
+
+uint16_t button_mask() {
+    return static_cast<uint16_t>((g.buttons[0].down ? 1 : 0) | (g.buttons[1].down ? 2 : 0));
+}
+
+void set_cursor_level(int level) {
+    bool was = g.cursor_level >= 0;
+    g.cursor_level = std::min(level, 0);
+    bool now = g.cursor_level >= 0;
+    if (was != now) graphics::display().show_pointer(now);
+}
+
+} // namespace
+
+void pointer_moved(int x, int y) {
+    g.x = std::clamp(x, 0, max_x());
+    g.y = std::clamp(y, 0, max_y());
+}
+
+void button_changed(int button, bool down) {
+    if (button < 0 || button > 1) return;
+    ButtonCounts& b = g.buttons[button];
+    if (b.down == down) return;
+    b.down = down;
+    if (down) {
+        ++b.presses;
+        b.press_x = g.x;
+        b.press_y = g.y;
+    } else {
+        ++b.releases;
+        b.release_x = g.x;
+        b.release_y = g.y;
+    }
+}
+
+void mouse_interrupt(Registers& r) {
+    switch (r.ax) {
+    case 0:
+        if (!driver_installed()) {
+            r.ax = 0;
+            return;
+        }
+        g.buttons[0] = g.buttons[1] = ButtonCounts{};
+        g.x = max_x() / 2;
+        g.y = max_y() / 2;
+        set_cursor_level(-1);
+        r.ax = 0xFFFF;
+        r.bx = 2;
+        return;
+    case 1:
+        set_cursor_level(g.cursor_level + 1);
+        return;
+    case 2:
+        set_cursor_level(g.cursor_level - 1);
+        return;
+    case 3:
+        r.bx = button_mask();
+        r.cx = static_cast<uint16_t>(g.x);
+        r.dx = static_cast<uint16_t>(g.y);
+        return;
+    case 4:
+        pointer_moved(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
+        graphics::display().warp_pointer(g.x, g.y);
+        return;
+    case 5:
+    case 6: {
+        // Button queries are what a program polls while it waits for the user.
+        graphics::display().pump(true);
+        ButtonCounts& b = g.buttons[r.bx == 1 ? 1 : 0];
+        bool presses = r.ax == 5;
+        r.ax = button_mask();
+        r.bx = presses ? b.presses : b.releases;
+        r.cx = static_cast<uint16_t>(presses ? b.press_x : b.release_x);
+        r.dx = static_cast<uint16_t>(presses ? b.press_y : b.release_y);
+        (presses ? b.presses : b.releases) = 0;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+} // namespace platform::mouse

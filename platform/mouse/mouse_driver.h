@@ -1,0 +1,20 @@
+// The mouse driver (interrupt 0x33, functions 0 to 6), served by the active display's pointer.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::mouse {
+
+struct Registers {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+// One driver call: AX holds the function number; the registers come back as the driver left
+// them. Function 0 answers AX = 0 when no driver is installed (no pointer, or LUMIVOX_MOUSE=none).
+void mouse_interrupt(Registers& r);
+
+// What a display reports of its pointing device, in framebuffer pixels; buttons 0 left, 1 right.
+void pointer_moved(int x, int y);
+void button_changed(int button, bool down);
+
+} // namespace platform::mouse

@@ -1,0 +1,17 @@
+// Drawing an AutoCAD slide from a stream, stretched over the whole screen.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace show {
+
+// Reads one slide from the stream's current position and draws it; stops after its end record
+// (or at the end of the stream) and leaves the stream there. A negative colour draws in the
+// slide's own colours, 0 or more draws everything in that screen colour.
+void draw_slide(FILE* stream, int16_t colour);
+
+// The screen colour for a slide colour in 16-colour modes.
+int screen_colour_for(int slide_colour);
+
+} // namespace show
