@@ -1,0 +1,36 @@
+// Graphics on a headless display in the test process, for tests that look at pixels.
+#pragma once
+
+#include <graphics/backends/headless_display.h>
+#include <graphics/bgi.h>
+#include <graphics_startup.h>
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace testing_support {
+
+class HeadlessGraphics {
+public:
+    explicit HeadlessGraphics(const char* adapter = "vga", const std::string& script = "") {
+        setenv("LUMIVOX_ADAPTER", adapter, 1);
+        platform::graphics::install_display(std::make_unique<platform::graphics::HeadlessDisplay>(script));
+        started = show::start_graphics();
+    }
+    ~HeadlessGraphics() {
+        platform::graphics::close_graph();
+        unsetenv("LUMIVOX_ADAPTER");
+    }
+    static platform::graphics::Framebuffer& fb() { return platform::graphics::framebuffer(); }
+    static uint8_t pixel(int x, int y) { return fb().at(x, y); }
+    static int lit() {
+        int n = 0;
+        for (uint8_t p : fb().pixels) n += p != 0;
+        return n;
+    }
+    bool started = false;
+};
+
+} // namespace testing_support

@@ -1,0 +1,97 @@
+// Real slides from CAD programs: each draws, and agrees with netpbm's sldtoppm at the same size.
+#include "headless_graphics.h"
+
+#include <slide_renderer.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace testing_support;
+
+namespace {
+
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<bool> lit;
+    bool at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && lit[static_cast<size_t>(y) * width + x];
+    }
+    size_t count() const { return static_cast<size_t>(std::count(lit.begin(), lit.end(), true)); }
+};
+
+// netpbm's rendering at 640 x 480 as lit and unlit pixels; empty when sldtoppm is missing.
+Bitmap reference(const std::string& slide) {
+    Bitmap b;
+    std::string command = "sldtoppm -width 640 -height 480 '" + slide + "' 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return b;
+    int maxval = 0;
+    if (std::fscanf(p, "P6 %d %d %d", &b.width, &b.height, &maxval) == 3 && std::fgetc(p) != EOF) {
+        b.lit.resize(static_cast<size_t>(b.width) * b.height);
+        for (size_t i = 0; i < b.lit.size(); ++i) {
+            int r = std::fgetc(p), g = std::fgetc(p), bl = std::fgetc(p);
+            b.lit[i] = r > 0 || g > 0 || bl > 0;
+        }
+    }
+    pclose(p);
+    return b;
+}
+
+Bitmap ours(const std::string& slide) {
+    HeadlessGraphics g("vga");
+    FILE* f = std::fopen(slide.c_str(), "rb");
+    show::draw_slide(f, -1);
+    std::fclose(f);
+    Bitmap b;
+    b.width = 640;
+    b.height = 480;
+    for (uint8_t p : HeadlessGraphics::fb().pixels) b.lit.push_back(p != 0);
+    return b;
+}
+
+// The share of a's lit pixels that have a lit pixel of b within `radius` pixels.
+double covered(const Bitmap& a, const Bitmap& b, int radius) {
+    size_t lit = 0, near = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (!a.at(x, y)) continue;
+            ++lit;
+            bool found = false;
+            for (int dy = -radius; dy <= radius && !found; ++dy)
+                for (int dx = -radius; dx <= radius && !found; ++dx) found = b.at(x + dx, y + dy);
+            near += found;
+        }
+    return lit ? static_cast<double>(near) / lit : 1.0;
+}
+
+} // namespace
+
+TEST(RealSlides, DrawLikeNetpbmWithinOnePixel) {
+    // The measure: the share of lit pixels of each picture that the other one lights within one
+    // pixel. A slide agrees when both shares are at least 97%, and at least 80% of the slides
+    // must agree. sldtoppm scales by the number of dots (high + 1) where we scale by the high
+    // dot itself, so on slides of small extents its lines sit up to two pixels from ours: every
+    // slide must still agree within two pixels.
+    const double kThreshold = 0.97;
+    std::vector<std::string> slides;
+    for (auto& e : std::filesystem::recursive_directory_iterator(LUMIVOX_SHARED_SLIDES))
+        if (e.path().extension() == ".sld") slides.push_back(e.path());
+    std::sort(slides.begin(), slides.end());
+    ASSERT_GE(slides.size(), 15u);
+    size_t agreeing = 0;
+    for (const std::string& slide : slides) {
+        SCOPED_TRACE(slide);
+        Bitmap theirs = reference(slide);
+        ASSERT_EQ(theirs.width, 640) << "sldtoppm (netpbm) must be installed";
+        Bitmap mine = ours(slide);
+        double one = std::min(covered(mine, theirs, 1), covered(theirs, mine, 1));
+        double two = std::min(covered(mine, theirs, 2), covered(theirs, mine, 2));
+        std::printf("%-50s lit %7zu / %7zu  within 1: %.4f  within 2: %.4f\n",
+                    std::filesystem::path(slide).filename().c_str(), mine.count(), theirs.count(), one, two);
+        EXPECT_GE(two, kThreshold);
+        if (one >= kThreshold) ++agreeing;
+    }
+    EXPECT_GE(agreeing * 10, slides.size() * 8);
+}
