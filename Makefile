@@ -34,6 +34,7 @@ test: deps build
 
 demo: deps build
 	$(BUILD)/bin/lumidump $(BUILD)/examples/DEMO
+	$(BUILD)/bin/lumishow $(BUILD)/examples/DEMO
 
 clean:
 	rm -rf $(BUILD)

@@ -3,8 +3,10 @@
 
 #include "terminal_keys.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,22 +16,31 @@ namespace platform::bios {
 namespace {
 
 bool g_raw = false;
+bool g_saved_valid = false;
 termios g_saved;
 
+void restore_and_reraise(int signal_number) {
+    restore_console();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
 void enter_raw_mode() {
-    static bool tried = false;
-    if (tried) return;
-    tried = true;
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
+    if (g_raw || !isatty(STDIN_FILENO)) return;
+    if (!g_saved_valid) {
+        if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
+        g_saved_valid = true;
+        // The terminal is given back on every way out: a normal end, Ctrl-C, a kill.
+        std::atexit(restore_console);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            if (std::signal(s, restore_and_reraise) == SIG_IGN) std::signal(s, SIG_IGN);
+    }
     termios raw = g_saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
-        g_raw = true;
-        std::atexit(restore_console);
-    }
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_raw = true;
 }
 
 bool readable(int timeout_ms) {

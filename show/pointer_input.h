@@ -1,0 +1,33 @@
+// The pointer on the graphics screen: the mouse driver when there is one, else the keyboard.
+#pragma once
+
+#include <cstdint>
+
+namespace show {
+
+// Buttons of the queries.
+inline constexpr int16_t kLeftButton = 0;
+inline constexpr int16_t kRightButton = 1;
+inline constexpr int16_t kEitherButton = 2;
+
+// Sets the pointer up after graphics have started; true when a mouse driver answered. With a
+// driver the cursor starts shown at the centre, without one hidden at the top-left corner.
+bool mouse_init();
+void mouse_show();
+void mouse_hide();
+void mouse_get_position(int16_t& x, int16_t& y);
+void mouse_set_position(int16_t x, int16_t y);
+
+// True when a press (release) of the button happened since the last query. Without a driver
+// the query reads the keyboard: cursor keys move the arrow, Ins and Del are the buttons, and
+// any other key is read and dropped.
+bool mouse_pressed(int16_t button);
+bool mouse_released(int16_t button);
+
+// The outline of a box in the current colour, line style and write mode.
+void draw_box_outline(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
+// The emulated cursor's step in pixels (1, 7, 13, 19, 25 or 31).
+int16_t emulated_step();
+
+} // namespace show

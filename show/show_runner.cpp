@@ -1,0 +1,240 @@
+// The show runner: the slide loop, the wait for a click or a timed control, and the actions.
+#include "show_runner.h"
+
+#include "graphics_startup.h"
+#include "pointer_input.h"
+#include "slide_renderer.h"
+
+#include <bios/keyboard.h>
+#include <bios/ticks.h>
+#include <console.h>
+#include <cstdio>
+#include <dos/command_interpreter.h>
+#include <dos/dos_paths.h>
+#include <graphics/bgi.h>
+#include <path_utils.h>
+#include <presentation.h>
+#include <string>
+
+namespace show {
+
+namespace {
+
+namespace gfx = platform::graphics;
+using core::Control;
+using core::ControlKind;
+using core::Slide;
+
+constexpr int kHistoryDepth = 16;
+int16_t g_history[kHistoryDepth] = {};
+
+// Slide paths had an 80-byte buffer; longer ones are treated as files that cannot be found.
+constexpr size_t kPathBufferSize = 80;
+constexpr int kEscape = 27;
+constexpr uint32_t kEndScreenTicks = 72;
+
+bool is(const Control& c, ControlKind kind) { return core::is_kind(c, kind); }
+bool is(int16_t kind, ControlKind k) { return kind == static_cast<int16_t>(k); }
+
+// Each failure of a test run waits for a key, so the designer's user can read it.
+bool fail(bool test_mode) {
+    if (test_mode) {
+        std::printf("\n\nAny key to Continue...");
+        std::fflush(stdout);
+        core::read_key();
+    }
+    return false;
+}
+
+const Slide* find_slide(int16_t number) {
+    for (const Slide* s = core::presentation.slides; s; s = s->next)
+        if (s->number == number) return s;
+    return nullptr;
+}
+
+// Draws the slide from its file or from the compiled presentation; false after the message.
+bool draw_slide_data(const Slide& slide, const char* name, bool test_mode) {
+    core::Presentation& p = core::presentation;
+    if (p.compiled && p.file) {
+        std::fseek(p.file, slide.data_offset, SEEK_SET);
+        draw_slide(p.file, -1);
+        return true;
+    }
+    std::string path = core::slide_file_path(name ? name : "", slide.file_name ? slide.file_name : "");
+    FILE* f = path.size() < kPathBufferSize ? platform::dos::open_file(path, "rb") : nullptr;
+    if (!f) {
+        gfx::close_graph();
+        std::printf("Can't find slide file %s.", path.c_str());
+        std::fflush(stdout);
+        return fail(test_mode);
+    }
+    draw_slide(f, -1);
+    std::fclose(f);
+    return true;
+}
+
+const Control* first_timed_control(const Slide& slide) {
+    for (const Control* c = slide.controls; c; c = c->next)
+        if (is(*c, ControlKind::TimedJump) || is(*c, ControlKind::TimedOverlay)) return c;
+    return nullptr;
+}
+
+const Control* hit_control(const Slide& slide, int32_t x, int32_t y) {
+    for (const Control* c = slide.controls; c; c = c->next)
+        if (c->x1 <= x && x <= c->x2 && c->y1 <= y && y <= c->y2) return c;
+    return nullptr;
+}
+
+enum class Wait { Hit, Escape };
+
+// Waits for a click on a control area (or, in test mode, for Esc).
+Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, const Control*& hit) {
+    for (;;) {
+        mouse_show();
+        bool pressed = false;
+        for (;;) {
+            if (mouse_pressed(kLeftButton)) {
+                pressed = true;
+                break;
+            }
+            if (test_mode && platform::bios::key_waiting()) break;
+        }
+        mouse_hide();
+        if (!pressed) {
+            if (core::read_key() == kEscape) {
+                gfx::close_graph();
+                return Wait::Escape;
+            }
+            continue;
+        }
+        int16_t px, py;
+        mouse_get_position(px, py);
+        int32_t x = max_x > 0 ? int32_t{px} * 10000 / max_x : 0;
+        int32_t y = max_y > 0 ? int32_t{py} * 10000 / max_y : 0;
+        hit = hit_control(slide, x, y);
+        if (hit) return Wait::Hit;
+    }
+}
+
+void run_outside_graphics(const Control& c) {
+    gfx::close_graph();
+    if (is(c, ControlKind::DosShell)) {
+        platform::dos::run_shell();
+    } else {
+        platform::dos::run_command(c.command ? c.command : "");
+        if (is(c, ControlKind::ExternalCommandPause)) {
+            std::printf("\nStrike a key to continue...");
+            std::fflush(stdout);
+            core::read_key();
+        }
+    }
+    start_graphics();
+}
+
+} // namespace
+
+void history_push(int16_t slide_number) {
+    for (int i = kHistoryDepth - 1; i > 0; --i) g_history[i] = g_history[i - 1];
+    g_history[0] = slide_number;
+}
+
+int16_t history_pop() {
+    int16_t newest = g_history[0];
+    for (int i = 0; i < kHistoryDepth - 1; ++i) g_history[i] = g_history[i + 1];
+    g_history[kHistoryDepth - 1] = 0;
+    return newest;
+}
+
+void show_end_screen(bool copy_warning) {
+    const int middle = gfx::get_max_x() / 2;
+    int row = gfx::get_max_y() / 2 - (copy_warning ? 70 : 20);
+    gfx::set_text_justify(gfx::CenterText, gfx::BottomText);
+    gfx::set_text_style(0, 0, 2);
+    if (copy_warning) {
+        gfx::set_color(14);
+        gfx::out_text_xy(middle, row, "Self-Running Copy");
+        gfx::set_text_style(0, 0, 1);
+        gfx::set_color(7);
+        gfx::out_text_xy(middle, row + 25, "shown with the");
+        row += 50;
+        gfx::set_text_style(0, 0, 2);
+    }
+    gfx::set_color(2);
+    gfx::out_text_xy(middle, row, "Lumivox Presentation System");
+    gfx::set_text_style(0, 0, 1);
+    gfx::out_text_xy(middle, row + 20, "Lumivox 1.00");
+    platform::bios::wait_ticks(kEndScreenTicks);
+    gfx::clear_device();
+}
+
+bool run_show(const char* name, bool test_mode, bool copy_warning) {
+    core::Presentation& p = core::presentation;
+    if (p.first_slide < 1) {
+        std::printf("No first slide defined.");
+        std::fflush(stdout);
+        return fail(test_mode);
+    }
+    if (!start_graphics()) {
+        std::printf("No graphics mode found.\n");
+        std::fflush(stdout);
+        return fail(test_mode);
+    }
+    mouse_init();
+    mouse_hide();
+    const int max_x = gfx::get_max_x(), max_y = gfx::get_max_y();
+    int16_t current = p.first_slide;
+    int16_t last_kind = 0;
+
+    while (current > 0) {
+        if (!is(last_kind, ControlKind::OverlaySlide) && !is(last_kind, ControlKind::TimedOverlay))
+            gfx::clear_device();
+        const Slide* slide = find_slide(current);
+        if (!slide) {
+            gfx::close_graph();
+            std::printf("Can't find slide number %d.", current);
+            std::fflush(stdout);
+            return fail(test_mode);
+        }
+        if (!draw_slide_data(*slide, name, test_mode)) return false;
+
+        if (const Control* timed = first_timed_control(*slide)) {
+            // Only the low 16 bits of the delay count, as the tick wait takes a word.
+            platform::bios::wait_ticks(static_cast<uint16_t>(timed->delay));
+            history_push(current);
+            current = timed->target;
+            last_kind = timed->kind;
+            continue;
+        }
+
+        const Control* hit = nullptr;
+        if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) return true;
+        last_kind = hit->kind;
+        switch (static_cast<ControlKind>(hit->kind)) {
+        case ControlKind::JumpToSlide:
+        case ControlKind::OverlaySlide:
+            history_push(current);
+            current = hit->target;
+            break;
+        case ControlKind::DosShell:
+        case ControlKind::ExternalCommand:
+        case ControlKind::ExternalCommandPause:
+            run_outside_graphics(*hit);
+            break;
+        case ControlKind::ProgramExit:
+            current = 0;
+            break;
+        case ControlKind::JumpToPrevious:
+            current = history_pop();
+            break;
+        default:
+            break;
+        }
+    }
+
+    gfx::clear_device();
+    if (!test_mode) show_end_screen(copy_warning);
+    gfx::close_graph();
+    return true;
+}
+
+} // namespace show
