@@ -39,10 +39,14 @@ std::unique_ptr<Display> choose() {
 } // namespace
 
 Display& display() {
-    if (!g_display) g_display = choose();
+    if (!g_display) install_display(choose());
     return *g_display;
 }
 
-void install_display(std::unique_ptr<Display> display) { g_display = std::move(display); }
+void install_display(std::unique_ptr<Display> display) {
+    g_display = std::move(display);
+    // Keys come from wherever the display takes its input, in text mode as well.
+    bios::set_input_source(g_display.get());
+}
 
 } // namespace platform::graphics

@@ -25,10 +25,11 @@ public:
 };
 
 // The display chosen at first use from LUMIVOX_DISPLAY (window, terminal, headless) or, when
-// unset, a window if one can be opened, else the terminal, else headless.
+// unset, a window if one can be opened, else the terminal, else headless. It becomes the source
+// of keys too.
 Display& display();
 
-// Replaces the display (tests install a headless one of their own).
+// Replaces the display and the key source (tests install a headless one of their own).
 void install_display(std::unique_ptr<Display> display);
 
 } // namespace platform::graphics

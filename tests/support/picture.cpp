@@ -1,0 +1,44 @@
+// PNG snapshots decoded by pngtopnm into plain RGB pixels.
+#include "picture.h"
+
+#include <cstdio>
+
+namespace testing_support {
+
+size_t Picture::lit_count() const {
+    size_t n = 0;
+    for (uint32_t p : rgb) n += p != 0;
+    return n;
+}
+
+Picture read_picture(const std::string& png_path) {
+    Picture pic;
+    std::string command = "pngtopnm '" + png_path + "' 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return pic;
+    int maxval = 0;
+    if (std::fscanf(p, "P6 %d %d %d", &pic.width, &pic.height, &maxval) == 3 && std::fgetc(p) != EOF &&
+        pic.width > 0 && pic.height > 0) {
+        pic.rgb.resize(static_cast<size_t>(pic.width) * pic.height);
+        for (uint32_t& px : pic.rgb) {
+            int r = std::fgetc(p), g = std::fgetc(p), b = std::fgetc(p);
+            if (b == EOF) {
+                pic.rgb.clear();
+                break;
+            }
+            px = static_cast<uint32_t>(r << 16 | g << 8 | b);
+        }
+    }
+    pclose(p);
+    return pic;
+}
+
+uint32_t ega_rgb(int index) {
+    static constexpr uint32_t kEga[16] = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+    };
+    return kEga[index & 0x0F];
+}
+
+} // namespace testing_support

@@ -1,0 +1,26 @@
+// Snapshots of the screen read back as pixels (through netpbm's pngtopnm) for end-to-end tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb; // 0xRRGGBB
+    bool empty() const { return rgb.empty(); }
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+    bool lit(int x, int y) const { return at(x, y) != 0; }
+    size_t lit_count() const;
+};
+
+// Reads a PNG file; an empty picture when it is missing or unreadable.
+Picture read_picture(const std::string& png_path);
+
+// The colour that the 16-colour palette gives an index.
+uint32_t ega_rgb(int index);
+
+} // namespace testing_support
