@@ -1,0 +1,129 @@
+// The maker: clone the player, patch its launch record, append the presentation compiled.
+#include "self_running_maker.h"
+
+#include <binary_io.h>
+#include <console.h>
+#include <executable_patch.h>
+#include <file_utils.h>
+#include <launch_record.h>
+#include <path_utils.h>
+#include <presentation.h>
+#include <presentation_reader.h>
+#include <presentation_writer.h>
+#include <slide_records.h>
+
+#include <cctype>
+#include <cstdio>
+#include <dos/dos_paths.h>
+#include <dos/own_executable.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace maker {
+
+namespace {
+
+constexpr const char* kPlayerName = "lumishow";
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The output is built under a temporary name and only renamed into place when complete, so a
+// run that fails leaves no half-made program behind.
+class Output {
+public:
+    explicit Output(const std::string& path) : m_path(path), m_temporary(core::temporary_beside(path)) {}
+    ~Output() {
+        core::close_presentation_file();
+        if (!m_done) std::remove(m_temporary.c_str());
+    }
+    const std::string& temporary() const { return m_temporary; }
+    bool finish(mode_t mode) {
+        if (chmod(m_temporary.c_str(), mode) != 0 || !core::replace_file(m_temporary, m_path)) return false;
+        m_done = true;
+        return true;
+    }
+
+private:
+    std::string m_path;
+    std::string m_temporary;
+    bool m_done = false;
+};
+
+int fail(const char* message) {
+    std::printf("%s\n", message);
+    return 1;
+}
+
+// Moves each data position of an appended compiled presentation by the base.
+bool move_data_offsets(int32_t base) {
+    int32_t search = base;
+    for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
+        search = core::find_offset_field(search);
+        if (search < 0 || !core::write_i32_at(core::presentation.file, search, s->data_offset + base)) return false;
+    }
+    return std::fflush(core::presentation.file) == 0;
+}
+
+} // namespace
+
+int maker_main(int argc, char** argv) {
+    std::printf("Lumivox Self Propelled Presentation Utility\n");
+    if (argc != 2 && argc != 3) {
+        std::printf("\nUsage:   LUMIMAKE <infile> [<outfile>]\nExample: LUMIMAKE MYFILE CMPFILE\n");
+        return 1;
+    }
+    const std::string output = core::strip_extension(upper(argc == 3 ? argv[2] : argv[1]));
+    const std::string input_name = argv[1];
+    if (core::read_presentation(input_name.c_str(), -1) <= 0) return 1;
+    const bool compiled = core::presentation.compiled;
+    core::close_presentation_file();
+    const std::string input = core::strip_extension(input_name) + ".LVP";
+    if (!core::ask_overwrite(output.c_str())) {
+        std::printf("\n");
+        return 1;
+    }
+    std::printf("\nWorking...");
+
+    const std::string player = core::dir_of(platform::dos::own_executable_path()) + kPlayerName;
+    struct stat player_stat;
+    Output out(output);
+    if (stat(player.c_str(), &player_stat) != 0 || !core::copy_file(player, out.temporary()))
+        return fail("\nCan't clone LUMISHOW.EXE");
+    struct stat copy_stat;
+    if (stat(out.temporary().c_str(), &copy_stat) != 0) return fail("\nCan't clone LUMISHOW.EXE");
+    const auto base = static_cast<int32_t>(copy_stat.st_size);
+
+    core::set_embedded_offset(base);
+    const char* marker = reinterpret_cast<const char*>(core::launch_record());
+    int16_t patched = core::patch_executable(out.temporary().c_str(), marker, 0, core::launch_record(),
+                                             core::kLaunchRecordSize, 0);
+    if (patched == 3) return fail("\nThe player has no launch record: it cannot carry a presentation.");
+    if (patched != 0) return fail("\nCan't clone LUMISHOW.EXE");
+
+    if (compiled) {
+        if (!core::append_file(input, out.temporary())) return fail("Trouble appending LVP file.");
+        core::presentation.file = platform::dos::open_file(out.temporary(), "r+b");
+        if (!core::presentation.file) return fail("Trouble appending LVP file.");
+    } else if (!core::write_presentation(out.temporary().c_str(), true, true)) {
+        return 1;
+    }
+    std::printf("\n");
+    if (compiled) {
+        if (!move_data_offsets(base)) return fail(("\nCan't write file: " + output).c_str());
+    } else if (!core::append_slide_files(input_name.c_str(), base, output.c_str())) {
+        return 1;
+    }
+    FILE* f = core::presentation.file;
+    core::presentation.file = nullptr;
+    if (std::fclose(f) != 0 || !out.finish(player_stat.st_mode & 07777)) {
+        std::printf("\nCan't write file: %s\n", output.c_str());
+        return 1;
+    }
+    std::printf("\n\nLumivox 1.00\n");
+    return 0;
+}
+
+} // namespace maker
