@@ -1,0 +1,31 @@
+// Opens the real window, draws a slide, says "ready", and prints the BIOS code of each key it
+// gets until Esc.
+#include <bios/keyboard.h>
+#include <cstdio>
+#include <graphics/bgi.h>
+#include <graphics/display.h>
+#include <graphics_startup.h>
+#include <slide_renderer.h>
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    platform::graphics::display();
+    if (!show::start_graphics()) {
+        std::printf("no graphics\n");
+        return 1;
+    }
+    FILE* f = std::fopen(argv[1], "rb");
+    if (!f) return 1;
+    show::draw_slide(f, -1);
+    std::fclose(f);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        uint16_t code = platform::bios::read_key_code();
+        std::printf("key %04X\n", code);
+        std::fflush(stdout);
+        if (code == 0x011B || code == 0) break;
+    }
+    platform::graphics::close_graph();
+    return 0;
+}

@@ -1,0 +1,140 @@
+// The real SDL2 window under Xvfb: pictures on the screen, keys and clicks from xdotool.
+#include "xvfb_session.h"
+
+#include <lvp_bytes.h>
+#include <program_runner.h>
+#include <sld_writer.h>
+#include <temp_folder.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace testing_support;
+
+namespace {
+
+// A child program whose standard output the test reads line by line.
+class Child {
+public:
+    Child(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            int null = open("/dev/null", O_RDONLY);
+            dup2(null, 0);
+            for (const std::string& e : env) putenv(strdup(e.c_str()));
+            std::vector<char*> argv{const_cast<char*>(path.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        m_out = fdopen(out[0], "r");
+    }
+    ~Child() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out) std::fclose(m_out);
+    }
+    std::string line() {
+        char buffer[256];
+        if (!m_out || !std::fgets(buffer, sizeof buffer, m_out)) return {};
+        return buffer;
+    }
+    int wait() {
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_out = nullptr;
+};
+
+// A slide of two colours: a light-green left half and a yellow box on the right.
+tools::SldBytes two_colour_slide() {
+    tools::SldBytes s;
+    s.header(639, 479).colour(3).fill({{0, 0}, {300, 0}, {300, 479}, {0, 479}});
+    s.colour(2).fill({{400, 100}, {600, 100}, {600, 300}, {400, 300}});
+    return s.end();
+}
+
+void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+
+} // namespace
+
+TEST(Window, ShowsTheFramebufferAndTurnsKeysIntoBiosCodes) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running()) << "Xvfb must be installed";
+    TempFolder folder;
+    two_colour_slide().write("TWO.SLD");
+    Child probe(std::string(LUMIVOX_TEST_DIR) + "/window_probe", {folder.file("TWO.SLD")},
+                {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window"});
+    ASSERT_EQ(probe.line(), "ready\n");
+    settle();
+    Picture shot = x.screenshot(folder.file("shot.png"));
+    ASSERT_FALSE(shot.empty());
+    // The window shows 640 x 480 at one and a half times: areas grow by 2.25.
+    size_t green = count_colour(shot, 0x55FF55), yellow = count_colour(shot, 0xFFFF55);
+    EXPECT_GT(green, 301u * 480 * 2);
+    EXPECT_GT(yellow, 201u * 201 * 2);
+    EXPECT_LT(yellow, 201u * 201 * 3);
+
+    struct Key {
+        const char* xdotool;
+        const char* code;
+    };
+    const Key keys[] = {{"a", "1E61"},       {"shift+a", "1E41"}, {"Return", "1C0D"}, {"F1", "3B00"},
+                        {"shift+F1", "5400"}, {"ctrl+a", "1E01"},  {"alt+x", "2D00"},  {"Up", "4800"},
+                        {"ctrl+Left", "7300"}, {"Insert", "5200"}, {"Delete", "5300"}, {"KP_Home", "4700"},
+                        {"BackSpace", "0E08"}, {"Tab", "0F09"},    {"plus", "0D2B"},   {"Escape", "011B"}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.xdotool);
+        x.shell(std::string("xdotool search --name Lumivox windowfocus --sync key ") + k.xdotool);
+        EXPECT_EQ(probe.line(), std::string("key ") + k.code + "\n");
+    }
+    EXPECT_EQ(probe.wait(), 0);
+}
+
+TEST(Window, ShowPlaysAndAClickBringsTheNextSlide) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    two_colour_slide().write("A.SLD");
+    tools::SldBytes b;
+    b.header(639, 479).colour(1).fill({{100, 100}, {500, 100}, {500, 400}, {100, 400}}).end();
+    b.write("B.SLD");
+    LvpBytes p = LvpBytes::plain(1);
+    p.slide(1, "A").jump(1, 2, {0, 0, 4000, 10000}).slide(2, "B").exit(1).end().write("SHOW.LVP");
+    Child show(program("lumishow"), {"SHOW"}, {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window"});
+    settle();
+    settle();
+    Picture first = x.screenshot(folder.file("first.png"));
+    EXPECT_GT(count_colour(first, 0x55FF55), 100000u);
+    EXPECT_EQ(count_colour(first, 0xFF5555), 0u);
+    // Click into the left half of the window.
+    std::string geometry = x.shell("xdotool search --name Lumivox getwindowgeometry --shell");
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    std::sscanf(geometry.c_str(), "WINDOW=%*d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &wx, &wy, &ww, &wh);
+    ASSERT_GT(ww, 0);
+    x.shell("xdotool mousemove " + std::to_string(wx + ww / 5) + " " + std::to_string(wy + wh / 2) + " click 1");
+    settle();
+    Picture second = x.screenshot(folder.file("second.png"));
+    EXPECT_GT(count_colour(second, 0xFF5555), 100000u) << "the next slide is on the screen";
+    EXPECT_EQ(count_colour(second, 0x55FF55), 0u);
+}
