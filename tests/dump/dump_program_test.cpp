@@ -33,7 +33,10 @@ TEST(DumpProgram, ListsTheSampleExactly) {
     sample(false).write("DEMO.LVP");
     RunResult r = dump("demo");
     EXPECT_EQ(r.status, 0);
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator keeps its own books, where the heap's growth cannot be seen.
     EXPECT_TRUE(std::regex_search(r.out, std::regex("Approximate core: [1-9][0-9]*\\.")));
+#endif
     EXPECT_EQ(without_core_figure(r.out), "Lumivox Presentation Dump\n"
                                           "\n"
                                           "Listing file: DEMO.LVP\n"

@@ -32,6 +32,7 @@ RunResult run(const std::string& path, const std::vector<std::string>& args, con
                          static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (options.user >= 0 && geteuid() == 0 && setuid(static_cast<uid_t>(options.user)) != 0) _exit(125);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
         for (const std::string& e : options.env) putenv(strdup(e.c_str()));
         std::vector<char*> argv;

@@ -18,6 +18,7 @@ struct RunOptions {
     std::string cwd;                // folder to run in (default: the current one)
     int timeout_seconds = 60;
     long file_size_limit = -1;      // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored)
+    int user = -1;                  // run as this user id (root can then meet permissions)
 };
 
 // The path of a built program in the build's bin folder.
@@ -25,5 +26,8 @@ std::string program(const std::string& name);
 
 RunResult run(const std::string& path, const std::vector<std::string>& args,
               const RunOptions& options = {});
+
+// A user id without rights on files it does not own, for tests of permissions.
+inline constexpr int kNobody = 65534;
 
 } // namespace testing_support

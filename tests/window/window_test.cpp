@@ -74,6 +74,10 @@ tools::SldBytes two_colour_slide() {
     return s.end();
 }
 
+// The X and D-Bus libraries behind SDL keep some memory until the process ends; leak checks of
+// sanitizer builds would count it against the program.
+const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+
 void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
 
 } // namespace
@@ -84,7 +88,7 @@ TEST(Window, ShowsTheFramebufferAndTurnsKeysIntoBiosCodes) {
     TempFolder folder;
     two_colour_slide().write("TWO.SLD");
     Child probe(std::string(LUMIVOX_TEST_DIR) + "/window_probe", {folder.file("TWO.SLD")},
-                {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window"});
+                {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck});
     ASSERT_EQ(probe.line(), "ready\n");
     settle();
     Picture shot = x.screenshot(folder.file("shot.png"));
@@ -121,7 +125,7 @@ TEST(Window, ShowPlaysAndAClickBringsTheNextSlide) {
     b.write("B.SLD");
     LvpBytes p = LvpBytes::plain(1);
     p.slide(1, "A").jump(1, 2, {0, 0, 4000, 10000}).slide(2, "B").exit(1).end().write("SHOW.LVP");
-    Child show(program("lumishow"), {"SHOW"}, {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window"});
+    Child show(program("lumishow"), {"SHOW"}, {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck});
     settle();
     settle();
     Picture first = x.screenshot(folder.file("first.png"));

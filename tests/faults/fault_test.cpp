@@ -1,0 +1,209 @@
+// Faults from outside: kills, write limits, read-only places, folders and files that vanish.
+#include <lvp_bytes.h>
+#include <presentation.h>
+#include <presentation_reader.h>
+#include <program_runner.h>
+#include <temp_folder.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A presentation of many large slides, so a compile takes long enough to be interrupted.
+LvpBytes write_big_show(int slides, size_t slide_size) {
+    std::vector<uint8_t> data(slide_size);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31);
+    LvpBytes b = LvpBytes::plain(1);
+    for (int k = 1; k <= slides; ++k) {
+        std::string name = "S" + std::to_string(k);
+        write_bytes(name + ".SLD", data);
+        b.slide(static_cast<int16_t>(k), name).jump(1, static_cast<int16_t>(k % slides + 1));
+    }
+    b.end().write("SHOW.LVP");
+    return b;
+}
+
+bool is_complete_compiled(const std::string& name, int slides) {
+    int16_t count = core::read_presentation(name.c_str(), -1);
+    bool ok = count == slides && core::presentation.compiled;
+    core::free_presentation();
+    core::close_presentation_file();
+    core::presentation.compiled = false;
+    return ok;
+}
+
+void open_folder_to_everyone(const TempFolder& folder) {
+    ::chmod(folder.path().c_str(), 0777);
+    for (auto& e : fs::directory_iterator(folder.path())) ::chmod(e.path().c_str(), 0644);
+}
+
+} // namespace
+
+TEST(Faults, CompileKilledAtRandomPointsLosesNothing) {
+    TempFolder folder;
+    LvpBytes show = write_big_show(60, 400000);
+    // An earlier complete output, which every interrupted run must leave readable.
+    ASSERT_EQ(run(program("lumicomp"), {"SHOW", "OUT"}).status, 0);
+    std::vector<uint8_t> earlier = read_bytes("OUT.LVP");
+    std::mt19937 random(2026);
+    int interrupted = 0;
+    for (int round = 0; round < 12; ++round) {
+        bool one_argument = round % 3 == 2;
+        show.write("SHOW.LVP");
+        pid_t pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            if (one_argument)
+                execl(program("lumicomp").c_str(), "lumicomp", "SHOW", nullptr);
+            else
+                execl(program("lumicomp").c_str(), "lumicomp", "SHOW", "OUT", nullptr);
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        interrupted += WIFSIGNALED(status);
+        SCOPED_TRACE(round);
+        if (one_argument) {
+            std::vector<uint8_t> now = read_bytes("SHOW.LVP");
+            EXPECT_TRUE(now == show.bytes() || is_complete_compiled("SHOW", 60))
+                << "the input is either untouched or completely compiled";
+        } else {
+            EXPECT_TRUE(read_bytes("SHOW.LVP") == show.bytes());
+            std::vector<uint8_t> out = read_bytes("OUT.LVP");
+            EXPECT_TRUE(out == earlier || is_complete_compiled("OUT", 60));
+        }
+        // A killed run may leave its temporary file; the next run replaces it.
+    }
+    EXPECT_GT(interrupted, 0) << "at least one run was stopped half way";
+}
+
+TEST(Faults, SaveAndCompileInReadOnlyFoldersFailCleanly) {
+    TempFolder folder;
+    write_big_show(2, 100);
+    fs::create_directory("locked");
+    open_folder_to_everyone(folder);
+    ::chmod("locked", 0555);
+    RunOptions nobody;
+    nobody.user = kNobody;
+    RunResult r = run(program("lumicomp"), {"SHOW", "locked/OUT"}, nobody);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Can't write file: LOCKED/OUT.LVP"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists("locked/OUT.LVP"));
+    EXPECT_FALSE(fs::exists("LUMIVX$$.LVP")) << "the temporary file is removed";
+
+    nobody.cwd = folder.file("locked");
+    r = run(program("lumicomp"), {"../SHOW", "../ELSEWHERE"}, nobody);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Can't create file: LUMIVX$$.LVP"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists("ELSEWHERE.LVP"));
+
+    nobody.cwd.clear();
+    r = run(program("lumimake"), {"SHOW", "locked/SELF"}, nobody);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Can't clone LUMISHOW.EXE"), std::string::npos) << r.out << r.err;
+    EXPECT_TRUE(fs::is_empty("locked"));
+}
+
+TEST(Faults, InputsThatAreFoldersOrUnreadable) {
+    TempFolder folder;
+    fs::create_directory("DIR.LVP");
+    write_big_show(1, 100);
+    fs::create_directory("S2.SLD");
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "S1").slide(2, "S2").end().write("FOLDERSLIDE.LVP");
+    write_bytes("SECRET.LVP", LvpBytes::plain(1).slide(1, "S1").end().bytes());
+    open_folder_to_everyone(folder);
+    ::chmod("SECRET.LVP", 0600);
+    RunOptions nobody;
+    nobody.user = kNobody;
+    struct Case {
+        std::string program;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"lumicomp", {"DIR", "OUT"}, "Can't find file: DIR.LVP"},
+        {"lumidump", {"DIR"}, "Can't open file: DIR.LVP"},
+        {"lumimake", {"DIR", "OUT"}, "Can't find file: DIR.LVP"},
+        {"lumishow", {"DIR"}, "Can't find file: DIR.LVP"},
+        {"lumicomp", {"SECRET", "OUT"}, "Can't find file: SECRET.LVP"},
+        {"lumidump", {"SECRET"}, "Can't open file: SECRET.LVP"},
+        {"lumicomp", {"FOLDERSLIDE", "OUT"}, "Can't find slide file S2.SLD."},
+        {"lumimake", {"FOLDERSLIDE", "OUT"}, "Can't find slide file S2.SLD."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program + " " + c.message);
+        RunResult r = run(program(c.program), c.args, nobody);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists("OUT.LVP") || fs::exists("OUT"));
+    }
+}
+
+TEST(Faults, SlideFileThatVanishesBeforeItIsCopied) {
+    TempFolder folder;
+    LvpBytes show = write_big_show(3, 1000);
+    write_bytes("OUT.LVP", {5, 5});
+    write_bytes("OUT", {6, 6});
+    // Both programs read the presentation, then ask about the existing output: the slide goes
+    // while they wait for the answer.
+    for (const char* name : {"lumicomp", "lumimake"}) {
+        SCOPED_TRACE(name);
+        int to_child[2];
+        ASSERT_EQ(pipe(to_child), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(to_child[0], 0);
+            close(to_child[1]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            execl(program(name).c_str(), name, "SHOW", "OUT", nullptr);
+            _exit(127);
+        }
+        close(to_child[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        fs::rename("S2.SLD", "S2.AWAY");
+        ASSERT_EQ(write(to_child[1], "y", 1), 1);
+        close(to_child[1]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        fs::rename("S2.AWAY", "S2.SLD");
+        EXPECT_EQ(read_bytes("SHOW.LVP"), show.bytes());
+    }
+    EXPECT_EQ(read_bytes("OUT.LVP"), (std::vector<uint8_t>{5, 5}));
+    EXPECT_EQ(read_bytes("OUT"), (std::vector<uint8_t>{6, 6}));
+}
+
+TEST(Faults, MakerHittingAWriteLimitLeavesNoProgram) {
+    TempFolder folder;
+    write_big_show(4, 50000);
+    for (long limit : {1000L, 1500000L}) {
+        SCOPED_TRACE(limit);
+        RunOptions options;
+        options.file_size_limit = limit;
+        RunResult r = run(program("lumimake"), {"SHOW", "SELF"}, options);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_FALSE(fs::exists("SELF"));
+        for (auto& e : fs::directory_iterator("."))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    }
+}
