@@ -36,5 +36,26 @@ demo: deps build
 	$(BUILD)/bin/lumidump $(BUILD)/examples/DEMO
 	$(BUILD)/bin/lumishow $(BUILD)/examples/DEMO
 
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+FUZZERS := reader dump renderer offset_walk
+
+# Each fuzz target runs for FUZZ_SECONDS from seeds of fixtures and real slides; a crash, leak,
+# hang (10 s an input) or sanitizer report fails the run.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	    -DLUMIVOX_FUZZ=ON -DLUMIVOX_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	$(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds ../shared/slides
+	cp $(BUILD)/examples/DEMO.LVP $(FUZZ_BUILD)/seeds/presentations/ 2>/dev/null || true
+	@for f in $(FUZZERS); do \
+	    seeds=$(FUZZ_BUILD)/seeds/presentations; [ $$f = renderer ] && seeds=$(FUZZ_BUILD)/seeds/slides; \
+	    mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
+	    echo "== $$f: $(FUZZ_SECONDS) s"; \
+	    ASAN_OPTIONS=detect_leaks=1 $(FUZZ_BUILD)/bin/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) \
+	        -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+	        -artifact_prefix=$(FUZZ_BUILD)/$$f- $(FUZZ_BUILD)/corpus/$$f $$seeds || exit 1; \
+	done
+
 clean:
 	rm -rf $(BUILD)

@@ -104,7 +104,7 @@ bool draw_fill(SlideReader& in, const Mapping& m) {
             overflow = true;
             continue;
         }
-        points[kept++] = {m.x(vx), m.y(vy)};
+        points[kept++] = m.drawable() ? gfx::Point{m.x(vx), m.y(vy)} : gfx::Point{0, 0};
     }
     if (kept == 0 || overflow || !m.drawable()) return true;
     points[kept] = points[0];

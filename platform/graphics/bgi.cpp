@@ -86,9 +86,15 @@ bool clip_far_line(double& x1, double& y1, double& x2, double& y2) {
 }
 
 void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
-    const long limit = 1L << 16;
-    if (std::labs(x1) > limit || std::labs(x2) > limit || std::labs(y1) > limit ||
-        std::labs(y2) > limit) {
+    // A line wholly to one side of the screen lights nothing.
+    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= g.fb.width && x2 >= g.fb.width) ||
+        (y1 >= g.fb.height && y2 >= g.fb.height))
+        return;
+    const int far_out = 4096;
+    auto outside = [&](int x, int y) {
+        return x < -far_out || y < -far_out || x > g.fb.width + far_out || y > g.fb.height + far_out;
+    };
+    if (outside(x1, y1) || outside(x2, y2)) {
         double a = x1, b = y1, d = x2, e = y2;
         if (!clip_far_line(a, b, d, e)) return;
         x1 = static_cast<int>(std::lround(a));

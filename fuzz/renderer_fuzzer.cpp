@@ -1,0 +1,31 @@
+// Fuzz target: the slide renderer on arbitrary bytes, on every adapter's screen.
+#include <graphics/backends/headless_display.h>
+#include <graphics/bgi.h>
+#include <graphics_startup.h>
+#include <slide_renderer.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = [] {
+        platform::graphics::install_display(std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
+        return true;
+    }();
+    (void)ready;
+    for (const char* adapter : {"vga", "ega", "cga", "mcga", "herc"}) {
+        setenv("LUMIVOX_ADAPTER", adapter, 1);
+        if (!show::start_graphics()) std::abort();
+        const size_t pixels = platform::graphics::framebuffer().pixels.size();
+        FILE* f = size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::fopen("/dev/null", "rb");
+        if (!f) return 0;
+        show::draw_slide(f, adapter[0] == 'c' ? 4 : -1);
+        if (std::ftell(f) > static_cast<long>(size)) std::abort();
+        std::fclose(f);
+        if (platform::graphics::framebuffer().pixels.size() != pixels) std::abort();
+        platform::graphics::close_graph();
+    }
+    return 0;
+}
