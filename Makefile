@@ -57,5 +57,16 @@ fuzz: deps
 	        -artifact_prefix=$(FUZZ_BUILD)/$$f- $(FUZZ_BUILD)/corpus/$$f $$seeds || exit 1; \
 	done
 
+BENCH_BUILD ?= build-bench
+
+# The benchmark table: whole-program comparisons on generated data (about 2 GB on disk under
+# $(BENCH_BUILD)/data), then the micro-benchmarks.
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVOX_BENCH=ON -DLUMIVOX_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/bin/program_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/data
+	$(BENCH_BUILD)/bin/reader_bench --benchmark_min_time=0.2
+	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2
+
 clean:
 	rm -rf $(BUILD)

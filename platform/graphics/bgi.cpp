@@ -85,6 +85,35 @@ bool clip_far_line(double& x1, double& y1, double& x2, double& y2) {
     return true;
 }
 
+// Walks the pixels of a line from its first end point to its last along the major axis, with
+// the midpoint rule for the minor one. The fast path in thin_line takes the same steps.
+template <class Plot>
+void walk_line(int x1, int y1, int x2, int y2, Plot plot) {
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    if (dx >= dy) {
+        int err = dx / 2;
+        for (int i = 0; i <= dx; ++i, x1 += sx) {
+            plot(x1, y1);
+            err -= dy;
+            if (err < 0) {
+                y1 += sy;
+                err += dx;
+            }
+        }
+    } else {
+        int err = dy / 2;
+        for (int i = 0; i <= dy; ++i, y1 += sy) {
+            plot(x1, y1);
+            err -= dx;
+            if (err < 0) {
+                x1 += sx;
+                err += dy;
+            }
+        }
+    }
+}
+
 void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
     // A line wholly to one side of the screen lights nothing.
     if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= g.fb.width && x2 >= g.fb.width) ||
@@ -102,25 +131,45 @@ void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
         x2 = static_cast<int>(std::lround(d));
         y2 = static_cast<int>(std::lround(e));
     }
-    int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    unsigned step = 0;
     const bool patterned = g.line_pattern != 0xFFFF;
-    for (;;) {
-        if (!patterned || (g.line_pattern & (0x8000u >> (step & 15)))) plot(x1, y1, c, g.write_mode);
-        ++step;
-        if (x1 == x2 && y1 == y2) break;
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
+    const bool inside = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < g.fb.width && x2 < g.fb.width &&
+                        y1 < g.fb.height && y2 < g.fb.height;
+    if (inside && !patterned && g.write_mode == CopyPut) {
+        // Slides of a million vectors spend their time here: a pointer walk, no checks.
+        const int w = g.fb.width;
+        uint8_t* p = &g.fb.pixels[static_cast<size_t>(y1) * w + x1];
+        const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+        const int sx = x1 < x2 ? 1 : -1, row = y1 < y2 ? w : -w;
+        if (dx >= dy) {
+            int err = dx / 2;
+            for (int i = 0; i <= dx; ++i) {
+                *p = c;
+                err -= dy;
+                if (err < 0) {
+                    p += row;
+                    err += dx;
+                }
+                p += sx;
+            }
+        } else {
+            int err = dy / 2;
+            for (int i = 0; i <= dy; ++i) {
+                *p = c;
+                err -= dx;
+                if (err < 0) {
+                    p += sx;
+                    err += dy;
+                }
+                p += row;
+            }
         }
-        if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-        }
+        return;
     }
+    unsigned n = 0;
+    walk_line(x1, y1, x2, y2, [&](int x, int y) {
+        if (!patterned || (g.line_pattern & (0x8000u >> (n & 15)))) plot(x, y, c, g.write_mode);
+        ++n;
+    });
 }
 
 void draw_line(int x1, int y1, int x2, int y2) {

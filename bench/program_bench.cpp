@@ -1,0 +1,277 @@
+// Whole-program benchmarks: each figure runs our program and a reference side by side in one
+// run, on the same files, and prints one table: figure, ours, reference, ratio, target, met.
+#include <sld_writer.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_bin;
+std::string g_data;
+int g_repeats = 3;
+
+struct Measure {
+    double seconds = 1e30;
+    long max_rss_kb = 0;
+    int status = 0;
+};
+
+// Runs a command through /bin/sh in a folder, best of the repeats.
+Measure timed(const std::string& command, const std::string& folder, int repeats = g_repeats) {
+    Measure best;
+    for (int i = 0; i < repeats; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(126);
+            execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (s < best.seconds) best.seconds = s;
+        best.max_rss_kb = std::max(best.max_rss_kb, usage.ru_maxrss);
+        best.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return best;
+}
+
+struct Row {
+    std::string figure, ours, reference, ratio, target;
+    bool met;
+};
+std::vector<Row> g_rows;
+
+std::string fmt(const char* f, double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, f, v);
+    return b;
+}
+
+void put16(std::string& b, int v) {
+    b += static_cast<char>(v & 0xFF);
+    b += static_cast<char>((v >> 8) & 0xFF);
+}
+
+// A plain presentation whose slides name the given files in turn.
+void write_presentation(const std::string& path, int slides, const std::vector<std::string>& names) {
+    std::string b = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
+    put16(b, 1);
+    for (int i = 0; i < slides; ++i) {
+        b += '\xC2';
+        put16(b, i + 1);
+        b += std::string(4, '\xFF');
+        b += names[static_cast<size_t>(i) % names.size()];
+        b += '\0';
+        b += '\xC3';
+        for (int w : {0, 0, 0, 10000, 10000}) put16(b, w);
+        put16(b, (i + 1) % slides + 1);
+    }
+    b += '\xC0';
+    std::ofstream(path, std::ios::binary) << b;
+}
+
+std::vector<std::string> make_slide_files(const std::string& folder, int count, size_t size) {
+    fs::create_directories(folder);
+    std::vector<std::string> names;
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(i * 131 + 7);
+    for (int i = 0; i < count; ++i) {
+        std::string name = "S" + std::to_string(i);
+        std::string path = folder + "/" + name + ".SLD";
+        if (!fs::exists(path) || fs::file_size(path) != size) std::ofstream(path, std::ios::binary) << data;
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::string cat_command(int slides, const std::vector<std::string>& names) {
+    std::string cmd = "cat";
+    for (int i = 0; i < slides; ++i) cmd += " " + names[static_cast<size_t>(i) % names.size()] + ".SLD";
+    return cmd + " > cat.out";
+}
+
+void compile_figures() {
+    std::string folder = g_data + "/compile";
+    std::vector<std::string> names = make_slide_files(folder, 2000, 100 * 1024);
+    double per_slide[3] = {};
+    int sizes[3] = {500, 2000, 8000};
+    for (int k = 0; k < 3; ++k) {
+        int n = sizes[k];
+        write_presentation(folder + "/SHOW" + std::to_string(n) + ".LVP", n, names);
+        Measure ours = timed("rm -f OUT.LVP && " + g_bin + "/lumicomp SHOW" + std::to_string(n) + " OUT >/dev/null", folder);
+        Measure cat = timed("rm -f cat.out && " + cat_command(n, names), folder);
+        per_slide[k] = ours.seconds / n;
+        if (n == 2000) {
+            double ratio = ours.seconds / cat.seconds;
+            g_rows.push_back({"lumicomp, 2,000 slides of 100 KB", fmt("%.3f s", ours.seconds), fmt("cat %.3f s", cat.seconds),
+                              fmt("%.2f", ratio), "<= 1.5 x cat", ratio <= 1.5 && ours.status == 0});
+        }
+    }
+    double growth = per_slide[2] / per_slide[0];
+    g_rows.push_back({"lumicomp time per slide, 500 / 2,000 / 8,000",
+                      fmt("%.2f", per_slide[0] * 1000) + " / " + fmt("%.2f", per_slide[1] * 1000) + " / " +
+                          fmt("%.2f ms", per_slide[2] * 1000),
+                      "-", fmt("%.2f", growth), "linear (8,000 vs 500 within 0.5-2)", growth > 0.5 && growth < 2});
+    fs::remove(folder + "/OUT.LVP");
+    fs::remove(folder + "/cat.out");
+}
+
+void write_vector_slide(const std::string& path, int vectors) {
+    std::mt19937 random(11);
+    tools::SldBytes s;
+    s.header(4000, 3000);
+    for (int i = 0; i < vectors; ++i) {
+        if (i % 5000 == 0) s.colour(static_cast<uint8_t>(i / 5000 % 15 + 1));
+        int16_t x = static_cast<int16_t>(random() % 4000), y = static_cast<int16_t>(random() % 3000);
+        s.vector(x, y, static_cast<int16_t>(x + random() % 100), static_cast<int16_t>(y + random() % 100));
+    }
+    s.end().write(path);
+}
+
+void renderer_figures() {
+    std::string folder = g_data + "/draw";
+    fs::create_directories(folder);
+    write_vector_slide(folder + "/big.sld", 1000000);
+    write_vector_slide(folder + "/small.sld", 1000);
+    Measure ours = timed(g_bin + "/sldraw big.sld", folder);
+    Measure theirs = timed("sldtoppm -width 640 -height 480 big.sld > /dev/null 2>&1", folder);
+    double ratio = theirs.seconds / ours.seconds;
+    g_rows.push_back({"draw_slide, 1,000,000 vectors at 640x480", fmt("%.3f s", ours.seconds),
+                      fmt("sldtoppm %.3f s", theirs.seconds), fmt("%.1f x faster", ratio), ">= 3 x faster",
+                      ratio >= 3 && ours.status == 0});
+    Measure small = timed(g_bin + "/sldraw small.sld", folder);
+    long growth = ours.max_rss_kb - small.max_rss_kb;
+    g_rows.push_back({"sldraw peak memory, 1,000 / 1,000,000 vectors",
+                      std::to_string(small.max_rss_kb) + " / " + std::to_string(ours.max_rss_kb) + " KB", "-",
+                      std::to_string(growth) + " KB more", "no growth (< 1 MB)", growth < 1024});
+}
+
+void maker_figure() {
+    std::string folder = g_data + "/compile";
+    std::vector<std::string> names = make_slide_files(folder, 2000, 100 * 1024);
+    write_presentation(folder + "/MAKE.LVP", 500, names);
+    timed("rm -f PACKED.LVP && " + g_bin + "/lumicomp MAKE PACKED >/dev/null", folder, 1);
+    Measure ours = timed("rm -f SELF && " + g_bin + "/lumimake PACKED SELF >/dev/null", folder);
+    Measure ref = timed("rm -f ref && cp " + g_bin + "/lumishow ref && cat PACKED.LVP >> ref", folder);
+    double ratio = ours.seconds / ref.seconds;
+    g_rows.push_back({"lumimake, compiled show of 50 MB", fmt("%.3f s", ours.seconds), fmt("cp+cat %.3f s", ref.seconds),
+                      fmt("%.2f", ratio), "<= 1.5 x cp+cat", ratio <= 1.5 && ours.status == 0});
+    for (const char* f : {"SELF", "ref", "PACKED.LVP"}) fs::remove(folder + "/" + f);
+}
+
+// Clicks that jump between two slides; the cost of one is the difference to a run without clicks.
+double click_seconds(const std::string& folder, const std::string& a, const std::string& b) {
+    std::string lvp = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
+    put16(lvp, 1);
+    for (int k = 1; k <= 2; ++k) {
+        lvp += '\xC2';
+        put16(lvp, k);
+        lvp += std::string(4, '\xFF');
+        lvp += k == 1 ? a : b;
+        lvp += '\0';
+        lvp += '\xC7';
+        for (int w : {0, 0, 0, 0, 0}) put16(lvp, w);
+        lvp += '\xC3';
+        for (int w : {0, 0, 0, 10000, 10000}) put16(lvp, w);
+        put16(lvp, 3 - k);
+    }
+    lvp += '\xC0';
+    std::ofstream(folder + "/CLICKS.LVP", std::ios::binary) << lvp;
+    const int clicks = 200;
+    std::ofstream many(folder + "/many.txt");
+    for (int i = 0; i < clicks; ++i) many << "click 320 240\n";
+    many << "click 0 0\n";
+    many.close();
+    std::ofstream(folder + "/none.txt") << "click 0 0\n";
+    std::string env = "LUMIVOX_DISPLAY=headless LUMIVOX_CLOCK=virtual LUMIVOX_INPUT=";
+    Measure with = timed(env + "many.txt " + g_bin + "/lumishow CLICKS >/dev/null", folder);
+    Measure without = timed(env + "none.txt " + g_bin + "/lumishow CLICKS >/dev/null", folder);
+    return (with.seconds - without.seconds) / clicks;
+}
+
+void click_figures() {
+    std::string folder = g_data + "/clicks";
+    fs::create_directories(folder);
+    for (const char* s : {"title", "menu"}) fs::copy_file(g_bin + "/../examples/" + s + ".sld", folder + "/" + s + ".sld",
+                                                       fs::copy_options::overwrite_existing);
+    write_vector_slide(folder + "/v100k.sld", 100000);
+    double demo = click_seconds(folder, "title", "menu");
+    g_rows.push_back({"click to next slide drawn, demo slides", fmt("%.3f ms", demo * 1000), "-", "-", "< 16 ms", demo < 0.016});
+    double big = click_seconds(folder, "v100k", "v100k");
+    g_rows.push_back({"click to next slide drawn, 100,000 vectors", fmt("%.2f ms", big * 1000), "-", "-", "-", true});
+}
+
+void dump_figures() {
+    std::string folder = g_data + "/dump";
+    fs::create_directories(folder);
+    double seconds[2] = {};
+    long rss[2] = {};
+    int sizes[2] = {25000, 100000};
+    for (int k = 0; k < 2; ++k) {
+        std::string b = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
+        put16(b, 1);
+        for (int i = 0; i < sizes[k]; ++i) {
+            b += '\xC2';
+            put16(b, i % 30000 + 1);
+            b += std::string(4, '\xFF');
+            b += "SLIDES\\SLIDE" + std::to_string(i) + '\0';
+            for (int kind : {0xC3, 0xCB, 0xC7, 0xCE, 0xC6}) {
+                b += static_cast<char>(kind);
+                for (int w = 0; w < 5; ++w) put16(b, w * 2000);
+                if (kind == 0xC3 || kind == 0xCB) put16(b, 2);
+                if (kind == 0xC6) b += std::string("echo hello") + '\0';
+            }
+        }
+        b += '\xC0';
+        std::ofstream(folder + "/BIG" + std::to_string(k) + ".LVP", std::ios::binary) << b;
+        Measure m = timed(g_bin + "/lumidump BIG" + std::to_string(k) + " >/dev/null", folder);
+        seconds[k] = m.seconds;
+        rss[k] = m.max_rss_kb;
+    }
+    g_rows.push_back({"lumidump, 100,000 slides x 5 controls", fmt("%.3f s", seconds[1]) + ", " + std::to_string(rss[1]) + " KB",
+                      "-", "-", "-", true});
+    double growth = seconds[1] / seconds[0];
+    g_rows.push_back({"lumidump time, 25,000 -> 100,000 slides", fmt("%.3f", seconds[0]) + " -> " + fmt("%.3f s", seconds[1]),
+                      "-", fmt("%.2f", growth), "linear (about 4)", growth < 6});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: program_bench BIN_DIR DATA_DIR [REPEATS]\n");
+        return 2;
+    }
+    g_bin = fs::absolute(argv[1]).string();
+    g_data = fs::absolute(argv[2]).string();
+    if (argc > 3) g_repeats = std::max(1, std::atoi(argv[3]));
+    fs::create_directories(g_data);
+    compile_figures();
+    maker_figure();
+    renderer_figures();
+    click_figures();
+    dump_figures();
+    std::printf("| figure | ours | reference | ratio | target | met |\n|---|---|---|---|---|---|\n");
+    bool all = true;
+    for (const Row& r : g_rows) {
+        std::printf("| %s | %s | %s | %s | %s | %s |\n", r.figure.c_str(), r.ours.c_str(), r.reference.c_str(),
+                    r.ratio.c_str(), r.target.c_str(), r.met ? "met" : "NOT met");
+        all &= r.met;
+    }
+    return all ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+// Micro-benchmark of the renderer: slides of many vectors drawn into the 640 x 480 framebuffer.
+#include <graphics/backends/headless_display.h>
+#include <graphics/bgi.h>
+#include <graphics_startup.h>
+#include <sld_writer.h>
+#include <slide_renderer.h>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+
+namespace {
+
+std::vector<uint8_t> random_slide(int vectors) {
+    std::mt19937 random(7);
+    tools::SldBytes s;
+    s.header(4000, 3000);
+    for (int i = 0; i < vectors; ++i) {
+        if (i % 1000 == 0) s.colour(static_cast<uint8_t>(i / 1000 % 15 + 1));
+        int16_t x = static_cast<int16_t>(random() % 4000), y = static_cast<int16_t>(random() % 3000);
+        s.vector(x, y, static_cast<int16_t>(x + random() % 200), static_cast<int16_t>(y + random() % 200));
+    }
+    return s.end().bytes();
+}
+
+void BM_DrawSlide(benchmark::State& state) {
+    platform::graphics::install_display(std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
+    show::start_graphics();
+    std::vector<uint8_t> bytes = random_slide(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
+        show::draw_slide(f, -1);
+        std::fclose(f);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    platform::graphics::close_graph();
+}
+BENCHMARK(BM_DrawSlide)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

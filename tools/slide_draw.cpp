@@ -1,0 +1,34 @@
+// sldraw: draws a slide file as the show would, on a headless screen of the adapter that
+// LUMIVOX_ADAPTER names, and writes it as a PNG picture when a second name is given.
+#include <graphics/backends/headless_display.h>
+#include <graphics/bgi.h>
+#include <graphics/png_writer.h>
+#include <graphics_startup.h>
+#include <slide_renderer.h>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: sldraw SLIDE.SLD [PICTURE.PNG]\n");
+        return 1;
+    }
+    FILE* f = std::fopen(argv[1], "rb");
+    if (!f) {
+        std::fprintf(stderr, "sldraw: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    platform::graphics::install_display(std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
+    if (!show::start_graphics()) {
+        std::fprintf(stderr, "sldraw: no graphics mode (LUMIVOX_ADAPTER)\n");
+        return 1;
+    }
+    show::draw_slide(f, -1);
+    std::fclose(f);
+    if (argc == 3 && !platform::graphics::write_png(platform::graphics::framebuffer(), argv[2])) {
+        std::fprintf(stderr, "sldraw: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
