@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <poll.h>
@@ -16,6 +17,10 @@ namespace platform::bios {
 namespace {
 
 bool g_raw = false;
+// Kept in a fixed buffer so that a signal handler can write it.
+char g_reset[256];
+size_t g_reset_length = 0;
+MouseListener g_mouse = nullptr;
 bool g_saved_valid = false;
 termios g_saved;
 
@@ -24,6 +29,8 @@ void restore_and_reraise(int signal_number) {
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
 }
+
+} // namespace
 
 void enter_raw_mode() {
     if (g_raw || !isatty(STDIN_FILENO)) return;
@@ -43,6 +50,8 @@ void enter_raw_mode() {
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_raw = true;
 }
 
+namespace {
+
 bool readable(int timeout_ms) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     return poll(&p, 1, timeout_ms) > 0;
@@ -51,9 +60,20 @@ bool readable(int timeout_ms) {
 } // namespace
 
 void restore_console() {
+    if (g_reset_length > 0) {
+        (void)!write(STDOUT_FILENO, g_reset, g_reset_length);
+        g_reset_length = 0;
+    }
     if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
     g_raw = false;
 }
+
+void set_terminal_reset(const std::string& bytes) {
+    g_reset_length = std::min(bytes.size(), sizeof g_reset);
+    std::memcpy(g_reset, bytes.data(), g_reset_length);
+}
+
+void set_mouse_listener(MouseListener listener) { g_mouse = listener; }
 
 ConsoleInput& console_input() {
     static ConsoleInput input;
@@ -85,6 +105,7 @@ void ConsoleInput::pump(bool waiting) {
             e = lone_escape();
         }
         if (e.kind == TerminalEvent::Kind::Key) push_key(e.key);
+        if (e.kind == TerminalEvent::Kind::Mouse && g_mouse) g_mouse(e);
         size_t used = e.consumed ? e.consumed : 1;
         std::memmove(m_pending, m_pending + used, m_count - used);
         m_count -= used;

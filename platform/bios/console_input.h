@@ -2,8 +2,10 @@
 #pragma once
 
 #include "keyboard.h"
+#include "terminal_keys.h"
 
 #include <cstddef>
+#include <string>
 
 namespace platform::bios {
 
@@ -21,7 +23,19 @@ private:
 // The one console source of the program.
 ConsoleInput& console_input();
 
-// Puts the terminal back as it was, if raw mode was taken; safe to call any number of times.
+// Puts the terminal back as it was, if raw mode was taken, after writing the reset bytes that a
+// user of the terminal left (see below); safe to call any number of times and from signals.
 void restore_console();
+
+// Bytes that put the terminal's screen back (leave the alternate screen, show the cursor, stop
+// mouse reports), written by restore_console on every way out; empty for none.
+void set_terminal_reset(const std::string& bytes);
+
+// Takes the terminal in raw mode (no echo, keys as they come) if standard input is one.
+void enter_raw_mode();
+
+// Receives the terminal's mouse reports; without a listener they are read and dropped.
+using MouseListener = void (*)(const TerminalEvent& event);
+void set_mouse_listener(MouseListener listener);
 
 } // namespace platform::bios

@@ -2,6 +2,7 @@
 #include "display.h"
 
 #include "backends/headless_display.h"
+#include "backends/terminal_display.h"
 #include "backends/window_display.h"
 
 #include <cstdio>
@@ -29,10 +30,12 @@ std::unique_ptr<Display> choose() {
         std::fprintf(stderr, "LUMIVOX_DISPLAY=window: no window can be opened here\n");
         return std::make_unique<HeadlessDisplay>();
     }
-    if (!name.empty() && name != "terminal")
+    if (name == "terminal") return make_terminal_display();
+    if (!name.empty())
         std::fprintf(stderr, "LUMIVOX_DISPLAY=%s is not known (window, terminal, headless)\n", name.c_str());
-    if (name.empty() && (set("DISPLAY") || set("WAYLAND_DISPLAY")))
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY"))
         if (auto window = make_window_display()) return window;
+    if (isatty(STDOUT_FILENO)) return make_terminal_display();
     return std::make_unique<HeadlessDisplay>();
 }
 

@@ -59,7 +59,8 @@ void pointer_moved(int x, int y) {
 void button_changed(int button, bool down) {
     if (button < 0 || button > 1) return;
     ButtonCounts& b = g.buttons[button];
-    if (b.down == down) return;
+    // Every report counts, even one that repeats the state: a terminal may lose the release
+    // of a click (while a command had the terminal), and the next press must not be lost too.
     b.down = down;
     if (down) {
         ++b.presses;

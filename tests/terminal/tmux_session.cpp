@@ -1,0 +1,102 @@
+// tmux driven through its command line.
+#include "tmux_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace {
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string hex(const std::string& bytes) {
+    std::string out;
+    char b[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(b, sizeof b, "%02x ", c);
+        out += b;
+    }
+    return out;
+}
+
+} // namespace
+
+TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
+    : m_socket("lumivox-test-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFF)) {
+    tmux("kill-server");
+    std::string r = tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+                         quote(command) + " && echo started");
+    m_ok = r.find("started") != std::string::npos;
+    tmux("set-option -g remain-on-exit on");
+}
+
+TmuxSession::~TmuxSession() { tmux("kill-server"); }
+
+std::string TmuxSession::tmux(const std::string& args) const {
+    std::string command = "tmux -L " + m_socket + " -f /dev/null " + args + " 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return {};
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+    return out;
+}
+
+std::vector<std::string> TmuxSession::capture() const {
+    std::vector<std::string> rows;
+    std::istringstream in(tmux("capture-pane -p"));
+    std::string line;
+    while (std::getline(in, line)) rows.push_back(line);
+    return rows;
+}
+
+bool TmuxSession::wait_for(const std::function<bool(const std::vector<std::string>&)>& test) const {
+    for (int i = 0; i < 200; ++i) {
+        if (test(capture())) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool TmuxSession::wait_for_text(const std::string& text) const {
+    return wait_for([&](const std::vector<std::string>& rows) {
+        for (const std::string& r : rows)
+            if (r.find(text) != std::string::npos) return true;
+        return false;
+    });
+}
+
+void TmuxSession::send_bytes(const std::string& bytes) const { tmux("send-keys -H " + hex(bytes)); }
+
+void TmuxSession::send_keys(const std::string& keys) const { tmux("send-keys " + keys); }
+
+void TmuxSession::click(int column, int row) const {
+    std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    send_bytes("\x1b[<0;" + at + "M");
+    send_bytes("\x1b[<0;" + at + "m");
+}
+
+std::string TmuxSession::query(const std::string& format) const { return tmux("display-message -p " + quote(format)); }
+
+std::vector<std::string> characters(const std::string& row) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < row.size();) {
+        unsigned char c = static_cast<unsigned char>(row[i]);
+        size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        out.push_back(row.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+} // namespace testing_support

@@ -1,0 +1,36 @@
+// A private tmux server running one program in a pane of a given size, for tests of what a
+// terminal shows: keys and mouse reports sent in, the screen captured.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class TmuxSession {
+public:
+    TmuxSession(const std::string& command, int columns, int rows);
+    ~TmuxSession();
+    bool running() const { return m_ok; }
+    // The pane's text, one string a row.
+    std::vector<std::string> capture() const;
+    // Waits until the screen satisfies the test (10 s at most).
+    bool wait_for(const std::function<bool(const std::vector<std::string>&)>& test) const;
+    bool wait_for_text(const std::string& text) const;
+    void send_bytes(const std::string& bytes) const;
+    void send_keys(const std::string& keys) const;
+    // A left click at a 0-based cell, as a terminal's SGR mouse report.
+    void click(int column, int row) const;
+    std::string query(const std::string& format) const;
+
+private:
+    std::string tmux(const std::string& args) const;
+    std::string m_socket;
+    bool m_ok = false;
+};
+
+// The UTF-8 characters of a captured row, one string each.
+std::vector<std::string> characters(const std::string& row);
+
+} // namespace testing_support
