@@ -12,6 +12,7 @@ namespace player {
 
 int player_main(int argc, char** argv) {
     // The display is chosen at start: it also supplies the keys of every message.
+    platform::graphics::allow_window_display();
     platform::graphics::display();
     const int32_t offset = core::embedded_offset();
     if (argc != 2 && offset <= 0) {

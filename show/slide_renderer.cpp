@@ -2,6 +2,7 @@
 #include "slide_renderer.h"
 
 #include <graphics/bgi.h>
+#include <vector>
 
 namespace show {
 
@@ -51,21 +52,54 @@ private:
     bool m_big_endian = false;
 };
 
-struct Mapping {
-    int max_x, max_y;
-    int16_t high_x, high_y;
-
-    bool drawable() const { return high_x != 0 && high_y != 0; }
-    // Product, quotient, then the subtraction, in double; only the result is truncated.
-    int x(int16_t sx) const { return static_cast<int>(static_cast<double>(sx) * max_x / high_x); }
-    int y(int16_t sy) const {
-        return static_cast<int>(max_y - static_cast<double>(sy) * max_y / high_y);
+// Slide points to screen points. Product, quotient, then the subtraction, in double; only the
+// result is truncated. A slide with many records maps through tables of every 16-bit value,
+// filled by the same formula, so that its points cost a look-up instead of two divisions.
+class Mapping {
+public:
+    Mapping(int max_x, int max_y) : m_max_x(max_x), m_max_y(max_y) {}
+    void set_extents(int16_t high_x, int16_t high_y) {
+        m_high_x = high_x;
+        m_high_y = high_y;
     }
+    bool drawable() const { return m_high_x != 0 && m_high_y != 0; }
+
+    int x(int16_t sx) {
+        if (!m_tables.empty()) return m_tables[static_cast<uint16_t>(sx)];
+        count();
+        return map_x(sx);
+    }
+    int y(int16_t sy) {
+        if (!m_tables.empty()) return m_tables[65536 + static_cast<uint16_t>(sy)];
+        count();
+        return map_y(sy);
+    }
+
+private:
+    static constexpr int kPointsBeforeTables = 1 << 16;
+
+    int map_x(int16_t sx) const { return static_cast<int>(static_cast<double>(sx) * m_max_x / m_high_x); }
+    int map_y(int16_t sy) const { return static_cast<int>(m_max_y - static_cast<double>(sy) * m_max_y / m_high_y); }
+
+    void count() {
+        if (++m_points < kPointsBeforeTables) return;
+        m_tables.resize(2 * 65536);
+        for (int v = -32768; v <= 32767; ++v) {
+            auto s = static_cast<int16_t>(v);
+            m_tables[static_cast<uint16_t>(s)] = map_x(s);
+            m_tables[65536 + static_cast<uint16_t>(s)] = map_y(s);
+        }
+    }
+
+    int m_max_x, m_max_y;
+    int16_t m_high_x = 0, m_high_y = 0;
+    int m_points = 0;
+    std::vector<int> m_tables;
 };
 
 int8_t signed_byte(int b) { return static_cast<int8_t>(static_cast<uint8_t>(b)); }
 
-void draw_vector(const Mapping& m, int16_t fx, int16_t fy, int16_t tx, int16_t ty) {
+void draw_vector(Mapping& m, int16_t fx, int16_t fy, int16_t tx, int16_t ty) {
     if (!m.drawable()) return;
     gfx::move_to(m.x(fx), m.y(fy));
     gfx::line_to(m.x(tx), m.y(ty));
@@ -90,7 +124,7 @@ void set_colour(int c, int16_t fixed_colour, int max_colour) {
 // A fill runs from its start record to its end record, the first later record with a negative
 // Y: the count in the start record is not trusted, since current CAD programs write one more
 // than the vertices they store. False when the stream ended inside the fill.
-bool draw_fill(SlideReader& in, const Mapping& m) {
+bool draw_fill(SlideReader& in, Mapping& m) {
     int16_t count, y;
     if (!in.word(count) || !in.word(y)) return false;
     gfx::Point points[kMaxFillVertices + 1];
@@ -117,11 +151,12 @@ bool draw_fill(SlideReader& in, const Mapping& m) {
 int screen_colour_for(int slide_colour) { return kColourTable[slide_colour & 0x0F]; }
 
 void draw_slide(FILE* stream, int16_t colour) {
-    Mapping m{gfx::get_max_x(), gfx::get_max_y(), 0, 0};
+    Mapping m(gfx::get_max_x(), gfx::get_max_y());
     const int max_colour = gfx::get_max_color();
     SlideReader in(stream);
     int level;
-    if (!in.skip(18) || !in.byte(level) || !in.word(m.high_x) || !in.word(m.high_y)) return;
+    int16_t high_x, high_y;
+    if (!in.skip(18) || !in.byte(level) || !in.word(high_x) || !in.word(high_y)) return;
     if (level == 1) {
         if (!in.skip(11)) return;
     } else {
@@ -135,10 +170,11 @@ void draw_slide(FILE* stream, int16_t colour) {
                 auto u = static_cast<uint16_t>(v);
                 return static_cast<int16_t>(static_cast<uint16_t>(u >> 8 | u << 8));
             };
-            m.high_x = swap(m.high_x);
-            m.high_y = swap(m.high_y);
+            high_x = swap(high_x);
+            high_y = swap(high_y);
         }
     }
+    m.set_extents(high_x, high_y);
 
     int16_t last_x = 0, last_y = 0;
     for (;;) {

@@ -140,27 +140,25 @@ void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
         uint8_t* p = &g.fb.pixels[static_cast<size_t>(y1) * w + x1];
         const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
         const int sx = x1 < x2 ? 1 : -1, row = y1 < y2 ? w : -w;
+        // The minor step is taken by masks rather than a branch: on the short lines of CAD
+        // slides that branch is a coin toss the processor keeps losing.
         if (dx >= dy) {
             int err = dx / 2;
             for (int i = 0; i <= dx; ++i) {
                 *p = c;
                 err -= dy;
-                if (err < 0) {
-                    p += row;
-                    err += dx;
-                }
-                p += sx;
+                const int minor = err >> 31;
+                p += (row & minor) + sx;
+                err += dx & minor;
             }
         } else {
             int err = dy / 2;
             for (int i = 0; i <= dy; ++i) {
                 *p = c;
                 err -= dx;
-                if (err < 0) {
-                    p += sx;
-                    err += dy;
-                }
-                p += row;
+                const int minor = err >> 31;
+                p += (sx & minor) + row;
+                err += dy & minor;
             }
         }
         return;

@@ -29,6 +29,13 @@ public:
 // of keys too.
 Display& display();
 
+// Programs that can show a window say so at start: it links the window backend (SDL2) into
+// them, and lets the choice above take a window. Without it a window is never chosen.
+void allow_window_display();
+
+// How the window backend offers itself to the choice (called by allow_window_display).
+void set_window_factory(std::unique_ptr<Display> (*factory)());
+
 // Replaces the display and the key source (tests install a headless one of their own).
 void install_display(std::unique_ptr<Display> display);
 

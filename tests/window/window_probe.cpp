@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
+    platform::graphics::allow_window_display();
     platform::graphics::display();
     if (!show::start_graphics()) {
         std::printf("no graphics\n");
