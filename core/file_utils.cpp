@@ -28,7 +28,41 @@ bool copy_into(const std::string& source, const std::string& destination, const 
 
 } // namespace
 
+namespace {
+
+// Lets the kernel copy between two files, from and to the streams' positions, which are moved
+// past what was copied. False when it cannot (another kind of file, an old kernel) before any
+// byte was copied; an error later is a failed copy.
+enum class KernelCopy { Done, Unavailable, Failed };
+
+KernelCopy kernel_copy(FILE* from, FILE* to) {
+    if (std::fflush(to) != 0) return KernelCopy::Failed;
+    off_t in = ftello(from), out = ftello(to);
+    if (in < 0 || out < 0) return KernelCopy::Unavailable;
+    bool copied_any = false;
+    for (;;) {
+        ssize_t n = copy_file_range(fileno(from), &in, fileno(to), &out, size_t{1} << 30, 0);
+        if (n == 0) break;
+        if (n < 0) {
+            if (!copied_any && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                                errno == EBADF))
+                return KernelCopy::Unavailable;
+            return KernelCopy::Failed;
+        }
+        copied_any = true;
+    }
+    if (fseeko(from, in, SEEK_SET) != 0 || fseeko(to, out, SEEK_SET) != 0) return KernelCopy::Failed;
+    return KernelCopy::Done;
+}
+
+} // namespace
+
 bool copy_stream(FILE* from, FILE* to) {
+    switch (kernel_copy(from, to)) {
+    case KernelCopy::Done: return true;
+    case KernelCopy::Failed: return false;
+    case KernelCopy::Unavailable: break;
+    }
     char buffer[65536];
     for (;;) {
         size_t n = std::fread(buffer, 1, sizeof buffer, from);

@@ -92,10 +92,13 @@ std::string host_path(const std::string& dos_name) {
 }
 
 FILE* open_file(const std::string& dos_name, const char* mode) {
-    std::string path = host_path(dos_name);
+    FILE* f = std::fopen(host_path(dos_name).c_str(), mode);
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
-    return std::fopen(path.c_str(), mode);
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
 }
 
 bool file_exists(const std::string& dos_name) {
