@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unicode/utf8.h>
 
 namespace platform::graphics {
 
@@ -19,19 +20,6 @@ constexpr char32_t kFullBlock = U'\u2588';
 
 int dots_across(CellStyle style) { return style == CellStyle::Braille ? 2 : 1; }
 int dots_down(CellStyle style) { return style == CellStyle::Braille ? 4 : 2; }
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The framebuffer range [first, last) that dot i of n covers along an axis of `size` pixels.
 struct Span {
