@@ -133,6 +133,8 @@ bool emulated_query(int16_t button, uint16_t& left_count, uint16_t& right_count)
 }
 
 bool driver_query(uint16_t function, int16_t button) {
+    // A button query is what a program polls while it waits for the user.
+    platform::mouse::wait_for_input();
     auto ask = [function](uint16_t b) {
         uint16_t ax = function, bx = b, cx = 0, dx = 0;
         driver_call(ax, bx, cx, dx);

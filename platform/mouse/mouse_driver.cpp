@@ -35,8 +35,9 @@ bool driver_installed() {
     return graphics::display().has_pointer();
 }
 
-int max_x() { return std::max(graphics::get_max_x(), 0); }
-int max_y() { return std::max(graphics::get_max_y(), 0); }
+// Positions are pixels while graphics are on, and cells of the 80 x 25 text screen otherwise.
+int max_x() { return graphics::graphics_on() ? std::max(graphics::get_max_x(), 0) : 79; }
+int max_y() { return graphics::graphics_on() ? std::max(graphics::get_max_y(), 0) : 24; }
 
 uint16_t button_mask() {
     return static_cast<uint16_t>((g.buttons[0].down ? 1 : 0) | (g.buttons[1].down ? 2 : 0));
@@ -73,6 +74,12 @@ void button_changed(int button, bool down) {
     }
 }
 
+void wait_for_input() { graphics::display().pump(true); }
+
+void clear_button_counters() {
+    for (ButtonCounts& b : g.buttons) b.presses = b.releases = 0;
+}
+
 void mouse_interrupt(Registers& r) {
     switch (r.ax) {
     case 0:
@@ -104,8 +111,6 @@ void mouse_interrupt(Registers& r) {
         return;
     case 5:
     case 6: {
-        // Button queries are what a program polls while it waits for the user.
-        graphics::display().pump(true);
         ButtonCounts& b = g.buttons[r.bx == 1 ? 1 : 0];
         bool presses = r.ax == 5;
         r.ax = button_mask();

@@ -1,0 +1,17 @@
+// The designer's one selection widget: a framed list in as many columns as fit, chosen from
+// with the keyboard or the mouse.
+#pragma once
+
+#include <cstdint>
+
+namespace designer {
+
+// Opens the list over the frame top..bottom, left..right and returns the chosen index, or -1:
+// error code 1 when cancelled (Esc, right button), 8 when the longest item does not fit, or the
+// kit's code when the window cannot be opened. `on_open` (or null) runs right after the window
+// opens, to title it. The window is closed again before the call returns.
+int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_t border_colour,
+                  uint8_t normal_colour, uint8_t bar_colour, const char* const* items, int16_t initial,
+                  void (*on_open)());
+
+} // namespace designer
