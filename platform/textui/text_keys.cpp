@@ -1,6 +1,8 @@
 // Hot keys and pushed keys in front of the BIOS key queue.
 #include "text_keys.h"
 
+#include "text_kit.h"
+
 #include <bios/keyboard.h>
 #include <deque>
 
@@ -17,6 +19,7 @@ HotKeyTable save_hot_keys() { return g_hot_keys; }
 void restore_hot_keys(const HotKeyTable& table) { g_hot_keys = table; }
 
 uint16_t read_text_key() {
+    present_text();
     uint16_t code;
     if (!g_pushed.empty()) {
         code = g_pushed.front();
@@ -32,7 +35,10 @@ uint16_t read_text_key() {
     return code;
 }
 
-bool text_key_waiting() { return !g_pushed.empty() || bios::key_waiting(); }
+bool text_key_waiting() {
+    present_text();
+    return !g_pushed.empty() || bios::key_waiting();
+}
 
 void push_key(uint16_t code) { g_pushed.push_back(code); }
 void drop_pushed_keys() { g_pushed.clear(); }

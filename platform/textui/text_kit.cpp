@@ -4,7 +4,14 @@
 #include "cell_screen.h"
 #include "text_mouse.h"
 
+#include "backends/terminal_text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
+#include <unistd.h>
 #include <graphics/backends/headless_display.h>
 
 namespace platform::textui {
@@ -22,9 +29,31 @@ bool write_text_snapshot(const std::string& path) {
     return static_cast<bool>(out.flush());
 }
 
-void text_kit_init() {
+namespace {
+std::unique_ptr<TextPresenter> g_presenter;
+}
+
+bool text_kit_init() {
     graphics::HeadlessDisplay::set_text_snapshot(write_text_snapshot);
+    const char* display = std::getenv("LUMIVOX_DISPLAY");
+    bool headless = (display && std::strcmp(display, "headless") == 0) || !isatty(STDOUT_FILENO);
+    if (!headless && !g_presenter) {
+        std::string problem;
+        g_presenter = make_terminal_presenter(problem);
+        if (!g_presenter) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return false;
+        }
+    }
     text_mouse_init();
+    present_text();
+    return true;
+}
+
+void text_kit_end() { g_presenter.reset(); }
+
+void present_text() {
+    if (g_presenter) g_presenter->present();
 }
 
 } // namespace platform::textui
