@@ -2,6 +2,7 @@
 #include "text_keys.h"
 
 #include "text_kit.h"
+#include "text_mouse.h"
 
 #include <bios/keyboard.h>
 #include <deque>
@@ -18,14 +19,42 @@ void unbind_hot_key(uint16_t code) { g_hot_keys.erase(code); }
 HotKeyTable save_hot_keys() { return g_hot_keys; }
 void restore_hot_keys(const HotKeyTable& table) { g_hot_keys = table; }
 
+namespace {
+
+// With the mouse fully on, each cell the pointer moves is a cursor key, as the kit did it.
+bool movement_keys() {
+    if (mouse_support() != MouseSupport::PointerAndKeys) return false;
+    int rows = 0, columns = 0;
+    if (!take_pointer_movement(rows, columns)) return false;
+    for (; rows < 0; ++rows) g_pushed.push_back(0x4800);
+    for (; rows > 0; --rows) g_pushed.push_back(0x5000);
+    for (; columns < 0; ++columns) g_pushed.push_back(0x4B00);
+    for (; columns > 0; --columns) g_pushed.push_back(0x4D00);
+    return true;
+}
+
+} // namespace
+
 uint16_t read_text_key() {
     present_text();
-    uint16_t code;
-    if (!g_pushed.empty()) {
-        code = g_pushed.front();
-        g_pushed.pop_front();
-    } else {
-        code = bios::read_key_code();
+    uint16_t code = 0;
+    for (;;) {
+        if (!g_pushed.empty()) {
+            code = g_pushed.front();
+            g_pushed.pop_front();
+            break;
+        }
+        if (mouse_support() != MouseSupport::PointerAndKeys) {
+            code = bios::read_key_code();
+            break;
+        }
+        if (bios::key_waiting()) {
+            code = bios::read_key_code();
+            break;
+        }
+        if (movement_keys()) continue;
+        if (bios::input_source().ended()) return 0;
+        bios::input_source().pump(true);
     }
     auto hot = g_hot_keys.find(code);
     if (code != 0 && hot != g_hot_keys.end() && hot->second) {
@@ -37,7 +66,8 @@ uint16_t read_text_key() {
 
 bool text_key_waiting() {
     present_text();
-    return !g_pushed.empty() || bios::key_waiting();
+    if (!g_pushed.empty() || bios::key_waiting()) return true;
+    return movement_keys();
 }
 
 void push_key(uint16_t code) { g_pushed.push_back(code); }

@@ -16,6 +16,7 @@ struct MouseState {
     bool shown = false;
     int row = -1, column = -1;
     TextCell saved;
+    int taken_row = 0, taken_column = 0;
 };
 
 MouseState g;
@@ -50,7 +51,23 @@ bool text_mouse_init() {
 }
 
 bool text_mouse_present() { return g.present; }
-void set_mouse_support(MouseSupport mode) { g.support = g.present ? mode : MouseSupport::None; }
+void set_mouse_support(MouseSupport mode) {
+    g.support = g.present ? mode : MouseSupport::None;
+    if (g.present) {
+        TextMouseState s = text_mouse_state();
+        g.taken_row = s.row;
+        g.taken_column = s.column;
+    }
+}
+
+bool take_pointer_movement(int& rows, int& columns) {
+    TextMouseState s = text_mouse_state();
+    rows = s.row - g.taken_row;
+    columns = s.column - g.taken_column;
+    g.taken_row = s.row;
+    g.taken_column = s.column;
+    return rows != 0 || columns != 0;
+}
 MouseSupport mouse_support() { return g.support; }
 
 void set_text_cursor_masks(uint16_t screen_mask, uint16_t cursor_mask) {

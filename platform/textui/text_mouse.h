@@ -27,6 +27,10 @@ struct TextMouseState {
 };
 TextMouseState text_mouse_state();
 
+// How far the pointer moved, in cells, since the last call (or since the support mode was set);
+// false when it did not move.
+bool take_pointer_movement(int& rows, int& columns);
+
 // Releases of a button (0 left, 1 right) since the last reading, and the counters cleared.
 int text_mouse_releases(int button);
 void clear_text_mouse_counters();

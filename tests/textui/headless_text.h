@@ -27,13 +27,14 @@ inline platform::textui::CellScreen& captured() {
 
 class HeadlessText {
 public:
-    explicit HeadlessText(const std::string& script, bool mouse = false) {
+    explicit HeadlessText(const std::string& script, bool mouse = false,
+                          platform::textui::MouseSupport mode = platform::textui::MouseSupport::Pointer) {
         namespace ui = platform::textui;
         platform::graphics::install_display(std::make_unique<platform::graphics::HeadlessDisplay>(script));
         platform::bios::drop_keys();
         ui::drop_pushed_keys();
         ui::text_kit_init();
-        ui::set_mouse_support(mouse ? ui::MouseSupport::PointerAndKeys : ui::MouseSupport::None);
+        ui::set_mouse_support(mouse ? mode : ui::MouseSupport::None);
         while (ui::active_window() != -1) ui::close_window();
         ui::clear_screen(0x07);
         ui::bind_hot_key(kCaptureKey, [] { captured() = ui::screen(); });

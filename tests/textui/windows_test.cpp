@@ -97,6 +97,14 @@ TEST(TextKeys, HotKeysComeFirstAndPushedKeysBeforeTheKeyboard) {
     EXPECT_EQ(ui::read_text_key(), 0x3062);
 }
 
+TEST(TextKeys, PointerMovementIsReadAsCursorKeysWhenTheMouseIsFullyOn) {
+    HeadlessText t("move 41 10\nmove 41 12\nkey x\n", true, ui::MouseSupport::PointerAndKeys);
+    // The driver starts the pointer at the centre, cell (39, 12).
+    std::vector<uint16_t> keys;
+    for (uint16_t k = ui::read_text_key(); k != 0x2D78; k = ui::read_text_key()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<uint16_t>{0x4800, 0x4800, 0x4D00, 0x4D00, 0x5000, 0x5000}));
+}
+
 TEST(TextKit, ErrorWindowBeepsWaitsAndRestores) {
     HeadlessText t("key F10\nkey x\n");
     ui::CellScreen before = ui::screen();
