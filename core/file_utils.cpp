@@ -12,10 +12,17 @@ namespace core {
 
 namespace {
 
-bool copy_into(const std::string& source, const std::string& destination, const char* mode) {
+bool copy_into(const std::string& source, const std::string& destination, bool append) {
     FILE* in = platform::dos::open_file(source, "rb");
     if (!in) return false;
-    FILE* out = platform::dos::open_file(destination, mode);
+    // Appending opens for update and moves to the end rather than using append mode, which
+    // would keep the kernel from copying the data itself.
+    FILE* out = append ? platform::dos::open_file(destination, "r+b") : nullptr;
+    if (out && std::fseek(out, 0, SEEK_END) != 0) {
+        std::fclose(out);
+        out = nullptr;
+    }
+    if (!out && (!append || !platform::dos::file_exists(destination))) out = platform::dos::open_file(destination, "wb");
     if (!out) {
         std::fclose(in);
         return false;
@@ -72,11 +79,11 @@ bool copy_stream(FILE* from, FILE* to) {
 }
 
 bool copy_file(const std::string& source, const std::string& destination) {
-    return copy_into(source, destination, "wb");
+    return copy_into(source, destination, false);
 }
 
 bool append_file(const std::string& source, const std::string& destination) {
-    return copy_into(source, destination, "ab");
+    return copy_into(source, destination, true);
 }
 
 bool move_file(const std::string& source, const std::string& destination) {

@@ -9,6 +9,8 @@
 
 #include <dos/dos_paths.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace core {
 
@@ -54,27 +56,41 @@ int32_t find_offset_field(int32_t position) {
     return field;
 }
 
-bool write_i32_at(FILE* f, long position, int32_t value) {
-    if (std::fseek(f, position, SEEK_SET) != 0) return false;
-    BinaryWriter out(f);
-    out.i32(value);
-    return out.ok();
+std::vector<int32_t> collect_offset_fields(int32_t start) {
+    std::vector<int32_t> fields;
+    int32_t search = start;
+    for (const Slide* s = presentation.slides; s; s = s->next) {
+        search = find_offset_field(search);
+        if (search < 0) return {};
+        fields.push_back(search);
+    }
+    return fields;
+}
+
+bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields, const std::vector<int32_t>& values) {
+    if (fields.empty()) return true;
+    // The fields lie close together in the records: one read, the values put in, one write.
+    if (std::fflush(f) != 0) return false;
+    const int32_t low = fields.front(), high = fields.back() + 4;
+    std::vector<uint8_t> region(static_cast<size_t>(high - low));
+    if (pread(fileno(f), region.data(), region.size(), low) != static_cast<ssize_t>(region.size())) return false;
+    for (size_t i = 0; i < fields.size(); ++i) encode_i32(values[i], &region[static_cast<size_t>(fields[i] - low)]);
+    if (pwrite(fileno(f), region.data(), region.size(), low) != static_cast<ssize_t>(region.size())) return false;
+    return std::fseek(f, 0, SEEK_END) == 0;
 }
 
 bool append_slide_files(const char* presentation_name, int32_t search_start, const char* output) {
     FILE* f = presentation.file;
-    int32_t search = search_start;
     auto write_failed = [output] {
         std::printf("\nCan't write file: %s\n", output);
         return false;
     };
+    std::vector<int32_t> fields = collect_offset_fields(search_start);
+    if (presentation.slides && fields.empty()) return write_failed();
+    std::vector<int32_t> positions;
+    if (std::fseek(f, 0, SEEK_END) != 0) return write_failed();
     for (Slide* s = presentation.slides; s; s = s->next) {
-        if (std::fseek(f, 0, SEEK_END) != 0) return write_failed();
         long data_position = std::ftell(f);
-        search = find_offset_field(search);
-        if (search < 0 || !write_i32_at(f, search, static_cast<int32_t>(data_position)) ||
-            std::fseek(f, 0, SEEK_END) != 0)
-            return write_failed();
         std::string path = slide_file_path(presentation_name, s->file_name ? s->file_name : "");
         FILE* slide = path.size() < kPathBufferSize ? platform::dos::open_file(path, "rb") : nullptr;
         if (!slide) {
@@ -89,10 +105,11 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
             std::printf("\nCan't read slide file %s.\n", path.c_str());
             return false;
         }
-        if (!copied) return write_failed();
+        if (!copied || data_position < 0) return write_failed();
         s->data_offset = static_cast<int32_t>(data_position);
+        positions.push_back(s->data_offset);
     }
-    if (std::fflush(f) != 0) return write_failed();
+    if (!write_offset_fields(f, fields, positions) || std::fflush(f) != 0) return write_failed();
     return true;
 }
 

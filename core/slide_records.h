@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace core {
 
@@ -17,7 +18,12 @@ int32_t find_offset_field(int32_t position);
 // False, after its message, when a slide file cannot be read or `output` cannot be written.
 bool append_slide_files(const char* presentation_name, int32_t search_start, const char* output);
 
-// Writes a 32-bit value at a position of the stream; false when the write fails.
-bool write_i32_at(FILE* f, long position, int32_t value);
+// The data_offset fields of all the slides, in list order, walked from where the presentation
+// starts; empty when the records cannot be walked.
+std::vector<int32_t> collect_offset_fields(int32_t start);
+
+// Writes each value into its field (positions from collect_offset_fields) and leaves the stream
+// at its end; false when the file cannot be written.
+bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields, const std::vector<int32_t>& values);
 
 } // namespace core

@@ -18,6 +18,7 @@
 #include <dos/own_executable.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace maker {
 
@@ -59,12 +60,11 @@ int fail(const char* message) {
 
 // Moves each data position of an appended compiled presentation by the base.
 bool move_data_offsets(int32_t base) {
-    int32_t search = base;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
-        search = core::find_offset_field(search);
-        if (search < 0 || !core::write_i32_at(core::presentation.file, search, s->data_offset + base)) return false;
-    }
-    return std::fflush(core::presentation.file) == 0;
+    std::vector<int32_t> fields = core::collect_offset_fields(base);
+    if (core::presentation.slides && fields.empty()) return false;
+    std::vector<int32_t> values;
+    for (const core::Slide* s = core::presentation.slides; s; s = s->next) values.push_back(s->data_offset + base);
+    return core::write_offset_fields(core::presentation.file, fields, values) && std::fflush(core::presentation.file) == 0;
 }
 
 } // namespace
