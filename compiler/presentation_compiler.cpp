@@ -20,11 +20,6 @@ namespace {
 
 constexpr const char* kTemporaryName = "LUMIVX$$";
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 int fail_with_temporary(const std::string& temporary) {
     core::close_presentation_file();
     platform::dos::remove_file(temporary);
@@ -45,7 +40,7 @@ int compiler_main(int argc, char** argv) {
         std::printf("\nThis presentation is already compiled.\n");
         return 1;
     }
-    const std::string output = core::strip_extension(upper(argc == 3 ? argv[2] : argv[1])) + ".LVP";
+    const std::string output = core::strip_extension(core::upper_case(argc == 3 ? argv[2] : argv[1])) + ".LVP";
     if (argc == 3 && !core::ask_overwrite(output.c_str())) {
         std::printf("\n");
         return 1;

@@ -1,6 +1,8 @@
 // DOS path splitting. The 8.3 limits belonged to the DOS file system, so nothing is cut here.
 #include "path_utils.h"
 
+#include <cctype>
+
 namespace core {
 
 namespace {
@@ -24,6 +26,11 @@ std::string base_name_of(const std::string& path) {
 }
 
 std::string strip_extension(const std::string& path) { return dir_of(path) + base_name_of(path); }
+
+std::string upper_case(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
 
 bool has_separator(const std::string& path) {
     return path.find_first_of("\\/") != std::string::npos;

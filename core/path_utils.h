@@ -17,6 +17,9 @@ std::string base_name_of(const std::string& path);
 // The path without its extension (C:\SHOW\INTRO). Host names keep their full length.
 std::string strip_extension(const std::string& path);
 
+// The text in upper case, as DOS showed and stored typed names.
+std::string upper_case(std::string text);
+
 // True when the text holds a path separator (a backslash, or a slash on this host).
 bool has_separator(const std::string& path);
 

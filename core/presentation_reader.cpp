@@ -4,6 +4,7 @@
 #include "binary_io.h"
 #include "error_report.h"
 #include "lvp_records.h"
+#include "path_utils.h"
 #include "presentation.h"
 
 #include <cctype>
@@ -27,11 +28,6 @@ int16_t fail_and_close(Presentation& p) {
 int16_t out_of_memory(Presentation& p) {
     report_error("Not enough memory.", kCategoryNoMemory);
     return fail_and_close(p);
-}
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 } // namespace
@@ -96,7 +92,7 @@ int16_t read_presentation(const char* name, int32_t embedded_offset) {
         f = platform::dos::open_file(shown, "rb");
     }
     if (!f) {
-        report_error(("Can't find file: " + upper(shown)).c_str(), kCategoryNoFile);
+        report_error(("Can't find file: " + upper_case(shown)).c_str(), kCategoryNoFile);
         return -1;
     }
     if (embedded_offset > 0 && std::fseek(f, embedded_offset, SEEK_SET) != 0) {

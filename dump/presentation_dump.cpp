@@ -4,6 +4,7 @@
 #include <binary_io.h>
 #include <control_description.h>
 #include <lvp_records.h>
+#include <path_utils.h>
 #include <presentation.h>
 
 #include <cctype>
@@ -20,11 +21,6 @@ namespace {
 
 using core::Control;
 using core::Slide;
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 size_t heap_in_use() { return mallinfo2().uordblks; }
 
@@ -118,10 +114,10 @@ int dump_main(int argc, char** argv) {
     std::string path = std::string(argv[1]) + ".LVP";
     FILE* f = platform::dos::open_file(path, "rb");
     if (!f) {
-        std::printf("\nCan't open file: %s\n", upper(path).c_str());
+        std::printf("\nCan't open file: %s\n", core::upper_case(path).c_str());
         return 1;
     }
-    std::printf("\n\nListing file: %s", upper(path).c_str());
+    std::printf("\n\nListing file: %s", core::upper_case(path).c_str());
     return dump_listing(f, stdout);
 }
 

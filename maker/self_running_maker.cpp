@@ -26,11 +26,6 @@ namespace {
 
 constexpr const char* kPlayerName = "lumishow";
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The output is built under a temporary name and only renamed into place when complete, so a
 // run that fails leaves no half-made program behind.
 class Output {
@@ -75,7 +70,7 @@ int maker_main(int argc, char** argv) {
         std::printf("\nUsage:   LUMIMAKE <infile> [<outfile>]\nExample: LUMIMAKE MYFILE CMPFILE\n");
         return 1;
     }
-    const std::string output = core::strip_extension(upper(argc == 3 ? argv[2] : argv[1]));
+    const std::string output = core::strip_extension(core::upper_case(argc == 3 ? argv[2] : argv[1]));
     const std::string input_name = argv[1];
     if (core::read_presentation(input_name.c_str(), -1) <= 0) return 1;
     const bool compiled = core::presentation.compiled;

@@ -16,12 +16,7 @@ namespace {
 
 class Reader : public ::testing::Test {
 protected:
-    void TearDown() override {
-        free_presentation();
-        close_presentation_file();
-        presentation.compiled = false;
-        presentation.first_slide = -1;
-    }
+    void TearDown() override { reset_presentation(); }
     int16_t read(const LvpBytes& bytes, const char* name = "SHOW") {
         bytes.write(std::string(name) + ".LVP");
         return read_presentation(name, -1);

@@ -22,12 +22,7 @@ namespace {
 
 class Writer : public ::testing::Test {
 protected:
-    void TearDown() override {
-        free_presentation();
-        close_presentation_file();
-        presentation.compiled = false;
-        presentation.first_slide = -1;
-    }
+    void TearDown() override { reset_presentation(); }
     TempFolder folder;
     ReportCapture capture;
 };

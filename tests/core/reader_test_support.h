@@ -2,6 +2,7 @@
 #pragma once
 
 #include <error_report.h>
+#include <presentation.h>
 
 #include <string>
 #include <vector>
@@ -26,5 +27,13 @@ public:
         return list;
     }
 };
+
+// Puts the program's presentation back in its start state between tests.
+inline void reset_presentation() {
+    core::free_presentation();
+    core::close_presentation_file();
+    core::presentation.compiled = false;
+    core::presentation.first_slide = -1;
+}
 
 } // namespace testing_support

@@ -1,6 +1,8 @@
 // Real slides from CAD programs: each draws, and agrees with netpbm's sldtoppm at the same size.
 #include "headless_graphics.h"
 
+#include <picture.h>
+
 #include <slide_renderer.h>
 
 #include <cstdio>
@@ -23,19 +25,11 @@ struct Bitmap {
 
 // netpbm's rendering at 640 x 480 as lit and unlit pixels; empty when sldtoppm is missing.
 Bitmap reference(const std::string& slide) {
+    Picture p = read_ppm_command("sldtoppm -width 640 -height 480 '" + slide + "' 2>/dev/null");
     Bitmap b;
-    std::string command = "sldtoppm -width 640 -height 480 '" + slide + "' 2>/dev/null";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return b;
-    int maxval = 0;
-    if (std::fscanf(p, "P6 %d %d %d", &b.width, &b.height, &maxval) == 3 && std::fgetc(p) != EOF) {
-        b.lit.resize(static_cast<size_t>(b.width) * b.height);
-        for (size_t i = 0; i < b.lit.size(); ++i) {
-            int r = std::fgetc(p), g = std::fgetc(p), bl = std::fgetc(p);
-            b.lit[i] = r > 0 || g > 0 || bl > 0;
-        }
-    }
-    pclose(p);
+    b.width = p.width;
+    b.height = p.height;
+    for (uint32_t rgb : p.rgb) b.lit.push_back(rgb != 0);
     return b;
 }
 

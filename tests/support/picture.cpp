@@ -12,8 +12,11 @@ size_t Picture::lit_count() const {
 }
 
 Picture read_picture(const std::string& png_path) {
+    return read_ppm_command("pngtopnm '" + png_path + "' 2>/dev/null");
+}
+
+Picture read_ppm_command(const std::string& command) {
     Picture pic;
-    std::string command = "pngtopnm '" + png_path + "' 2>/dev/null";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return pic;
     int maxval = 0;

@@ -20,6 +20,9 @@ struct Picture {
 // Reads a PNG file; an empty picture when it is missing or unreadable.
 Picture read_picture(const std::string& png_path);
 
+// The picture a command writes as binary PPM on its standard output; empty when it fails.
+Picture read_ppm_command(const std::string& command);
+
 // The colour that the 16-colour palette gives an index.
 uint32_t ega_rgb(int index);
 

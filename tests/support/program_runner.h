@@ -27,6 +27,9 @@ std::string program(const std::string& name);
 RunResult run(const std::string& path, const std::vector<std::string>& args,
               const RunOptions& options = {});
 
+// What a shell command prints on its standard output.
+std::string command_output(const std::string& command);
+
 // A user id without rights on files it does not own, for tests of permissions.
 inline constexpr int kNobody = 65534;
 

@@ -1,6 +1,8 @@
 // tmux driven through its command line.
 #include "tmux_session.h"
 
+#include <program_runner.h>
+
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -41,15 +43,7 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
 TmuxSession::~TmuxSession() { tmux("kill-server"); }
 
 std::string TmuxSession::tmux(const std::string& args) const {
-    std::string command = "tmux -L " + m_socket + " -f /dev/null " + args + " 2>/dev/null";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return {};
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    return out;
+    return command_output("tmux -L " + m_socket + " -f /dev/null " + args + " 2>/dev/null");
 }
 
 std::vector<std::string> TmuxSession::capture() const {

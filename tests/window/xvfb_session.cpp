@@ -1,6 +1,8 @@
 // Xvfb started on a free display number for the length of one test.
 #include "xvfb_session.h"
 
+#include <program_runner.h>
+
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -46,15 +48,7 @@ XvfbSession::~XvfbSession() {
 }
 
 std::string XvfbSession::shell(const std::string& command) const {
-    std::string full = "DISPLAY=" + m_display + " " + command;
-    FILE* p = popen(full.c_str(), "r");
-    if (!p) return {};
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    return out;
+    return command_output("DISPLAY=" + m_display + " " + command);
 }
 
 Picture XvfbSession::screenshot(const std::string& png_path) const {
