@@ -68,7 +68,8 @@ void put16(std::string& b, int v) {
 }
 
 // A plain presentation whose slides name the given files in turn.
-void write_presentation(const std::string& path, int slides, const std::vector<std::string>& names) {
+void write_presentation(const std::string& path, int slides,
+                        const std::vector<std::string>& names) {
     std::string b = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
     put16(b, 1);
     for (int i = 0; i < slides; ++i) {
@@ -78,7 +79,8 @@ void write_presentation(const std::string& path, int slides, const std::vector<s
         b += names[static_cast<size_t>(i) % names.size()];
         b += '\0';
         b += '\xC3';
-        for (int w : {0, 0, 0, 10000, 10000}) put16(b, w);
+        for (int w : {0, 0, 0, 10000, 10000})
+            put16(b, w);
         put16(b, (i + 1) % slides + 1);
     }
     b += '\xC0';
@@ -89,11 +91,13 @@ std::vector<std::string> make_slide_files(const std::string& folder, int count, 
     fs::create_directories(folder);
     std::vector<std::string> names;
     std::string data(size, '\0');
-    for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(i * 131 + 7);
+    for (size_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>(i * 131 + 7);
     for (int i = 0; i < count; ++i) {
         std::string name = "S" + std::to_string(i);
         std::string path = folder + "/" + name + ".SLD";
-        if (!fs::exists(path) || fs::file_size(path) != size) std::ofstream(path, std::ios::binary) << data;
+        if (!fs::exists(path) || fs::file_size(path) != size)
+            std::ofstream(path, std::ios::binary) << data;
         names.push_back(name);
     }
     return names;
@@ -101,7 +105,8 @@ std::vector<std::string> make_slide_files(const std::string& folder, int count, 
 
 std::string cat_command(int slides, const std::vector<std::string>& names) {
     std::string cmd = "cat";
-    for (int i = 0; i < slides; ++i) cmd += " " + names[static_cast<size_t>(i) % names.size()] + ".SLD";
+    for (int i = 0; i < slides; ++i)
+        cmd += " " + names[static_cast<size_t>(i) % names.size()] + ".SLD";
     return cmd + " > cat.out";
 }
 
@@ -113,20 +118,24 @@ void compile_figures() {
     for (int k = 0; k < 3; ++k) {
         int n = sizes[k];
         write_presentation(folder + "/SHOW" + std::to_string(n) + ".LVP", n, names);
-        Measure ours = timed("rm -f OUT.LVP && " + g_bin + "/lumicomp SHOW" + std::to_string(n) + " OUT >/dev/null", folder);
+        Measure ours = timed("rm -f OUT.LVP && " + g_bin + "/lumicomp SHOW" + std::to_string(n) +
+                                 " OUT >/dev/null",
+                             folder);
         Measure cat = timed("rm -f cat.out && " + cat_command(n, names), folder);
         per_slide[k] = ours.seconds / n;
         if (n == 2000) {
             double ratio = ours.seconds / cat.seconds;
-            g_rows.push_back({"lumicomp, 2,000 slides of 100 KB", fmt("%.3f s", ours.seconds), fmt("cat %.3f s", cat.seconds),
-                              fmt("%.2f", ratio), "<= 1.5 x cat", ratio <= 1.5 && ours.status == 0});
+            g_rows.push_back({"lumicomp, 2,000 slides of 100 KB", fmt("%.3f s", ours.seconds),
+                              fmt("cat %.3f s", cat.seconds), fmt("%.2f", ratio), "<= 1.5 x cat",
+                              ratio <= 1.5 && ours.status == 0});
         }
     }
     double growth = per_slide[2] / per_slide[0];
     g_rows.push_back({"lumicomp time per slide, 500 / 2,000 / 8,000",
-                      fmt("%.2f", per_slide[0] * 1000) + " / " + fmt("%.2f", per_slide[1] * 1000) + " / " +
-                          fmt("%.2f ms", per_slide[2] * 1000),
-                      "-", fmt("%.2f", growth), "linear (8,000 vs 500 within 0.5-2)", growth > 0.5 && growth < 2});
+                      fmt("%.2f", per_slide[0] * 1000) + " / " + fmt("%.2f", per_slide[1] * 1000) +
+                          " / " + fmt("%.2f ms", per_slide[2] * 1000),
+                      "-", fmt("%.2f", growth), "linear (8,000 vs 500 within 0.5-2)",
+                      growth > 0.5 && growth < 2});
     fs::remove(folder + "/OUT.LVP");
     fs::remove(folder + "/cat.out");
 }
@@ -137,8 +146,10 @@ void write_vector_slide(const std::string& path, int vectors) {
     s.header(4000, 3000);
     for (int i = 0; i < vectors; ++i) {
         if (i % 5000 == 0) s.colour(static_cast<uint8_t>(i / 5000 % 15 + 1));
-        int16_t x = static_cast<int16_t>(random() % 4000), y = static_cast<int16_t>(random() % 3000);
-        s.vector(x, y, static_cast<int16_t>(x + random() % 100), static_cast<int16_t>(y + random() % 100));
+        int16_t x = static_cast<int16_t>(random() % 4000),
+                y = static_cast<int16_t>(random() % 3000);
+        s.vector(x, y, static_cast<int16_t>(x + random() % 100),
+                 static_cast<int16_t>(y + random() % 100));
     }
     s.end().write(path);
 }
@@ -152,13 +163,14 @@ void renderer_figures() {
     Measure theirs = timed("sldtoppm -width 640 -height 480 big.sld > /dev/null 2>&1", folder);
     double ratio = theirs.seconds / ours.seconds;
     g_rows.push_back({"draw_slide, 1,000,000 vectors at 640x480", fmt("%.3f s", ours.seconds),
-                      fmt("sldtoppm %.3f s", theirs.seconds), fmt("%.1f x faster", ratio), ">= 3 x faster",
-                      ratio >= 3 && ours.status == 0});
+                      fmt("sldtoppm %.3f s", theirs.seconds), fmt("%.1f x faster", ratio),
+                      ">= 3 x faster", ratio >= 3 && ours.status == 0});
     Measure small = timed(g_bin + "/sldraw small.sld", folder);
     long growth = ours.max_rss_kb - small.max_rss_kb;
-    g_rows.push_back({"sldraw peak memory, 1,000 / 1,000,000 vectors",
-                      std::to_string(small.max_rss_kb) + " / " + std::to_string(ours.max_rss_kb) + " KB", "-",
-                      std::to_string(growth) + " KB more", "no growth (< 1 MB)", growth < 1024});
+    g_rows.push_back(
+        {"sldraw peak memory, 1,000 / 1,000,000 vectors",
+         std::to_string(small.max_rss_kb) + " / " + std::to_string(ours.max_rss_kb) + " KB", "-",
+         std::to_string(growth) + " KB more", "no growth (< 1 MB)", growth < 1024});
 }
 
 void maker_figure() {
@@ -167,11 +179,14 @@ void maker_figure() {
     write_presentation(folder + "/MAKE.LVP", 500, names);
     timed("rm -f PACKED.LVP && " + g_bin + "/lumicomp MAKE PACKED >/dev/null", folder, 1);
     Measure ours = timed("rm -f SELF && " + g_bin + "/lumimake PACKED SELF >/dev/null", folder);
-    Measure ref = timed("rm -f ref && cp " + g_bin + "/lumishow ref && cat PACKED.LVP >> ref", folder);
+    Measure ref =
+        timed("rm -f ref && cp " + g_bin + "/lumishow ref && cat PACKED.LVP >> ref", folder);
     double ratio = ours.seconds / ref.seconds;
-    g_rows.push_back({"lumimake, compiled show of 50 MB", fmt("%.3f s", ours.seconds), fmt("cp+cat %.3f s", ref.seconds),
-                      fmt("%.2f", ratio), "<= 1.5 x cp+cat", ratio <= 1.5 && ours.status == 0});
-    for (const char* f : {"SELF", "ref", "PACKED.LVP"}) fs::remove(folder + "/" + f);
+    g_rows.push_back({"lumimake, compiled show of 50 MB", fmt("%.3f s", ours.seconds),
+                      fmt("cp+cat %.3f s", ref.seconds), fmt("%.2f", ratio), "<= 1.5 x cp+cat",
+                      ratio <= 1.5 && ours.status == 0});
+    for (const char* f : {"SELF", "ref", "PACKED.LVP"})
+        fs::remove(folder + "/" + f);
 }
 
 // Clicks that jump between two slides; the cost of one is the difference to a run without clicks.
@@ -185,16 +200,19 @@ double click_seconds(const std::string& folder, const std::string& a, const std:
         lvp += k == 1 ? a : b;
         lvp += '\0';
         lvp += '\xC7';
-        for (int w : {0, 0, 0, 0, 0}) put16(lvp, w);
+        for (int w : {0, 0, 0, 0, 0})
+            put16(lvp, w);
         lvp += '\xC3';
-        for (int w : {0, 0, 0, 10000, 10000}) put16(lvp, w);
+        for (int w : {0, 0, 0, 10000, 10000})
+            put16(lvp, w);
         put16(lvp, 3 - k);
     }
     lvp += '\xC0';
     std::ofstream(folder + "/CLICKS.LVP", std::ios::binary) << lvp;
     const int clicks = 200;
     std::ofstream many(folder + "/many.txt");
-    for (int i = 0; i < clicks; ++i) many << "click 320 240\n";
+    for (int i = 0; i < clicks; ++i)
+        many << "click 320 240\n";
     many << "click 0 0\n";
     many.close();
     std::ofstream(folder + "/none.txt") << "click 0 0\n";
@@ -207,13 +225,16 @@ double click_seconds(const std::string& folder, const std::string& a, const std:
 void click_figures() {
     std::string folder = g_data + "/clicks";
     fs::create_directories(folder);
-    for (const char* s : {"title", "menu"}) fs::copy_file(g_bin + "/../examples/" + s + ".sld", folder + "/" + s + ".sld",
-                                                       fs::copy_options::overwrite_existing);
+    for (const char* s : {"title", "menu"})
+        fs::copy_file(g_bin + "/../examples/" + s + ".sld", folder + "/" + s + ".sld",
+                      fs::copy_options::overwrite_existing);
     write_vector_slide(folder + "/v100k.sld", 100000);
     double demo = click_seconds(folder, "title", "menu");
-    g_rows.push_back({"click to next slide drawn, demo slides", fmt("%.3f ms", demo * 1000), "-", "-", "< 16 ms", demo < 0.016});
+    g_rows.push_back({"click to next slide drawn, demo slides", fmt("%.3f ms", demo * 1000), "-",
+                      "-", "< 16 ms", demo < 0.016});
     double big = click_seconds(folder, "v100k", "v100k");
-    g_rows.push_back({"click to next slide drawn, 100,000 vectors", fmt("%.2f ms", big * 1000), "-", "-", "-", true});
+    g_rows.push_back({"click to next slide drawn, 100,000 vectors", fmt("%.2f ms", big * 1000), "-",
+                      "-", "-", true});
 }
 
 void dump_figures() {
@@ -232,7 +253,8 @@ void dump_figures() {
             b += "SLIDES\\SLIDE" + std::to_string(i) + '\0';
             for (int kind : {0xC3, 0xCB, 0xC7, 0xCE, 0xC6}) {
                 b += static_cast<char>(kind);
-                for (int w = 0; w < 5; ++w) put16(b, w * 2000);
+                for (int w = 0; w < 5; ++w)
+                    put16(b, w * 2000);
                 if (kind == 0xC3 || kind == 0xCB) put16(b, 2);
                 if (kind == 0xC6) b += std::string("echo hello") + '\0';
             }
@@ -243,11 +265,13 @@ void dump_figures() {
         seconds[k] = m.seconds;
         rss[k] = m.max_rss_kb;
     }
-    g_rows.push_back({"lumidump, 100,000 slides x 5 controls", fmt("%.3f s", seconds[1]) + ", " + std::to_string(rss[1]) + " KB",
-                      "-", "-", "-", true});
+    g_rows.push_back({"lumidump, 100,000 slides x 5 controls",
+                      fmt("%.3f s", seconds[1]) + ", " + std::to_string(rss[1]) + " KB", "-", "-",
+                      "-", true});
     double growth = seconds[1] / seconds[0];
-    g_rows.push_back({"lumidump time, 25,000 -> 100,000 slides", fmt("%.3f", seconds[0]) + " -> " + fmt("%.3f s", seconds[1]),
-                      "-", fmt("%.2f", growth), "linear (about 4)", growth < 6});
+    g_rows.push_back({"lumidump time, 25,000 -> 100,000 slides",
+                      fmt("%.3f", seconds[0]) + " -> " + fmt("%.3f s", seconds[1]), "-",
+                      fmt("%.2f", growth), "linear (about 4)", growth < 6});
 }
 
 } // namespace
@@ -266,11 +290,13 @@ int main(int argc, char** argv) {
     renderer_figures();
     click_figures();
     dump_figures();
-    std::printf("| figure | ours | reference | ratio | target | met |\n|---|---|---|---|---|---|\n");
+    std::printf(
+        "| figure | ours | reference | ratio | target | met |\n|---|---|---|---|---|---|\n");
     bool all = true;
     for (const Row& r : g_rows) {
-        std::printf("| %s | %s | %s | %s | %s | %s |\n", r.figure.c_str(), r.ours.c_str(), r.reference.c_str(),
-                    r.ratio.c_str(), r.target.c_str(), r.met ? "met" : "NOT met");
+        std::printf("| %s | %s | %s | %s | %s | %s |\n", r.figure.c_str(), r.ours.c_str(),
+                    r.reference.c_str(), r.ratio.c_str(), r.target.c_str(),
+                    r.met ? "met" : "NOT met");
         all &= r.met;
     }
     return all ? 0 : 1;

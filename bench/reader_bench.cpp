@@ -32,7 +32,8 @@ std::vector<uint8_t> presentation_bytes(int n) {
         b.push_back(0);
         for (int kind : {0xC3, 0xCB, 0xC7, 0xCE, 0xC6}) {
             b.push_back(static_cast<uint8_t>(kind));
-            for (int w = 0; w < 5; ++w) put16(b, w * 2000);
+            for (int w = 0; w < 5; ++w)
+                put16(b, w * 2000);
             if (kind == 0xC3 || kind == 0xCB) put16(b, 2);
             if (kind == 0xC6) {
                 const char* command = "echo hello";
@@ -58,10 +59,12 @@ void BM_ReadPresentation(benchmark::State& state) {
 BENCHMARK(BM_ReadPresentation)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ShortenPath(benchmark::State& state) {
-    const char* paths[] = {"C:\\PRES\\SLIDES\\ONE", "C:\\A\\VERYLONGDIRECTORY\\ANOTHERLONGDIR\\SLIDE01",
-                           "C:\\PRESENTATIONS\\SALES\\NINETYTWO\\SLIDES\\INTRO", "A\\BBBBBBB", "C:\\DIR\\README."};
+    const char* paths[] = {
+        "C:\\PRES\\SLIDES\\ONE", "C:\\A\\VERYLONGDIRECTORY\\ANOTHERLONGDIR\\SLIDE01",
+        "C:\\PRESENTATIONS\\SALES\\NINETYTWO\\SLIDES\\INTRO", "A\\BBBBBBB", "C:\\DIR\\README."};
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(core::shorten_path(paths[i++ % 5], 30));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::shorten_path(paths[i++ % 5], 30));
 }
 BENCHMARK(BM_ShortenPath);
 
@@ -70,7 +73,8 @@ void BM_DescribeControlWithNames(benchmark::State& state) {
     for (int i = 1; i <= 200; ++i) {
         auto* s = new core::Slide;
         s->number = static_cast<int16_t>(i);
-        s->file_name = core::duplicate_text(("C:\\SHOWS\\SPRING\\SLIDE" + std::to_string(i)).c_str());
+        s->file_name =
+            core::duplicate_text(("C:\\SHOWS\\SPRING\\SLIDE" + std::to_string(i)).c_str());
         lists.add_slide(s);
     }
     core::Control c;

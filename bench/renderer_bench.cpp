@@ -18,14 +18,17 @@ std::vector<uint8_t> random_slide(int vectors) {
     s.header(4000, 3000);
     for (int i = 0; i < vectors; ++i) {
         if (i % 1000 == 0) s.colour(static_cast<uint8_t>(i / 1000 % 15 + 1));
-        int16_t x = static_cast<int16_t>(random() % 4000), y = static_cast<int16_t>(random() % 3000);
-        s.vector(x, y, static_cast<int16_t>(x + random() % 200), static_cast<int16_t>(y + random() % 200));
+        int16_t x = static_cast<int16_t>(random() % 4000),
+                y = static_cast<int16_t>(random() % 3000);
+        s.vector(x, y, static_cast<int16_t>(x + random() % 200),
+                 static_cast<int16_t>(y + random() % 200));
     }
     return s.end().bytes();
 }
 
 void BM_DrawSlide(benchmark::State& state) {
-    platform::graphics::install_display(std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
+    platform::graphics::install_display(
+        std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
     show::start_graphics();
     std::vector<uint8_t> bytes = random_slide(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -40,14 +43,16 @@ BENCHMARK(BM_DrawSlide)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::k
 
 // A full frame of a demo slide composed for a 200 x 60 terminal and turned into its bytes.
 void BM_TerminalFrame(benchmark::State& state) {
-    platform::graphics::install_display(std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
+    platform::graphics::install_display(
+        std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
     show::start_graphics();
     FILE* f = std::fopen(LUMIVOX_DEMO_SLIDE, "rb");
     if (f) {
         show::draw_slide(f, -1);
         std::fclose(f);
     }
-    const auto style = state.range(0) ? platform::graphics::CellStyle::HalfBlocks : platform::graphics::CellStyle::Braille;
+    const auto style = state.range(0) ? platform::graphics::CellStyle::HalfBlocks
+                                      : platform::graphics::CellStyle::Braille;
     platform::graphics::TerminalPicture picture;
     const auto area = platform::graphics::picture_area(200, 60, style);
     size_t bytes = 0;

@@ -40,14 +40,16 @@ int compiler_main(int argc, char** argv) {
         std::printf("\nThis presentation is already compiled.\n");
         return 1;
     }
-    const std::string output = core::strip_extension(core::upper_case(argc == 3 ? argv[2] : argv[1])) + ".LVP";
+    const std::string output =
+        core::strip_extension(core::upper_case(argc == 3 ? argv[2] : argv[1])) + ".LVP";
     if (argc == 3 && !core::ask_overwrite(output.c_str())) {
         std::printf("\n");
         return 1;
     }
 
     const std::string temporary = std::string(kTemporaryName) + ".LVP";
-    if (!core::write_presentation(kTemporaryName, true, false)) return fail_with_temporary(temporary);
+    if (!core::write_presentation(kTemporaryName, true, false))
+        return fail_with_temporary(temporary);
     std::printf("\n");
     if (!core::append_slide_files(input.c_str(), 1, temporary.c_str()))
         return fail_with_temporary(temporary);

@@ -53,7 +53,9 @@ void BinaryWriter::bytes(const void* data, size_t length) {
     if (std::fwrite(data, 1, length, m_file) != length) m_ok = false;
 }
 
-void BinaryWriter::u8(uint8_t value) { bytes(&value, 1); }
+void BinaryWriter::u8(uint8_t value) {
+    bytes(&value, 1);
+}
 
 void BinaryWriter::i16(int16_t value) {
     uint16_t v = static_cast<uint16_t>(value);
@@ -67,7 +69,9 @@ void BinaryWriter::i32(int32_t value) {
     bytes(b, 4);
 }
 
-void BinaryWriter::text(const char* text) { bytes(text, std::strlen(text) + 1); }
+void BinaryWriter::text(const char* text) {
+    bytes(text, std::strlen(text) + 1);
+}
 
 void BinaryWriter::flush() {
     if (m_ok && std::fflush(m_file) != 0) m_ok = false;
@@ -75,7 +79,8 @@ void BinaryWriter::flush() {
 
 void encode_i32(int32_t value, uint8_t out[4]) {
     uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 } // namespace core

@@ -19,7 +19,7 @@ bool read_text(FILE* f, char* buffer, size_t capacity);
 // Writes little-endian values and keeps a sticky error: after the first failed write nothing
 // more is written, and ok() tells the caller once, at the end.
 class BinaryWriter {
-public:
+  public:
     explicit BinaryWriter(FILE* f) : m_file(f) {}
     void u8(uint8_t value);
     void i16(int16_t value);
@@ -31,7 +31,7 @@ public:
     void flush();
     bool ok() const { return m_ok; }
 
-private:
+  private:
     FILE* m_file;
     bool m_ok = true;
 };

@@ -1,9 +1,9 @@
 // Keys from the BIOS queue and the console questions built on them.
 #include "console.h"
 
+#include <bios/keyboard.h>
 #include <cstdio>
 #include <dos/dos_paths.h>
-#include <bios/keyboard.h>
 
 namespace core {
 

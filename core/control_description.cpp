@@ -20,7 +20,9 @@ constexpr uint16_t kNameWidth = 30;
 char g_description[160];
 char g_shortened[lvp::kTextBufferSize];
 
-void append(std::string& text, const char* part) { text += part; }
+void append(std::string& text, const char* part) {
+    text += part;
+}
 
 void append_target(std::string& text, const Control& control, bool with_names) {
     if (!with_names) {
@@ -38,7 +40,8 @@ void append_target(std::string& text, const Control& control, bool with_names) {
 
 std::string timed_prefix(const Control& control, const char* action) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1fs delay, %s", control.delay / kTicksPerSecond, action);
+    std::snprintf(buffer, sizeof buffer, "%.1fs delay, %s", control.delay / kTicksPerSecond,
+                  action);
     return buffer;
 }
 

@@ -9,7 +9,9 @@ namespace {
 ErrorReporter g_reporter = print_message;
 }
 
-void set_error_reporter(ErrorReporter reporter) { g_reporter = reporter ? reporter : print_message; }
+void set_error_reporter(ErrorReporter reporter) {
+    g_reporter = reporter ? reporter : print_message;
+}
 
 void report_error(const char* message, int16_t help_category) {
     g_reporter(message, help_category);

@@ -23,12 +23,13 @@ constexpr int16_t kNoMarker = 3;
 bool marker_at(FILE* f, const char* marker, int32_t position) {
     size_t length = std::strlen(marker);
     std::vector<char> here(length);
-    return std::fseek(f, position, SEEK_SET) == 0 && std::fread(here.data(), 1, length, f) == length &&
+    return std::fseek(f, position, SEEK_SET) == 0 &&
+           std::fread(here.data(), 1, length, f) == length &&
            std::memcmp(here.data(), marker, length) == 0;
 }
 
-int16_t patch_stream(FILE* f, const char* marker, int16_t displacement, const void* data, uint16_t length,
-                     int32_t position) {
+int16_t patch_stream(FILE* f, const char* marker, int16_t displacement, const void* data,
+                     uint16_t length, int32_t position) {
     if (position == 0 || !marker_at(f, marker, position)) {
         // A known position that no longer holds the marker (the file changed since it was
         // found) is searched for again rather than written blindly.
@@ -51,10 +52,11 @@ int16_t patch_through_copy(const std::string& path, const char* marker, int16_t 
         return kCannotOpen;
     }
     FILE* f = std::fopen(copy.c_str(), "r+b");
-    int16_t result = f ? patch_stream(f, marker, displacement, data, length, position) : kCannotOpen;
+    int16_t result =
+        f ? patch_stream(f, marker, displacement, data, length, position) : kCannotOpen;
     if (f && std::fclose(f) != 0 && result == kWritten) result = kCannotOpen;
-    if (result == kWritten &&
-        (chmod(copy.c_str(), st.st_mode & 07777) != 0 || std::rename(copy.c_str(), path.c_str()) != 0))
+    if (result == kWritten && (chmod(copy.c_str(), st.st_mode & 07777) != 0 ||
+                               std::rename(copy.c_str(), path.c_str()) != 0))
         result = kCannotOpen;
     if (result != kWritten) std::remove(copy.c_str());
     return result;
@@ -95,12 +97,13 @@ bool write_at(FILE* f, int32_t position, int16_t displacement, const void* data,
            std::fwrite(data, 1, length, f) == length && std::fflush(f) == 0;
 }
 
-int16_t patch_executable(const char* path, const char* marker, int16_t displacement, const void* data,
-                         uint16_t length, int32_t position) {
+int16_t patch_executable(const char* path, const char* marker, int16_t displacement,
+                         const void* data, uint16_t length, int32_t position) {
     std::string host = platform::dos::host_path(path ? path : "");
     FILE* f = std::fopen(host.c_str(), "r+b");
     if (!f) {
-        if (errno == ETXTBSY) return patch_through_copy(host, marker, displacement, data, length, position);
+        if (errno == ETXTBSY)
+            return patch_through_copy(host, marker, displacement, data, length, position);
         return kCannotOpen;
     }
     int16_t result = patch_stream(f, marker, displacement, data, length, position);

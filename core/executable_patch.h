@@ -14,8 +14,8 @@ extern int32_t last_marker_position;
 // 0 when written, 1 when the file cannot be opened for update (or the write fails), 3 when the
 // marker is not in the file (nothing written). The executable of the running program is
 // patched through a copy beside it that replaces it, with its permission bits.
-int16_t patch_executable(const char* path, const char* marker, int16_t displacement, const void* data,
-                         uint16_t length, int32_t position);
+int16_t patch_executable(const char* path, const char* marker, int16_t displacement,
+                         const void* data, uint16_t length, int32_t position);
 
 // Scans the stream from its position for the marker (without its zero); true with the position
 // of its first byte.

@@ -22,7 +22,8 @@ bool copy_into(const std::string& source, const std::string& destination, bool a
         std::fclose(out);
         out = nullptr;
     }
-    if (!out && (!append || !platform::dos::file_exists(destination))) out = platform::dos::open_file(destination, "wb");
+    if (!out && (!append || !platform::dos::file_exists(destination)))
+        out = platform::dos::open_file(destination, "wb");
     if (!out) {
         std::fclose(in);
         return false;
@@ -51,14 +52,15 @@ KernelCopy kernel_copy(FILE* from, FILE* to) {
         ssize_t n = copy_file_range(fileno(from), &in, fileno(to), &out, size_t{1} << 30, 0);
         if (n == 0) break;
         if (n < 0) {
-            if (!copied_any && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-                                errno == EBADF))
+            if (!copied_any && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                                errno == EOPNOTSUPP || errno == EBADF))
                 return KernelCopy::Unavailable;
             return KernelCopy::Failed;
         }
         copied_any = true;
     }
-    if (fseeko(from, in, SEEK_SET) != 0 || fseeko(to, out, SEEK_SET) != 0) return KernelCopy::Failed;
+    if (fseeko(from, in, SEEK_SET) != 0 || fseeko(to, out, SEEK_SET) != 0)
+        return KernelCopy::Failed;
     return KernelCopy::Done;
 }
 
@@ -66,9 +68,12 @@ KernelCopy kernel_copy(FILE* from, FILE* to) {
 
 bool copy_stream(FILE* from, FILE* to) {
     switch (kernel_copy(from, to)) {
-    case KernelCopy::Done: return true;
-    case KernelCopy::Failed: return false;
-    case KernelCopy::Unavailable: break;
+    case KernelCopy::Done:
+        return true;
+    case KernelCopy::Failed:
+        return false;
+    case KernelCopy::Unavailable:
+        break;
     }
     char buffer[65536];
     for (;;) {

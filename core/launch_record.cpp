@@ -11,7 +11,9 @@ namespace core {
     'S', 't', 'a', 'r', 't', 'M', 'e', 'U', 'p', '!', 0, 0, 0, 0, 0,
 };
 
-uint8_t* launch_record() { return lumivox_launch_record; }
+uint8_t* launch_record() {
+    return lumivox_launch_record;
+}
 
 int32_t embedded_offset() {
     const volatile uint8_t* p = lumivox_launch_record + kLaunchOffsetAt;
@@ -20,6 +22,8 @@ int32_t embedded_offset() {
     return static_cast<int32_t>(v);
 }
 
-void set_embedded_offset(int32_t offset) { encode_i32(offset, lumivox_launch_record + kLaunchOffsetAt); }
+void set_embedded_offset(int32_t offset) {
+    encode_i32(offset, lumivox_launch_record + kLaunchOffsetAt);
+}
 
 } // namespace core

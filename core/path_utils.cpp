@@ -15,9 +15,13 @@ size_t directory_end(const std::string& path) {
 
 } // namespace
 
-std::string dir_of(const std::string& path) { return path.substr(0, directory_end(path)); }
+std::string dir_of(const std::string& path) {
+    return path.substr(0, directory_end(path));
+}
 
-std::string name_ext_of(const std::string& path) { return path.substr(directory_end(path)); }
+std::string name_ext_of(const std::string& path) {
+    return path.substr(directory_end(path));
+}
 
 std::string base_name_of(const std::string& path) {
     std::string name = name_ext_of(path);
@@ -25,10 +29,13 @@ std::string base_name_of(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string strip_extension(const std::string& path) { return dir_of(path) + base_name_of(path); }
+std::string strip_extension(const std::string& path) {
+    return dir_of(path) + base_name_of(path);
+}
 
 std::string upper_case(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 

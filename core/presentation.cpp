@@ -51,7 +51,8 @@ void append_slide(Presentation& p, Slide* slide) {
         return;
     }
     Slide* last = p.slides;
-    while (last->next) last = last->next;
+    while (last->next)
+        last = last->next;
     last->next = slide;
     slide->prev = last;
 }
@@ -64,7 +65,8 @@ void append_control(Slide& slide, Control* control) {
         return;
     }
     Control* last = slide.controls;
-    while (last->next) last = last->next;
+    while (last->next)
+        last = last->next;
     last->next = control;
     control->prev = last;
 }

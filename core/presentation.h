@@ -78,7 +78,7 @@ void append_control(Slide& slide, Control* control);
 
 // Builds the lists in file order, in constant time per record, as the file readers need.
 class ListBuilder {
-public:
+  public:
     explicit ListBuilder(Presentation& p) : m_presentation(p) {}
     // Links a slide at the end of the list; it becomes the current slide.
     void add_slide(Slide* slide);
@@ -86,7 +86,7 @@ public:
     bool add_control(Control* control);
     Slide* current_slide() const { return m_last_slide; }
 
-private:
+  private:
     Presentation& m_presentation;
     Slide* m_last_slide = nullptr;
     Control* m_last_control = nullptr;

@@ -67,15 +67,19 @@ std::vector<int32_t> collect_offset_fields(int32_t start) {
     return fields;
 }
 
-bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields, const std::vector<int32_t>& values) {
+bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields,
+                         const std::vector<int32_t>& values) {
     if (fields.empty()) return true;
     // The fields lie close together in the records: one read, the values put in, one write.
     if (std::fflush(f) != 0) return false;
     const int32_t low = fields.front(), high = fields.back() + 4;
     std::vector<uint8_t> region(static_cast<size_t>(high - low));
-    if (pread(fileno(f), region.data(), region.size(), low) != static_cast<ssize_t>(region.size())) return false;
-    for (size_t i = 0; i < fields.size(); ++i) encode_i32(values[i], &region[static_cast<size_t>(fields[i] - low)]);
-    if (pwrite(fileno(f), region.data(), region.size(), low) != static_cast<ssize_t>(region.size())) return false;
+    if (pread(fileno(f), region.data(), region.size(), low) != static_cast<ssize_t>(region.size()))
+        return false;
+    for (size_t i = 0; i < fields.size(); ++i)
+        encode_i32(values[i], &region[static_cast<size_t>(fields[i] - low)]);
+    if (pwrite(fileno(f), region.data(), region.size(), low) != static_cast<ssize_t>(region.size()))
+        return false;
     return std::fseek(f, 0, SEEK_END) == 0;
 }
 
@@ -92,7 +96,8 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
     for (Slide* s = presentation.slides; s; s = s->next) {
         long data_position = std::ftell(f);
         std::string path = slide_file_path(presentation_name, s->file_name ? s->file_name : "");
-        FILE* slide = path.size() < kPathBufferSize ? platform::dos::open_file(path, "rb") : nullptr;
+        FILE* slide =
+            path.size() < kPathBufferSize ? platform::dos::open_file(path, "rb") : nullptr;
         if (!slide) {
             std::printf("\nCan't find slide file %s.\n", path.c_str());
             return false;

@@ -24,6 +24,7 @@ std::vector<int32_t> collect_offset_fields(int32_t start);
 
 // Writes each value into its field (positions from collect_offset_fields) and leaves the stream
 // at its end; false when the file cannot be written.
-bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields, const std::vector<int32_t>& values);
+bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields,
+                         const std::vector<int32_t>& values);
 
 } // namespace core

@@ -75,12 +75,14 @@ bool ask_yes_no(const char* question, int16_t help_category) {
     ColourSettings c = colour_settings();
     push_help_category(help_category);
     bool yes = false;
-    if (ui::open_window(17, 9, 22, 71, ui::Border::Single, attribute(c.menu_graphics), attribute(c.normal_text)) >= 0) {
+    if (ui::open_window(17, 9, 22, 71, ui::Border::Single, attribute(c.menu_graphics),
+                        attribute(c.normal_text)) >= 0) {
         ui::window_goto(1, 3);
         ui::window_write(question ? question : "");
         static const char* const kAnswers[] = {"Yes", "No", nullptr};
-        int16_t answer = pick_list(18, 65, 21, 69, 0, attribute(c.menu_graphics), attribute(c.normal_text),
-                                   attribute(c.highlight), kAnswers, 0, nullptr);
+        int16_t answer =
+            pick_list(18, 65, 21, 69, 0, attribute(c.menu_graphics), attribute(c.normal_text),
+                      attribute(c.highlight), kAnswers, 0, nullptr);
         yes = answer == 0;
         ui::close_window();
     }
@@ -129,13 +131,15 @@ bool ask_text(const char* prompt, char* buffer, size_t limit, int16_t help_categ
     ui::show_cursor(false);
     pop_help_category();
     if (!confirmed || length == 0) return false;
-    for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[i])));
+    for (size_t i = 0; i < length; ++i)
+        buffer[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[i])));
     return true;
 }
 
 bool confirm_overwrite(const char* path) {
     if (!platform::dos::file_exists(path ? path : "")) return true;
-    std::string question = std::string("OK to overwrite file: ") + core::shorten_path(path, 30) + " [Y/N]?";
+    std::string question =
+        std::string("OK to overwrite file: ") + core::shorten_path(path, 30) + " [Y/N]?";
     return ask_yes_no(question.c_str(), kOverwriteCategory);
 }
 

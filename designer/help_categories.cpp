@@ -22,9 +22,15 @@ HelpState g;
 
 } // namespace
 
-void set_help_defined(bool defined) { g.defined = defined; }
-bool help_defined() { return g.defined; }
-int16_t help_category() { return g.current; }
+void set_help_defined(bool defined) {
+    g.defined = defined;
+}
+bool help_defined() {
+    return g.defined;
+}
+int16_t help_category() {
+    return g.current;
+}
 
 void set_help_category(int16_t category) {
     if (!g.defined) return;

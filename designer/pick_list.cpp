@@ -27,20 +27,22 @@ constexpr uint8_t kDownArrow = 25;
 enum class Hit { Nothing, Item, UpArrow, DownArrow, PageUp, PageDown };
 
 class PickList {
-public:
+  public:
     PickList(int top, int left, int bottom, int right, uint8_t border, uint8_t normal, uint8_t bar,
              const char* const* items)
-        : m_top(top), m_left(left), m_bottom(bottom), m_right(right), m_border(border), m_normal(normal),
-          m_items(items) {
+        : m_top(top), m_left(left), m_bottom(bottom), m_right(right), m_border(border),
+          m_normal(normal), m_items(items) {
         while (items[m_count]) {
-            m_column_width = std::max(m_column_width, static_cast<int>(std::strlen(items[m_count])));
+            m_column_width =
+                std::max(m_column_width, static_cast<int>(std::strlen(items[m_count])));
             ++m_count;
         }
         m_last = m_count - 1;
         m_inner_width = right - left - 1;
         m_rows = bottom - top - 1;
         // A monochrome display shows the bar as the normal colour turned around.
-        m_bar = ui::monochrome() ? static_cast<uint8_t>((normal & 0x88) | (normal & 0x07) << 4 | (normal & 0x70) >> 4)
+        m_bar = ui::monochrome() ? static_cast<uint8_t>((normal & 0x88) | (normal & 0x07) << 4 |
+                                                        (normal & 0x70) >> 4)
                                  : bar;
     }
 
@@ -76,7 +78,7 @@ public:
         }
     }
 
-private:
+  private:
     int16_t cancel() {
         ui::set_error_code(ui::kErrorEscape);
         return -1;
@@ -88,7 +90,9 @@ private:
     int row_end(int i) const { return std::min((i / m_columns + 1) * m_columns - 1, m_last); }
     int last_for_first(int f) const { return std::min(m_last, f + m_page - 1); }
     int first_for_last(int l) const { return std::max(0, row_start(l) + m_columns - m_page); }
-    int item_column(int i) const { return m_margin + m_gap + (i % m_columns) * (m_column_width + m_gap); }
+    int item_column(int i) const {
+        return m_margin + m_gap + (i % m_columns) * (m_column_width + m_gap);
+    }
 
     void hide() {
         if (pointer()) ui::text_pointer_hide();
@@ -103,7 +107,9 @@ private:
     void cells(int row, int column, const char* text, uint8_t attribute) {
         size_t length = text ? std::strlen(text) : 0;
         for (int k = 0; k < m_column_width; ++k)
-            ui::window_put(row, column + k, k < static_cast<int>(length) ? static_cast<uint8_t>(text[k]) : ' ', attribute);
+            ui::window_put(row, column + k,
+                           k < static_cast<int>(length) ? static_cast<uint8_t>(text[k]) : ' ',
+                           attribute);
     }
 
     void draw_item(int i, bool bar) {
@@ -116,13 +122,15 @@ private:
         hide();
         for (int k = 0; k < m_columns; ++k) {
             int i = m_first + r * m_columns + k;
-            cells(r, item_column(i), i < m_count ? m_items[i] : nullptr, bar && i == m_current ? m_bar : m_normal);
+            cells(r, item_column(i), i < m_count ? m_items[i] : nullptr,
+                  bar && i == m_current ? m_bar : m_normal);
         }
         show();
     }
 
     void draw_page() {
-        for (int r = 0; r < m_rows; ++r) draw_row(r, true);
+        for (int r = 0; r < m_rows; ++r)
+            draw_row(r, true);
     }
 
     void move_bar(int to) {
@@ -202,7 +210,8 @@ private:
             if (m_current - m_columns < m_first) return scroll_up(2);
             return move_bar(m_current - m_columns);
         case 0x5000: // Down
-            if (m_current + m_columns > m_last_shown) return scroll_down(m_current + m_columns <= m_last ? 2 : 0);
+            if (m_current + m_columns > m_last_shown)
+                return scroll_down(m_current + m_columns <= m_last ? 2 : 0);
             return move_bar(m_current + m_columns);
         case 0x4B00: // Left
             if (m_current == 0) return;
@@ -216,9 +225,12 @@ private:
             if (m_current == m_last_shown) scroll_down(0);
             ++m_current;
             return draw_item(m_current, true);
-        case 0x4900: return page_up();
-        case 0x5100: return page_down();
-        default: return first_letter(key);
+        case 0x4900:
+            return page_up();
+        case 0x5100:
+            return page_down();
+        default:
+            return first_letter(key);
         }
     }
 
@@ -237,7 +249,8 @@ private:
         uint8_t bold = attribute(colour_settings().bold_text);
         bool up = m_first > 0, down = m_last_shown < m_last;
         ui::screen_put(m_top + 1, m_right, up ? kUpArrow : kVertical, up ? bold : m_border);
-        ui::screen_put(m_bottom - 1, m_right, down ? kDownArrow : kVertical, down ? bold : m_border);
+        ui::screen_put(m_bottom - 1, m_right, down ? kDownArrow : kVertical,
+                       down ? bold : m_border);
         m_arrows = up || down;
     }
 
@@ -247,10 +260,12 @@ private:
         uint8_t bold = attribute(colour_settings().bold_text);
         bool above = m_first > 0, below = m_last_shown < m_last;
         auto text = [&](int column, const char* s) {
-            for (int k = 0; s[k]; ++k) ui::screen_put(m_bottom, column + k, static_cast<uint8_t>(s[k]), bold);
+            for (int k = 0; s[k]; ++k)
+                ui::screen_put(m_bottom, column + k, static_cast<uint8_t>(s[k]), bold);
         };
         auto frame = [&](int from, int to) {
-            for (int c = from; c <= to; ++c) ui::screen_put(m_bottom, c, kHorizontal, m_border);
+            for (int c = from; c <= to; ++c)
+                ui::screen_put(m_bottom, c, kHorizontal, m_border);
         };
         if (above && below) {
             text(m_right - 10, "PgUp/PgDn");
@@ -343,8 +358,8 @@ private:
 } // namespace
 
 int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_t border_colour,
-                  uint8_t normal_colour, uint8_t bar_colour, const char* const* items, int16_t initial,
-                  void (*on_open)()) {
+                  uint8_t normal_colour, uint8_t bar_colour, const char* const* items,
+                  int16_t initial, void (*on_open)()) {
     PickList list(top, left, bottom, right, border_colour, normal_colour, bar_colour, items);
     if (!list.fits()) {
         ui::set_error_code(ui::kErrorTooWide);
@@ -352,8 +367,11 @@ int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_
     }
     bool pointer = ui::mouse_support() != ui::MouseSupport::None;
     if (pointer) ui::text_pointer_hide();
-    auto border = box_type == 0 ? ui::Border::Single : box_type == 1 ? ui::Border::Double : static_cast<ui::Border>(box_type);
-    if (ui::open_window(top, left, bottom, right, border, border_colour, normal_colour) < 0) return -1;
+    auto border = box_type == 0   ? ui::Border::Single
+                  : box_type == 1 ? ui::Border::Double
+                                  : static_cast<ui::Border>(box_type);
+    if (ui::open_window(top, left, bottom, right, border, border_colour, normal_colour) < 0)
+        return -1;
     if (on_open) on_open();
     list.lay_out();
     int16_t result = list.run(initial);

@@ -11,7 +11,7 @@ namespace designer {
 // kit's code when the window cannot be opened. `on_open` (or null) runs right after the window
 // opens, to title it. The window is closed again before the call returns.
 int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_t border_colour,
-                  uint8_t normal_colour, uint8_t bar_colour, const char* const* items, int16_t initial,
-                  void (*on_open)());
+                  uint8_t normal_colour, uint8_t bar_colour, const char* const* items,
+                  int16_t initial, void (*on_open)());
 
 } // namespace designer

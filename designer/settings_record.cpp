@@ -7,9 +7,9 @@ namespace designer {
 namespace {
 
 [[gnu::used]] uint8_t g_record[kSettingsRecordSize] = {
-    'S', 'e', 'l', 'f', 'M', 'o', 'd', 0, // the marker, spelled here only
-    0, 0, 0, 0,                         // marker_position
-    0x02, 0, 0x0A, 0, 0x01, 0, 0x30, 0, 0x04, 0, 0x08, 0,
+    'S',  'e', 'l',  'f', 'M',  'o', 'd',  0, // the marker, spelled here only
+    0,    0,   0,    0,                       // marker_position
+    0x02, 0,   0x0A, 0,   0x01, 0,   0x30, 0, 0x04, 0, 0x08, 0,
 };
 
 uint16_t word_at(int offset) {
@@ -37,17 +37,21 @@ void set_colour_settings(const ColourSettings& c) {
     set_word(22, c.unselectable);
 }
 
-uint8_t* settings_record() { return g_record; }
+uint8_t* settings_record() {
+    return g_record;
+}
 
 int32_t settings_marker_position() {
     const volatile uint8_t* p = g_record + 8;
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+                                static_cast<uint32_t>(p[2]) << 16 |
+                                static_cast<uint32_t>(p[3]) << 24);
 }
 
 void set_settings_marker_position(int32_t position) {
     auto v = static_cast<uint32_t>(position);
-    for (int i = 0; i < 4; ++i) g_record[8 + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        g_record[8 + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 } // namespace designer

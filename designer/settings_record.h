@@ -24,6 +24,8 @@ int32_t settings_marker_position();
 void set_settings_marker_position(int32_t position);
 
 // The low byte of a setting is the attribute.
-inline uint8_t attribute(uint16_t setting) { return static_cast<uint8_t>(setting & 0xFF); }
+inline uint8_t attribute(uint16_t setting) {
+    return static_cast<uint8_t>(setting & 0xFF);
+}
 
 } // namespace designer

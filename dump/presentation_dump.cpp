@@ -22,7 +22,9 @@ namespace {
 using core::Control;
 using core::Slide;
 
-size_t heap_in_use() { return mallinfo2().uordblks; }
+size_t heap_in_use() {
+    return mallinfo2().uordblks;
+}
 
 int stop(FILE* f, FILE* out, const char* message) {
     std::fputs(message, out);
@@ -64,7 +66,8 @@ int list_records(FILE* f, FILE* out) {
             Slide* slide = new (std::nothrow) Slide;
             if (!slide) return stop(f, out, "Out of memory... Too many slides!");
             lists.add_slide(slide);
-            if (!core::lvp::read_slide_fields(f, *slide, text)) return stop(f, out, "\nBad Code: -1");
+            if (!core::lvp::read_slide_fields(f, *slide, text))
+                return stop(f, out, "\nBad Code: -1");
             slide->file_name = core::duplicate_text(text);
             if (!slide->file_name) return stop(f, out, "Out of memory... Too long file names!");
             std::fprintf(out, "\nSlide(%d): %s", slide->number, slide->file_name);
@@ -80,7 +83,8 @@ int list_records(FILE* f, FILE* out) {
         if (!control) return stop(f, out, "Out of memory... Too many controls!");
         control->kind = static_cast<int16_t>(tag);
         lists.add_control(control);
-        if (!core::lvp::read_control_fields(f, *control, text)) return stop(f, out, "\nBad Code: -1");
+        if (!core::lvp::read_control_fields(f, *control, text))
+            return stop(f, out, "\nBad Code: -1");
         if (core::lvp::control_payload(tag) == core::lvp::ControlPayload::Command) {
             control->command = core::duplicate_text(text);
             if (!control->command) return stop(f, out, "Out of memory... Too long command names!");

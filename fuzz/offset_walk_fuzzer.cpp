@@ -14,20 +14,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string name = "/tmp/lumivox-walk-" + std::to_string(getpid());
-    FILE* f = size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::fopen("/dev/null", "rb");
+    FILE* f =
+        size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::fopen("/dev/null", "rb");
     if (!f) return 0;
     int16_t count = core::read_presentation_stream(core::presentation, f);
     core::close_presentation_file();
     if (count > 0) {
         // Distinct data positions, so that landing on the wrong record shows.
         int32_t mark = 0x01C2C2C2;
-        for (core::Slide* s = core::presentation.slides; s; s = s->next) s->data_offset = mark++;
+        for (core::Slide* s = core::presentation.slides; s; s = s->next)
+            s->data_offset = mark++;
         if (!core::write_presentation(name.c_str(), true, false)) std::abort();
         int32_t search = 1;
         for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
             search = core::find_offset_field(search);
             int32_t value = 0;
-            if (search < 0 || !core::read_i32(core::presentation.file, value) || value != s->data_offset)
+            if (search < 0 || !core::read_i32(core::presentation.file, value) ||
+                value != s->data_offset)
                 std::abort();
         }
         core::close_presentation_file();

@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
-        platform::graphics::install_display(std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
+        platform::graphics::install_display(
+            std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
         return true;
     }();
     (void)ready;
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         setenv("LUMIVOX_ADAPTER", adapter, 1);
         if (!show::start_graphics()) std::abort();
         const size_t pixels = platform::graphics::framebuffer().pixels.size();
-        FILE* f = size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::fopen("/dev/null", "rb");
+        FILE* f =
+            size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::fopen("/dev/null", "rb");
         if (!f) return 0;
         show::draw_slide(f, adapter[0] == 'c' ? 4 : -1);
         if (std::ftell(f) > static_cast<long>(size)) std::abort();

@@ -1,4 +1,6 @@
 // lumimake: makes a self-running presentation.
 #include "self_running_maker.h"
 
-int main(int argc, char** argv) { return maker::maker_main(argc, argv); }
+int main(int argc, char** argv) {
+    return maker::maker_main(argc, argv);
+}

@@ -29,20 +29,22 @@ constexpr const char* kPlayerName = "lumishow";
 // The output is built under a temporary name and only renamed into place when complete, so a
 // run that fails leaves no half-made program behind.
 class Output {
-public:
-    explicit Output(const std::string& path) : m_path(path), m_temporary(core::temporary_beside(path)) {}
+  public:
+    explicit Output(const std::string& path)
+        : m_path(path), m_temporary(core::temporary_beside(path)) {}
     ~Output() {
         core::close_presentation_file();
         if (!m_done) std::remove(m_temporary.c_str());
     }
     const std::string& temporary() const { return m_temporary; }
     bool finish(mode_t mode) {
-        if (chmod(m_temporary.c_str(), mode) != 0 || !core::replace_file(m_temporary, m_path)) return false;
+        if (chmod(m_temporary.c_str(), mode) != 0 || !core::replace_file(m_temporary, m_path))
+            return false;
         m_done = true;
         return true;
     }
 
-private:
+  private:
     std::string m_path;
     std::string m_temporary;
     bool m_done = false;
@@ -58,8 +60,10 @@ bool move_data_offsets(int32_t base) {
     std::vector<int32_t> fields = core::collect_offset_fields(base);
     if (core::presentation.slides && fields.empty()) return false;
     std::vector<int32_t> values;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next) values.push_back(s->data_offset + base);
-    return core::write_offset_fields(core::presentation.file, fields, values) && std::fflush(core::presentation.file) == 0;
+    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
+        values.push_back(s->data_offset + base);
+    return core::write_offset_fields(core::presentation.file, fields, values) &&
+           std::fflush(core::presentation.file) == 0;
 }
 
 } // namespace
@@ -70,7 +74,8 @@ int maker_main(int argc, char** argv) {
         std::printf("\nUsage:   LUMIMAKE <infile> [<outfile>]\nExample: LUMIMAKE MYFILE CMPFILE\n");
         return 1;
     }
-    const std::string output = core::strip_extension(core::upper_case(argc == 3 ? argv[2] : argv[1]));
+    const std::string output =
+        core::strip_extension(core::upper_case(argc == 3 ? argv[2] : argv[1]));
     const std::string input_name = argv[1];
     if (core::read_presentation(input_name.c_str(), -1) <= 0) return 1;
     const bool compiled = core::presentation.compiled;
@@ -93,9 +98,10 @@ int maker_main(int argc, char** argv) {
 
     core::set_embedded_offset(base);
     const char* marker = reinterpret_cast<const char*>(core::launch_record());
-    int16_t patched = core::patch_executable(out.temporary().c_str(), marker, 0, core::launch_record(),
-                                             core::kLaunchRecordSize, 0);
-    if (patched == 3) return fail("\nThe player has no launch record: it cannot carry a presentation.");
+    int16_t patched = core::patch_executable(out.temporary().c_str(), marker, 0,
+                                             core::launch_record(), core::kLaunchRecordSize, 0);
+    if (patched == 3)
+        return fail("\nThe player has no launch record: it cannot carry a presentation.");
     if (patched != 0) return fail("\nCan't clone LUMISHOW.EXE");
 
     if (compiled) {

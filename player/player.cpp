@@ -16,7 +16,8 @@ int player_main(int argc, char** argv) {
     platform::graphics::display();
     const int32_t offset = core::embedded_offset();
     if (argc != 2 && offset <= 0) {
-        std::printf("Lumivox Presentation System\n\nUsage:   LUMISHOW <infile>\nExample: LUMISHOW MYFILE\n");
+        std::printf("Lumivox Presentation System\n\nUsage:   LUMISHOW <infile>\nExample: LUMISHOW "
+                    "MYFILE\n");
         return 1;
     }
     // A self-running copy started without arguments has no name: its slides are inside it.

@@ -9,7 +9,8 @@ namespace show {
 bool start_graphics() {
     namespace gfx = platform::graphics;
     // Registered again on every start, as the library forgets nothing but costs nothing.
-    for (gfx::LinkedDriver d : {gfx::LinkedDriver::Cga, gfx::LinkedDriver::EgaVga, gfx::LinkedDriver::Herc})
+    for (gfx::LinkedDriver d :
+         {gfx::LinkedDriver::Cga, gfx::LinkedDriver::EgaVga, gfx::LinkedDriver::Herc})
         if (gfx::register_driver(d) < 0) std::exit(1);
     int driver = gfx::kDetect;
     int mode = 0;

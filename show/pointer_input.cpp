@@ -73,7 +73,9 @@ void emulated_hide() {
     g.visible = false;
 }
 
-int16_t clamp_to(int value, int16_t max) { return static_cast<int16_t>(std::clamp(value, 0, static_cast<int>(max))); }
+int16_t clamp_to(int value, int16_t max) {
+    return static_cast<int16_t>(std::clamp(value, 0, static_cast<int>(max)));
+}
 
 // Reads one key while an emulated button is queried; the result is -9999 for a button event
 // that the query answers, 0 for a key it used, or the code of a key it read and dropped.
@@ -85,16 +87,40 @@ int emulated_key(int16_t button) {
     int x = g.x, y = g.y;
     int result = 0;
     switch (key) {
-    case 0x2B: g.step = static_cast<int16_t>(g.step < 25 ? g.step + 6 : 31); break;
-    case 0x2D: g.step = static_cast<int16_t>(g.step <= 7 ? 1 : g.step - 6); break;
-    case 0x4700: x -= g.step; y -= g.step; break;
-    case 0x4800: y -= g.step; break;
-    case 0x4900: y -= g.step; x += g.step; break;
-    case 0x4B00: x -= g.step; break;
-    case 0x4D00: x += g.step; break;
-    case 0x4F00: y += g.step; x -= g.step; break;
-    case 0x5000: y += g.step; break;
-    case 0x5100: y += g.step; x += g.step; break;
+    case 0x2B:
+        g.step = static_cast<int16_t>(g.step < 25 ? g.step + 6 : 31);
+        break;
+    case 0x2D:
+        g.step = static_cast<int16_t>(g.step <= 7 ? 1 : g.step - 6);
+        break;
+    case 0x4700:
+        x -= g.step;
+        y -= g.step;
+        break;
+    case 0x4800:
+        y -= g.step;
+        break;
+    case 0x4900:
+        y -= g.step;
+        x += g.step;
+        break;
+    case 0x4B00:
+        x -= g.step;
+        break;
+    case 0x4D00:
+        x += g.step;
+        break;
+    case 0x4F00:
+        y += g.step;
+        x -= g.step;
+        break;
+    case 0x5000:
+        y += g.step;
+        break;
+    case 0x5100:
+        y += g.step;
+        x += g.step;
+        break;
     case 0x5200:
         g.left_down = !g.left_down;
         if (button == kLeftButton || button == kEitherButton)
@@ -145,7 +171,9 @@ bool driver_query(uint16_t function, int16_t button) {
     return ask(0) || ask(1);
 }
 
-bool wide_screen_halved() { return gfx::get_max_x() == 319; }
+bool wide_screen_halved() {
+    return gfx::get_max_x() == 319;
+}
 
 } // namespace
 
@@ -156,7 +184,8 @@ bool mouse_init() {
             platform::bios::write_video_mode_byte(6);
             driver_function(0);
         }
-        mouse_set_position(static_cast<int16_t>(gfx::get_max_x() / 2), static_cast<int16_t>(gfx::get_max_y() / 2));
+        mouse_set_position(static_cast<int16_t>(gfx::get_max_x() / 2),
+                           static_cast<int16_t>(gfx::get_max_y() / 2));
         mouse_show();
         return true;
     }
@@ -247,6 +276,8 @@ void draw_box_outline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     gfx::line(x1, y2, x2, y2);
 }
 
-int16_t emulated_step() { return g.step; }
+int16_t emulated_step() {
+    return g.step;
+}
 
 } // namespace show

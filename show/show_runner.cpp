@@ -33,8 +33,12 @@ constexpr size_t kPathBufferSize = 80;
 constexpr int kEscape = 27;
 constexpr uint32_t kEndScreenTicks = 72;
 
-bool is(const Control& c, ControlKind kind) { return core::is_kind(c, kind); }
-bool is(int16_t kind, ControlKind k) { return kind == static_cast<int16_t>(k); }
+bool is(const Control& c, ControlKind kind) {
+    return core::is_kind(c, kind);
+}
+bool is(int16_t kind, ControlKind k) {
+    return kind == static_cast<int16_t>(k);
+}
 
 // Each failure of a test run waits for a key, so the designer's user can read it.
 bool fail(bool test_mode) {
@@ -60,7 +64,8 @@ bool draw_slide_data(const Slide& slide, const char* name, bool test_mode) {
         draw_slide(p.file, -1);
         return true;
     }
-    std::string path = core::slide_file_path(name ? name : "", slide.file_name ? slide.file_name : "");
+    std::string path =
+        core::slide_file_path(name ? name : "", slide.file_name ? slide.file_name : "");
     FILE* f = path.size() < kPathBufferSize ? platform::dos::open_file(path, "rb") : nullptr;
     if (!f) {
         gfx::close_graph();
@@ -134,13 +139,15 @@ void run_outside_graphics(const Control& c) {
 } // namespace
 
 void history_push(int16_t slide_number) {
-    for (int i = kHistoryDepth - 1; i > 0; --i) g_history[i] = g_history[i - 1];
+    for (int i = kHistoryDepth - 1; i > 0; --i)
+        g_history[i] = g_history[i - 1];
     g_history[0] = slide_number;
 }
 
 int16_t history_pop() {
     int16_t newest = g_history[0];
-    for (int i = 0; i < kHistoryDepth - 1; ++i) g_history[i] = g_history[i + 1];
+    for (int i = 0; i < kHistoryDepth - 1; ++i)
+        g_history[i] = g_history[i + 1];
     g_history[kHistoryDepth - 1] = 0;
     return newest;
 }

@@ -17,7 +17,7 @@ constexpr int kMaxFillVertices = 10;
 constexpr int kTwoColourScreenColour = 6;
 
 class SlideReader {
-public:
+  public:
     explicit SlideReader(FILE* f) : m_file(f) {}
 
     bool byte(int& out) {
@@ -47,7 +47,7 @@ public:
 
     void use_big_endian() { m_big_endian = true; }
 
-private:
+  private:
     FILE* m_file;
     bool m_big_endian = false;
 };
@@ -56,7 +56,7 @@ private:
 // result is truncated. A slide with many records maps through tables of every 16-bit value,
 // filled by the same formula, so that its points cost a look-up instead of two divisions.
 class Mapping {
-public:
+  public:
     Mapping(int max_x, int max_y) : m_max_x(max_x), m_max_y(max_y) {}
     void set_extents(int16_t high_x, int16_t high_y) {
         m_high_x = high_x;
@@ -75,11 +75,15 @@ public:
         return map_y(sy);
     }
 
-private:
+  private:
     static constexpr int kPointsBeforeTables = 1 << 16;
 
-    int map_x(int16_t sx) const { return static_cast<int>(static_cast<double>(sx) * m_max_x / m_high_x); }
-    int map_y(int16_t sy) const { return static_cast<int>(m_max_y - static_cast<double>(sy) * m_max_y / m_high_y); }
+    int map_x(int16_t sx) const {
+        return static_cast<int>(static_cast<double>(sx) * m_max_x / m_high_x);
+    }
+    int map_y(int16_t sy) const {
+        return static_cast<int>(m_max_y - static_cast<double>(sy) * m_max_y / m_high_y);
+    }
 
     void count() {
         if (++m_points < kPointsBeforeTables) return;
@@ -97,7 +101,9 @@ private:
     std::vector<int> m_tables;
 };
 
-int8_t signed_byte(int b) { return static_cast<int8_t>(static_cast<uint8_t>(b)); }
+int8_t signed_byte(int b) {
+    return static_cast<int8_t>(static_cast<uint8_t>(b));
+}
 
 void draw_vector(Mapping& m, int16_t fx, int16_t fy, int16_t tx, int16_t ty) {
     if (!m.drawable()) return;
@@ -148,7 +154,9 @@ bool draw_fill(SlideReader& in, Mapping& m) {
 
 } // namespace
 
-int screen_colour_for(int slide_colour) { return kColourTable[slide_colour & 0x0F]; }
+int screen_colour_for(int slide_colour) {
+    return kColourTable[slide_colour & 0x0F];
+}
 
 void draw_slide(FILE* stream, int16_t colour) {
     Mapping m(gfx::get_max_x(), gfx::get_max_y());
@@ -163,7 +171,8 @@ void draw_slide(FILE* stream, int16_t colour) {
         // The byte-order test number 0x1234 closes the new header; read as little-endian it
         // shows a slide written big-endian.
         int16_t aspect_lo, aspect_hi, fill_flag, test;
-        if (!in.word(aspect_lo) || !in.word(aspect_hi) || !in.word(fill_flag) || !in.word(test)) return;
+        if (!in.word(aspect_lo) || !in.word(aspect_hi) || !in.word(fill_flag) || !in.word(test))
+            return;
         if (static_cast<uint16_t>(test) == 0x3412) {
             in.use_big_endian();
             auto swap = [](int16_t v) {

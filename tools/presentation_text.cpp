@@ -57,7 +57,8 @@ bool parse_control(std::istringstream& in, core::ControlKind kind, core::Control
         return false;
     if (kind == core::ControlKind::JumpToSlide || kind == core::ControlKind::OverlaySlide)
         return read_word16(in, c.target);
-    if (kind == core::ControlKind::ExternalCommand || kind == core::ControlKind::ExternalCommandPause) {
+    if (kind == core::ControlKind::ExternalCommand ||
+        kind == core::ControlKind::ExternalCommandPause) {
         std::string text;
         std::getline(in >> std::ws, text);
         if (text.empty() || text.size() > 119) return false;
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
         // A line whose first word starts with # is a comment; commands may hold # themselves.
         if (!(in >> word) || word[0] == '#') continue;
         if (word == "first") {
-            if (!read_word16(in, core::presentation.first_slide)) return fail(argv[1], number, "bad first slide");
+            if (!read_word16(in, core::presentation.first_slide))
+                return fail(argv[1], number, "bad first slide");
             continue;
         }
         if (word == "slide") {

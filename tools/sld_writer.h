@@ -10,7 +10,7 @@
 namespace tools {
 
 class SldBytes {
-public:
+  public:
     // The header: level 1 (34 bytes, old format) or 2 (31 bytes); big-endian for level 2 only.
     SldBytes& header(int16_t high_x, int16_t high_y, int level = 2, bool big_endian = false);
     SldBytes& colour(uint8_t c);
@@ -29,7 +29,7 @@ public:
     const std::vector<uint8_t>& bytes() const { return m_bytes; }
     bool write(const std::string& path) const;
 
-private:
+  private:
     SldBytes& word(int16_t v);
     SldBytes& head(uint8_t low, uint8_t high);
     std::vector<uint8_t> m_bytes;

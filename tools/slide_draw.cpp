@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sldraw: cannot read %s\n", argv[1]);
         return 1;
     }
-    platform::graphics::install_display(std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
+    platform::graphics::install_display(
+        std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
     if (!show::start_graphics()) {
         std::fprintf(stderr, "sldraw: no graphics mode (LUMIVOX_ADAPTER)\n");
         return 1;

@@ -25,7 +25,9 @@ int fail(const char* file, int line, const std::string& what) {
     return 1;
 }
 
-bool in_range(long v, long lo, long hi) { return v >= lo && v <= hi; }
+bool in_range(long v, long lo, long hi) {
+    return v >= lo && v <= hi;
+}
 
 } // namespace
 
@@ -48,10 +50,12 @@ int main(int argc, char** argv) {
         if (ended) return fail(argv[1], number, "records after end");
         if (word == "header") {
             long hx, hy, level = 2;
-            if (have_header || !(in >> hx >> hy) || !in_range(hx, 1, 32767) || !in_range(hy, 1, 32767))
+            if (have_header || !(in >> hx >> hy) || !in_range(hx, 1, 32767) ||
+                !in_range(hy, 1, 32767))
                 return fail(argv[1], number, "expected: header HIGHX HIGHY [LEVEL], once");
             in >> level;
-            slide.header(static_cast<int16_t>(hx), static_cast<int16_t>(hy), static_cast<int>(level));
+            slide.header(static_cast<int16_t>(hx), static_cast<int16_t>(hy),
+                         static_cast<int>(level));
             have_header = true;
             continue;
         }
@@ -67,7 +71,8 @@ int main(int argc, char** argv) {
             slide.text(static_cast<int>(x), static_cast<int>(y), static_cast<int>(h), s);
             continue;
         }
-        while (in >> n) v.push_back(n);
+        while (in >> n)
+            v.push_back(n);
         auto words = [&](size_t count, long lo, long hi) {
             if (v.size() != count) return false;
             for (long x : v)
@@ -89,7 +94,8 @@ int main(int argc, char** argv) {
         } else if (word == "fill" && v.size() >= 6 && v.size() <= 20 && v.size() % 2 == 0 &&
                    words(v.size(), 0, 32767)) {
             std::vector<std::pair<int16_t, int16_t>> points;
-            for (size_t i = 0; i < v.size(); i += 2) points.emplace_back(w(i), w(i + 1));
+            for (size_t i = 0; i < v.size(); i += 2)
+                points.emplace_back(w(i), w(i + 1));
             slide.fill(points);
         } else if (word == "end" && v.empty()) {
             slide.end();

@@ -17,16 +17,16 @@ struct CharKey {
 };
 
 constexpr CharKey kCharKeys[] = {
-    {'1', '!', 0x02},  {'2', '@', 0x03},  {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07},  {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C},  {'=', '+', 0x0D},  {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
-    {'r', 'R', 0x13},  {'t', 'T', 0x14},  {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
-    {'o', 'O', 0x18},  {'p', 'P', 0x19},  {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
-    {'s', 'S', 0x1F},  {'d', 'D', 0x20},  {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
-    {'j', 'J', 0x24},  {'k', 'K', 0x25},  {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
-    {'`', '~', 0x29},  {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
-    {'v', 'V', 0x2F},  {'b', 'B', 0x30},  {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
-    {'.', '>', 0x34},  {'/', '?', 0x35},  {' ', ' ', 0x39},
+    {'1', '!', 0x02}, {'2', '@', 0x03},  {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
+    {'6', '^', 0x07}, {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
+    {'-', '_', 0x0C}, {'=', '+', 0x0D},  {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
+    {'r', 'R', 0x13}, {'t', 'T', 0x14},  {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
+    {'o', 'O', 0x18}, {'p', 'P', 0x19},  {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
+    {'s', 'S', 0x1F}, {'d', 'D', 0x20},  {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
+    {'j', 'J', 0x24}, {'k', 'K', 0x25},  {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
+    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
+    {'v', 'V', 0x2F}, {'b', 'B', 0x30},  {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
+    {'.', '>', 0x34}, {'/', '?', 0x35},  {' ', ' ', 0x39},
 };
 
 const CharKey* find_char_key(unsigned char c, bool& shifted) {
@@ -43,7 +43,9 @@ const CharKey* find_char_key(unsigned char c, bool& shifted) {
     return nullptr;
 }
 
-uint16_t make(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>(scan << 8 | ch); }
+uint16_t make(uint8_t scan, uint8_t ch) {
+    return static_cast<uint16_t>(scan << 8 | ch);
+}
 
 // Plain, Shift, Ctrl and Alt codes of the keys without characters (0 where the PC has none).
 struct NamedCodes {
@@ -87,15 +89,20 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"Enter", NamedKey::Enter}, {"Esc", NamedKey::Esc},       {"Tab", NamedKey::Tab},
-    {"Backspace", NamedKey::Backspace}, {"Space", NamedKey::Space}, {"F1", NamedKey::F1},
-    {"F2", NamedKey::F2},       {"F3", NamedKey::F3},         {"F4", NamedKey::F4},
-    {"F5", NamedKey::F5},       {"F6", NamedKey::F6},         {"F7", NamedKey::F7},
-    {"F8", NamedKey::F8},       {"F9", NamedKey::F9},         {"F10", NamedKey::F10},
-    {"F11", NamedKey::F11},     {"F12", NamedKey::F12},       {"Up", NamedKey::Up},
-    {"Down", NamedKey::Down},   {"Left", NamedKey::Left},     {"Right", NamedKey::Right},
-    {"Home", NamedKey::Home},   {"End", NamedKey::End},       {"PgUp", NamedKey::PgUp},
-    {"PgDn", NamedKey::PgDn},   {"Ins", NamedKey::Ins},       {"Del", NamedKey::Del},
+    {"Enter", NamedKey::Enter}, {"Esc", NamedKey::Esc},
+    {"Tab", NamedKey::Tab},     {"Backspace", NamedKey::Backspace},
+    {"Space", NamedKey::Space}, {"F1", NamedKey::F1},
+    {"F2", NamedKey::F2},       {"F3", NamedKey::F3},
+    {"F4", NamedKey::F4},       {"F5", NamedKey::F5},
+    {"F6", NamedKey::F6},       {"F7", NamedKey::F7},
+    {"F8", NamedKey::F8},       {"F9", NamedKey::F9},
+    {"F10", NamedKey::F10},     {"F11", NamedKey::F11},
+    {"F12", NamedKey::F12},     {"Up", NamedKey::Up},
+    {"Down", NamedKey::Down},   {"Left", NamedKey::Left},
+    {"Right", NamedKey::Right}, {"Home", NamedKey::Home},
+    {"End", NamedKey::End},     {"PgUp", NamedKey::PgUp},
+    {"PgDn", NamedKey::PgDn},   {"Ins", NamedKey::Ins},
+    {"Del", NamedKey::Del},
 };
 
 } // namespace
@@ -106,7 +113,8 @@ std::optional<uint16_t> code_for_char(unsigned char c, Modifiers mods) {
     if (!k) return std::nullopt;
     if (mods.alt) {
         if (std::isalpha(c)) return make(k->scan, 0);
-        if (std::isdigit(c)) return make(static_cast<uint8_t>(c == '0' ? 0x81 : 0x78 + (c - '1')), 0);
+        if (std::isdigit(c))
+            return make(static_cast<uint8_t>(c == '0' ? 0x81 : 0x78 + (c - '1')), 0);
         return make(k->scan, 0);
     }
     if (mods.ctrl && std::isalpha(c))

@@ -26,8 +26,33 @@ inline constexpr uint16_t kDel = 0x5300;
 
 // Keys that have no character of their own.
 enum class NamedKey {
-    Enter, Esc, Tab, Backspace, Space, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
+    Enter,
+    Esc,
+    Tab,
+    Backspace,
+    Space,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PgUp,
+    PgDn,
+    Ins,
+    Del,
 };
 
 struct Modifiers {

@@ -3,9 +3,9 @@
 
 #include "terminal_keys.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <poll.h>
@@ -73,7 +73,9 @@ void set_terminal_reset(const std::string& bytes) {
     std::memcpy(g_reset, bytes.data(), g_reset_length);
 }
 
-void set_mouse_listener(MouseListener listener) { g_mouse = listener; }
+void set_mouse_listener(MouseListener listener) {
+    g_mouse = listener;
+}
 
 ConsoleInput& console_input() {
     static ConsoleInput input;

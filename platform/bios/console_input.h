@@ -10,11 +10,11 @@
 namespace platform::bios {
 
 class ConsoleInput : public InputSource {
-public:
+  public:
     void pump(bool waiting) override;
     bool ended() const override { return m_ended; }
 
-private:
+  private:
     bool m_ended = false;
     unsigned char m_pending[64];
     size_t m_count = 0;

@@ -19,7 +19,8 @@ bool parse_point(std::istringstream& in, ScriptEvent& e) {
 
 } // namespace
 
-std::optional<std::vector<ScriptEvent>> parse_input_script(const std::string& text, std::string& error) {
+std::optional<std::vector<ScriptEvent>> parse_input_script(const std::string& text,
+                                                           std::string& error) {
     std::vector<ScriptEvent> events;
     std::istringstream lines(text);
     std::string line;
@@ -69,7 +70,8 @@ std::optional<std::vector<ScriptEvent>> parse_input_script(const std::string& te
             events.push_back(e);
         } else if (word == "snap") {
             e.kind = ScriptEvent::Kind::Snap;
-            if (!(in >> e.name) || e.name.find('/') != std::string::npos) return bad("expected a plain name");
+            if (!(in >> e.name) || e.name.find('/') != std::string::npos)
+                return bad("expected a plain name");
             events.push_back(e);
         } else {
             return bad("unknown event");

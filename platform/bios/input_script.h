@@ -19,6 +19,7 @@ struct ScriptEvent {
 };
 
 // Parses a whole script; on a bad line, nullopt and a message naming the line.
-std::optional<std::vector<ScriptEvent>> parse_input_script(const std::string& text, std::string& error);
+std::optional<std::vector<ScriptEvent>> parse_input_script(const std::string& text,
+                                                           std::string& error);
 
 } // namespace platform::bios

@@ -12,11 +12,17 @@ std::deque<uint16_t> g_queue;
 InputSource* g_source = nullptr;
 } // namespace
 
-void set_input_source(InputSource* source) { g_source = source; }
+void set_input_source(InputSource* source) {
+    g_source = source;
+}
 
-InputSource& input_source() { return g_source ? *g_source : console_input(); }
+InputSource& input_source() {
+    return g_source ? *g_source : console_input();
+}
 
-void push_key(uint16_t code) { g_queue.push_back(code); }
+void push_key(uint16_t code) {
+    g_queue.push_back(code);
+}
 
 bool key_waiting() {
     if (g_queue.empty()) input_source().pump(false);
@@ -34,6 +40,8 @@ uint16_t read_key_code() {
     return code;
 }
 
-void drop_keys() { g_queue.clear(); }
+void drop_keys() {
+    g_queue.clear();
+}
 
 } // namespace platform::bios

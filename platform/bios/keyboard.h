@@ -7,7 +7,7 @@ namespace platform::bios {
 
 // Where keys and mouse events come from: the console, a window, a terminal, or a script.
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     // Takes in what has happened since the last call. `waiting` says the program has nothing to
     // do until input arrives, so a source may block briefly (and a script may run out).

@@ -35,52 +35,116 @@ Modifiers modifiers_from(int param) {
 
 bool final_letter_key(unsigned char c, NamedKey& key) {
     switch (c) {
-    case 'A': key = NamedKey::Up; return true;
-    case 'B': key = NamedKey::Down; return true;
-    case 'C': key = NamedKey::Right; return true;
-    case 'D': key = NamedKey::Left; return true;
-    case 'H': key = NamedKey::Home; return true;
-    case 'F': key = NamedKey::End; return true;
-    case 'P': key = NamedKey::F1; return true;
-    case 'Q': key = NamedKey::F2; return true;
-    case 'R': key = NamedKey::F3; return true;
-    case 'S': key = NamedKey::F4; return true;
-    default: return false;
+    case 'A':
+        key = NamedKey::Up;
+        return true;
+    case 'B':
+        key = NamedKey::Down;
+        return true;
+    case 'C':
+        key = NamedKey::Right;
+        return true;
+    case 'D':
+        key = NamedKey::Left;
+        return true;
+    case 'H':
+        key = NamedKey::Home;
+        return true;
+    case 'F':
+        key = NamedKey::End;
+        return true;
+    case 'P':
+        key = NamedKey::F1;
+        return true;
+    case 'Q':
+        key = NamedKey::F2;
+        return true;
+    case 'R':
+        key = NamedKey::F3;
+        return true;
+    case 'S':
+        key = NamedKey::F4;
+        return true;
+    default:
+        return false;
     }
 }
 
 bool tilde_key(int number, NamedKey& key) {
     switch (number) {
-    case 1: case 7: key = NamedKey::Home; return true;
-    case 2: key = NamedKey::Ins; return true;
-    case 3: key = NamedKey::Del; return true;
-    case 4: case 8: key = NamedKey::End; return true;
-    case 5: key = NamedKey::PgUp; return true;
-    case 6: key = NamedKey::PgDn; return true;
-    case 11: key = NamedKey::F1; return true;
-    case 12: key = NamedKey::F2; return true;
-    case 13: key = NamedKey::F3; return true;
-    case 14: key = NamedKey::F4; return true;
-    case 15: key = NamedKey::F5; return true;
-    case 17: key = NamedKey::F6; return true;
-    case 18: key = NamedKey::F7; return true;
-    case 19: key = NamedKey::F8; return true;
-    case 20: key = NamedKey::F9; return true;
-    case 21: key = NamedKey::F10; return true;
-    case 23: key = NamedKey::F11; return true;
-    case 24: key = NamedKey::F12; return true;
-    default: return false;
+    case 1:
+    case 7:
+        key = NamedKey::Home;
+        return true;
+    case 2:
+        key = NamedKey::Ins;
+        return true;
+    case 3:
+        key = NamedKey::Del;
+        return true;
+    case 4:
+    case 8:
+        key = NamedKey::End;
+        return true;
+    case 5:
+        key = NamedKey::PgUp;
+        return true;
+    case 6:
+        key = NamedKey::PgDn;
+        return true;
+    case 11:
+        key = NamedKey::F1;
+        return true;
+    case 12:
+        key = NamedKey::F2;
+        return true;
+    case 13:
+        key = NamedKey::F3;
+        return true;
+    case 14:
+        key = NamedKey::F4;
+        return true;
+    case 15:
+        key = NamedKey::F5;
+        return true;
+    case 17:
+        key = NamedKey::F6;
+        return true;
+    case 18:
+        key = NamedKey::F7;
+        return true;
+    case 19:
+        key = NamedKey::F8;
+        return true;
+    case 20:
+        key = NamedKey::F9;
+        return true;
+    case 21:
+        key = NamedKey::F10;
+        return true;
+    case 23:
+        key = NamedKey::F11;
+        return true;
+    case 24:
+        key = NamedKey::F12;
+        return true;
+    default:
+        return false;
     }
 }
 
 TerminalEvent plain_byte(unsigned char c) {
     switch (c) {
     case '\r':
-    case '\n': return key_event(kEnter, 1);
-    case '\t': return key_event(kTab, 1);
+    case '\n':
+        return key_event(kEnter, 1);
+    case '\t':
+        return key_event(kTab, 1);
     case 0x7F:
-    case 0x08: return key_event(kBackspace, 1);
-    default: break;
+    case 0x08:
+        return key_event(kBackspace, 1);
+    default:
+        break;
     }
     if (c >= 1 && c <= 26) return key_event(*code_for_char('a' + c - 1, {false, true, false}), 1);
     if (auto code = code_for_char(c)) return key_event(*code, 1);
@@ -145,7 +209,8 @@ TerminalEvent escape_sequence(const unsigned char* b, size_t n) {
             if (c == '~' && tilde_key(params[0], key))
                 return key_event(code_for_named(key, mods), i + 1);
             if (final_letter_key(c, key)) return key_event(code_for_named(key, mods), i + 1);
-            if (c == 'Z') return key_event(code_for_named(NamedKey::Tab, {true, false, false}), i + 1);
+            if (c == 'Z')
+                return key_event(code_for_named(NamedKey::Tab, {true, false, false}), i + 1);
             // An unknown sequence is swallowed whole rather than typed as characters.
             TerminalEvent e;
             e.consumed = i + 1;
@@ -163,6 +228,8 @@ TerminalEvent decode_terminal_input(const unsigned char* bytes, size_t length) {
     return escape_sequence(bytes, length);
 }
 
-TerminalEvent lone_escape() { return key_event(kEsc, 1); }
+TerminalEvent lone_escape() {
+    return key_event(kEsc, 1);
+}
 
 } // namespace platform::bios

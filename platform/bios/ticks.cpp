@@ -36,17 +36,22 @@ uint32_t real_ticks() {
 
 } // namespace
 
-bool virtual_clock() { return is_virtual(); }
+bool virtual_clock() {
+    return is_virtual();
+}
 
 void use_virtual_clock(bool on, uint32_t start) {
     g_mode = on ? 1 : 0;
     g_virtual = start % kTicksPerDay;
 }
 
-uint32_t ticks_now() { return is_virtual() ? g_virtual : real_ticks(); }
+uint32_t ticks_now() {
+    return is_virtual() ? g_virtual : real_ticks();
+}
 
 void advance_virtual_clock(uint32_t ticks) {
-    if (is_virtual()) g_virtual = static_cast<uint32_t>((uint64_t{g_virtual} + ticks) % kTicksPerDay);
+    if (is_virtual())
+        g_virtual = static_cast<uint32_t>((uint64_t{g_virtual} + ticks) % kTicksPerDay);
 }
 
 void wait_ticks(uint32_t n) {

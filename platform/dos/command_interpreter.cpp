@@ -23,7 +23,8 @@ int run(const std::vector<std::string>& argv, bool shell_prompt) {
     std::fflush(stderr);
     // The child gets the terminal as it was; raw mode comes back at the next key read.
     bios::restore_console();
-    struct sigaction ignore {}, old_int {}, old_quit {};
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
@@ -36,15 +37,15 @@ int run(const std::vector<std::string>& argv, bool shell_prompt) {
             setenv("PS1", "Lumivox> ", 1);
         }
         std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execvp(args[0], args.data());
         _exit(127);
     }
     int status = -1;
     if (pid > 0) {
-        while (waitpid(pid, &status, 0) < 0) {
-        }
+        while (waitpid(pid, &status, 0) < 0) {}
     }
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
@@ -58,6 +59,8 @@ int run_command(const std::string& text) {
     return run({variable_or("COMSPEC", "/bin/sh"), "-c", text}, false);
 }
 
-int run_shell() { return run({variable_or("SHELL", "/bin/sh")}, true); }
+int run_shell() {
+    return run({variable_or("SHELL", "/bin/sh")}, true);
+}
 
 } // namespace platform::dos

@@ -55,7 +55,8 @@ std::string host_path(const std::string& dos_name) {
     if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
         result = drive_root(rest[0]);
         rest = rest.substr(2);
-        while (!rest.empty() && is_separator(rest.front())) rest.erase(0, 1);
+        while (!rest.empty() && is_separator(rest.front()))
+            rest.erase(0, 1);
     } else if (!rest.empty() && is_separator(rest.front())) {
         result = "/";
     }

@@ -24,6 +24,8 @@ bool remove_file(const std::string& dos_name);
 bool rename_file(const std::string& from, const std::string& to);
 
 // True for both DOS separators.
-inline bool is_separator(char c) { return c == '\\' || c == '/'; }
+inline bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
 
 } // namespace platform::dos

@@ -13,6 +13,8 @@ std::string own_executable_path() {
     return std::string(buffer, static_cast<size_t>(n));
 }
 
-const char* own_executable_handle() { return "/proc/self/exe"; }
+const char* own_executable_handle() {
+    return "/proc/self/exe";
+}
 
 } // namespace platform::dos

@@ -8,11 +8,11 @@ namespace platform::graphics {
 namespace {
 
 constexpr Adapter kAdapters[] = {
-    {"vga", 9, 2, 640, 480, 15},  // VGA, VGAHI
-    {"ega", 3, 1, 640, 350, 15},  // EGA, EGAHI
-    {"cga", 1, 4, 640, 200, 1},   // CGA, CGAHI
-    {"mcga", 2, 5, 640, 480, 1},  // MCGA, MCGAHI
-    {"herc", 7, 0, 720, 348, 1},  // HERCMONO, HERCMONOHI
+    {"vga", 9, 2, 640, 480, 15}, // VGA, VGAHI
+    {"ega", 3, 1, 640, 350, 15}, // EGA, EGAHI
+    {"cga", 1, 4, 640, 200, 1},  // CGA, CGAHI
+    {"mcga", 2, 5, 640, 480, 1}, // MCGA, MCGAHI
+    {"herc", 7, 0, 720, 348, 1}, // HERCMONO, HERCMONOHI
 };
 
 } // namespace

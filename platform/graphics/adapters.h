@@ -8,8 +8,8 @@ namespace platform::graphics {
 
 struct Adapter {
     const char* name;
-    int driver;   // the graphics library's driver number
-    int mode;     // its graphics mode number
+    int driver; // the graphics library's driver number
+    int mode;   // its graphics mode number
     int width;
     int height;
     int max_colour;

@@ -50,11 +50,21 @@ inline void plot(int x, int y, uint8_t c, int mode) {
     if (x < 0 || y < 0 || x >= g.fb.width || y >= g.fb.height) return;
     uint8_t& p = g.fb.pixels[static_cast<size_t>(y) * g.fb.width + x];
     switch (mode) {
-    case XorPut: p ^= c; break;
-    case OrPut: p |= c; break;
-    case AndPut: p &= c; break;
-    case NotPut: p = static_cast<uint8_t>(~c & (g.max_colour == 1 ? 1 : 0x0F)); break;
-    default: p = c; break;
+    case XorPut:
+        p ^= c;
+        break;
+    case OrPut:
+        p |= c;
+        break;
+    case AndPut:
+        p &= c;
+        break;
+    case NotPut:
+        p = static_cast<uint8_t>(~c & (g.max_colour == 1 ? 1 : 0x0F));
+        break;
+    default:
+        p = c;
+        break;
     }
 }
 
@@ -87,8 +97,7 @@ bool clip_far_line(double& x1, double& y1, double& x2, double& y2) {
 
 // Walks the pixels of a line from its first end point to its last along the major axis, with
 // the midpoint rule for the minor one. The fast path in thin_line takes the same steps.
-template <class Plot>
-void walk_line(int x1, int y1, int x2, int y2, Plot plot) {
+template <class Plot> void walk_line(int x1, int y1, int x2, int y2, Plot plot) {
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     if (dx >= dy) {
@@ -121,7 +130,8 @@ void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
         return;
     const int far_out = 4096;
     auto outside = [&](int x, int y) {
-        return x < -far_out || y < -far_out || x > g.fb.width + far_out || y > g.fb.height + far_out;
+        return x < -far_out || y < -far_out || x > g.fb.width + far_out ||
+               y > g.fb.height + far_out;
     };
     if (outside(x1, y1) || outside(x2, y2)) {
         double a = x1, b = y1, d = x2, e = y2;
@@ -132,8 +142,8 @@ void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
         y2 = static_cast<int>(std::lround(e));
     }
     const bool patterned = g.line_pattern != 0xFFFF;
-    const bool inside = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < g.fb.width && x2 < g.fb.width &&
-                        y1 < g.fb.height && y2 < g.fb.height;
+    const bool inside = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < g.fb.width &&
+                        x2 < g.fb.width && y1 < g.fb.height && y2 < g.fb.height;
     if (inside && !patterned && g.write_mode == CopyPut) {
         // Slides of a million vectors spend their time here: a pointer walk, no checks.
         const int w = g.fb.width;
@@ -191,7 +201,8 @@ void fill_span(int y, int x1, int x2, uint8_t c) {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, g.fb.width - 1);
     if (x1 > x2) return;
-    std::memset(&g.fb.pixels[static_cast<size_t>(y) * g.fb.width + x1], c, static_cast<size_t>(x2 - x1 + 1));
+    std::memset(&g.fb.pixels[static_cast<size_t>(y) * g.fb.width + x1], c,
+                static_cast<size_t>(x2 - x1 + 1));
 }
 
 } // namespace
@@ -214,7 +225,9 @@ int register_driver(LinkedDriver driver) {
     return static_cast<int>(driver);
 }
 
-void fail_registration_for_testing(LinkedDriver driver) { g.failing_driver = static_cast<int>(driver); }
+void fail_registration_for_testing(LinkedDriver driver) {
+    g.failing_driver = static_cast<int>(driver);
+}
 
 void init_graph(int& driver, int& mode, const char*) {
     auto adapter = detect_adapter();
@@ -264,12 +277,22 @@ void close_graph() {
     display().stop();
 }
 
-bool graphics_on() { return g.on; }
+bool graphics_on() {
+    return g.on;
+}
 
-int get_max_x() { return g.fb.width - 1; }
-int get_max_y() { return g.fb.height - 1; }
-int get_max_color() { return g.max_colour; }
-int get_graph_mode() { return g.mode; }
+int get_max_x() {
+    return g.fb.width - 1;
+}
+int get_max_y() {
+    return g.fb.height - 1;
+}
+int get_max_color() {
+    return g.max_colour;
+}
+int get_graph_mode() {
+    return g.mode;
+}
 
 void clear_device() {
     std::fill(g.fb.pixels.begin(), g.fb.pixels.end(), 0);
@@ -277,8 +300,12 @@ void clear_device() {
     ++g.fb.generation;
 }
 
-void set_color(int colour) { g.colour = colour; }
-int get_color() { return g.colour; }
+void set_color(int colour) {
+    g.colour = colour;
+}
+int get_color() {
+    return g.colour;
+}
 
 void set_line_style(int style, unsigned pattern, int thickness) {
     static constexpr unsigned kPatterns[4] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
@@ -287,8 +314,12 @@ void set_line_style(int style, unsigned pattern, int thickness) {
     g.thickness = thickness == kThickWidth ? kThickWidth : kNormalWidth;
 }
 
-void set_write_mode(int mode) { g.write_mode = mode == XorPut ? XorPut : CopyPut; }
-void set_fill_style(int, int colour) { g.fill_colour = colour; }
+void set_write_mode(int mode) {
+    g.write_mode = mode == XorPut ? XorPut : CopyPut;
+}
+void set_fill_style(int, int colour) {
+    g.fill_colour = colour;
+}
 
 void move_to(int x, int y) {
     g.cx = x;
@@ -301,10 +332,16 @@ void line_to(int x, int y) {
     g.cy = y;
 }
 
-void line(int x1, int y1, int x2, int y2) { draw_line(x1, y1, x2, y2); }
+void line(int x1, int y1, int x2, int y2) {
+    draw_line(x1, y1, x2, y2);
+}
 
-int get_x() { return g.cx; }
-int get_y() { return g.cy; }
+int get_x() {
+    return g.cx;
+}
+int get_y() {
+    return g.cy;
+}
 
 void fill_poly(int n, const Point* points) {
     if (n < 2 || !points) return;
@@ -335,7 +372,8 @@ void fill_poly(int n, const Point* points) {
         for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
             double l = std::ceil(crossings[i]), r = std::floor(crossings[i + 1]);
             if (l > g.fb.width || r < -1) continue;
-            fill_span(y, static_cast<int>(std::max(l, -1.0)), static_cast<int>(std::min(r, double(g.fb.width))), fill);
+            fill_span(y, static_cast<int>(std::max(l, -1.0)),
+                      static_cast<int>(std::min(r, double(g.fb.width))), fill);
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -350,7 +388,8 @@ void bar(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     uint8_t fill = stored(g.fill_colour);
-    for (int y = std::max(top, 0); y <= std::min(bottom, g.fb.height - 1); ++y) fill_span(y, left, right, fill);
+    for (int y = std::max(top, 0); y <= std::min(bottom, g.fb.height - 1); ++y)
+        fill_span(y, left, right, fill);
     ++g.fb.generation;
 }
 
@@ -359,10 +398,16 @@ void set_text_justify(int horizontal, int vertical) {
     g.justify_v = vertical;
 }
 
-void set_text_style(int, int, int size) { g.text_size = std::clamp(size, 1, 10); }
+void set_text_style(int, int, int size) {
+    g.text_size = std::clamp(size, 1, 10);
+}
 
-int text_width(const char* text) { return static_cast<int>(std::strlen(text)) * 8 * g.text_size; }
-int text_height(const char*) { return 8 * g.text_size; }
+int text_width(const char* text) {
+    return static_cast<int>(std::strlen(text)) * 8 * g.text_size;
+}
+int text_height(const char*) {
+    return 8 * g.text_size;
+}
 
 void out_text_xy(int x, int y, const char* text) {
     int w = text_width(text), h = text_height(text);
@@ -379,7 +424,8 @@ void out_text_xy(int x, int y, const char* text) {
             for (int col = 0; col < 8; ++col)
                 if (rows[row] & (0x80 >> col))
                     for (int dy = 0; dy < s; ++dy)
-                        for (int dx = 0; dx < s; ++dx) plot(gx + col * s + dx, y + row * s + dy, c, CopyPut);
+                        for (int dx = 0; dx < s; ++dx)
+                            plot(gx + col * s + dx, y + row * s + dy, c, CopyPut);
     }
     ++g.fb.generation;
 }
@@ -413,10 +459,13 @@ void put_image(int left, int top, const void* buffer, int op) {
     int w = (in[0] | in[1] << 8) + 1, h = (in[2] | in[3] << 8) + 1;
     const uint8_t* p = in + 4;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) plot(left + x, top + y, *p++, op);
+        for (int x = 0; x < w; ++x)
+            plot(left + x, top + y, *p++, op);
     ++g.fb.generation;
 }
 
-Framebuffer& framebuffer() { return g.fb; }
+Framebuffer& framebuffer() {
+    return g.fb;
+}
 
 } // namespace platform::graphics

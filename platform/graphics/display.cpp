@@ -16,7 +16,9 @@ namespace {
 std::unique_ptr<Display> g_display;
 std::unique_ptr<Display> (*g_window_factory)() = nullptr;
 
-std::unique_ptr<Display> make_window() { return g_window_factory ? g_window_factory() : nullptr; }
+std::unique_ptr<Display> make_window() {
+    return g_window_factory ? g_window_factory() : nullptr;
+}
 
 bool set(const char* name) {
     const char* v = std::getenv(name);
@@ -34,7 +36,8 @@ std::unique_ptr<Display> choose() {
     }
     if (name == "terminal") return make_terminal_display();
     if (!name.empty())
-        std::fprintf(stderr, "LUMIVOX_DISPLAY=%s is not known (window, terminal, headless)\n", name.c_str());
+        std::fprintf(stderr, "LUMIVOX_DISPLAY=%s is not known (window, terminal, headless)\n",
+                     name.c_str());
     if (set("DISPLAY") || set("WAYLAND_DISPLAY"))
         if (auto window = make_window()) return window;
     if (isatty(STDOUT_FILENO)) return make_terminal_display();
@@ -48,7 +51,9 @@ Display& display() {
     return *g_display;
 }
 
-void set_window_factory(std::unique_ptr<Display> (*factory)()) { g_window_factory = factory; }
+void set_window_factory(std::unique_ptr<Display> (*factory)()) {
+    g_window_factory = factory;
+}
 
 void install_display(std::unique_ptr<Display> display) {
     g_display = std::move(display);

@@ -9,7 +9,7 @@
 namespace platform::graphics {
 
 class Display : public bios::InputSource {
-public:
+  public:
     // Graphics mode starts: show the framebuffer (a window appears, the terminal is taken).
     virtual bool start(Framebuffer& fb) = 0;
     // Back to text mode: the window hides, the terminal is given back.

@@ -36,8 +36,12 @@ bool driver_installed() {
 }
 
 // Positions are pixels while graphics are on, and cells of the 80 x 25 text screen otherwise.
-int max_x() { return graphics::graphics_on() ? std::max(graphics::get_max_x(), 0) : 79; }
-int max_y() { return graphics::graphics_on() ? std::max(graphics::get_max_y(), 0) : 24; }
+int max_x() {
+    return graphics::graphics_on() ? std::max(graphics::get_max_x(), 0) : 79;
+}
+int max_y() {
+    return graphics::graphics_on() ? std::max(graphics::get_max_y(), 0) : 24;
+}
 
 uint16_t button_mask() {
     return static_cast<uint16_t>((g.buttons[0].down ? 1 : 0) | (g.buttons[1].down ? 2 : 0));
@@ -74,10 +78,13 @@ void button_changed(int button, bool down) {
     }
 }
 
-void wait_for_input() { graphics::display().pump(true); }
+void wait_for_input() {
+    graphics::display().pump(true);
+}
 
 void clear_button_counters() {
-    for (ButtonCounts& b : g.buttons) b.presses = b.releases = 0;
+    for (ButtonCounts& b : g.buttons)
+        b.presses = b.releases = 0;
 }
 
 void mouse_interrupt(Registers& r) {

@@ -21,7 +21,9 @@ struct CellScreen {
     // Counts changes, so a backend presents only what was drawn.
     uint64_t generation = 0;
 
-    TextCell at(int row, int column) const { return cells[static_cast<size_t>(row) * kColumns + column]; }
+    TextCell at(int row, int column) const {
+        return cells[static_cast<size_t>(row) * kColumns + column];
+    }
     // Writes a cell; cells outside the screen are ignored.
     void put(int row, int column, uint8_t character, uint8_t attribute);
     // The characters of a row as UTF-8 (CP437 mapped to Unicode).

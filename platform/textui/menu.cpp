@@ -32,8 +32,11 @@ void draw_item(const MenuItem& item, bool under_bar, int width) {
     const MenuColours& c = g.tree->colours;
     size_t quick = item.quick ? item.text.find(item.quick) : std::string::npos;
     for (int k = 0; k < width; ++k) {
-        uint8_t ch = k < static_cast<int>(item.text.size()) ? static_cast<uint8_t>(item.text[k]) : ' ';
-        uint8_t attribute = under_bar ? c.bar : !item.enabled ? c.unselectable : (static_cast<size_t>(k) == quick ? c.bold : c.text);
+        uint8_t ch =
+            k < static_cast<int>(item.text.size()) ? static_cast<uint8_t>(item.text[k]) : ' ';
+        uint8_t attribute = under_bar       ? c.bar
+                            : !item.enabled ? c.unselectable
+                                            : (static_cast<size_t>(k) == quick ? c.bold : c.text);
         window_put(item.row, item.column + k, ch, attribute);
     }
 }
@@ -51,7 +54,8 @@ void draw_bar_title(int index, bool under_bar) {
 
 int pull_down_width(const PullDown& p) {
     size_t width = 0;
-    for (const MenuItem& i : p.items) width = std::max(width, i.text.size());
+    for (const MenuItem& i : p.items)
+        width = std::max(width, i.text.size());
     return static_cast<int>(width);
 }
 
@@ -81,7 +85,9 @@ int by_letter(const std::vector<MenuItem>& items, int from, int letter) {
     for (int k = 1; k <= n; ++k) {
         int i = (from + k) % n;
         const MenuItem& item = items[static_cast<size_t>(i)];
-        if (item.enabled && item.quick && std::toupper(static_cast<unsigned char>(item.quick)) == std::toupper(letter)) return i;
+        if (item.enabled && item.quick &&
+            std::toupper(static_cast<unsigned char>(item.quick)) == std::toupper(letter))
+            return i;
     }
     return -1;
 }
@@ -90,13 +96,16 @@ bool open_pull_down() {
     BarTitle& t = g.tree->titles[static_cast<size_t>(g.title)];
     PullDown& p = t.pull_down;
     const MenuColours& c = g.tree->colours;
-    g.pull_down_window = open_window(p.top, p.left, p.bottom, p.right, Border::Single, c.border, c.text);
+    g.pull_down_window =
+        open_window(p.top, p.left, p.bottom, p.right, Border::Single, c.border, c.text);
     if (g.pull_down_window < 0) return false;
     g.open = true;
     g.item = p.initial;
-    if (g.item < 0 || g.item >= static_cast<int>(p.items.size()) || !p.items[static_cast<size_t>(g.item)].enabled)
+    if (g.item < 0 || g.item >= static_cast<int>(p.items.size()) ||
+        !p.items[static_cast<size_t>(g.item)].enabled)
         g.item = next_enabled(p.items, g.item, 1);
-    for (int i = 0; i < static_cast<int>(p.items.size()); ++i) draw_pull_down_item(i, i == g.item);
+    for (int i = 0; i < static_cast<int>(p.items.size()); ++i)
+        draw_pull_down_item(i, i == g.item);
     if (g.item >= 0) reach(p.items[static_cast<size_t>(g.item)]);
     return true;
 }
@@ -122,7 +131,8 @@ void move_item(int to) {
     draw_pull_down_item(g.item, false);
     g.item = to;
     draw_pull_down_item(g.item, true);
-    reach(g.tree->titles[static_cast<size_t>(g.title)].pull_down.items[static_cast<size_t>(g.item)]);
+    reach(
+        g.tree->titles[static_cast<size_t>(g.title)].pull_down.items[static_cast<size_t>(g.item)]);
 }
 
 enum class After { Continue, Return };
@@ -252,19 +262,22 @@ int run_menu(MenuTree& tree) {
     g = Running{};
     g.tree = &tree;
     const MenuColours& c = tree.colours;
-    g.bar_window = open_window(tree.top, tree.left, tree.bottom, tree.right, tree.border, c.border, c.text);
+    g.bar_window =
+        open_window(tree.top, tree.left, tree.bottom, tree.right, tree.border, c.border, c.text);
     if (g.bar_window < 0) {
         g = saved;
         return -1;
     }
     if (!tree.title.empty()) window_title(tree.title, c.bold);
-    for (int i = 0; i < static_cast<int>(tree.titles.size()); ++i) draw_bar_title(i, i == 0);
+    for (int i = 0; i < static_cast<int>(tree.titles.size()); ++i)
+        draw_bar_title(i, i == 0);
     if (!tree.titles.empty()) reach(tree.titles[0].item);
     int result = 0;
     for (;;) {
         bool clicked = false;
         uint16_t key = wait(clicked);
-        std::vector<MenuItem>* items = g.open ? &tree.titles[static_cast<size_t>(g.title)].pull_down.items : nullptr;
+        std::vector<MenuItem>* items =
+            g.open ? &tree.titles[static_cast<size_t>(g.title)].pull_down.items : nullptr;
         int letter = key & 0xFF;
         if (key == kEsc) {
             if (g.open && !clicked) {
@@ -279,7 +292,9 @@ int run_menu(MenuTree& tree) {
         }
         if (!g.open) {
             int to = -1;
-            if (key == kLeft) to = (g.title + static_cast<int>(tree.titles.size()) - 1) % static_cast<int>(tree.titles.size());
+            if (key == kLeft)
+                to = (g.title + static_cast<int>(tree.titles.size()) - 1) %
+                     static_cast<int>(tree.titles.size());
             if (key == kRight) to = (g.title + 1) % static_cast<int>(tree.titles.size());
             if (to >= 0) {
                 move_title(to);
@@ -287,7 +302,8 @@ int run_menu(MenuTree& tree) {
             }
             if (key != kEnter && key != kDown && std::isalnum(letter)) {
                 std::vector<MenuItem> bar_items;
-                for (const BarTitle& t : tree.titles) bar_items.push_back(t.item);
+                for (const BarTitle& t : tree.titles)
+                    bar_items.push_back(t.item);
                 int chosen = by_letter(bar_items, g.title, letter);
                 if (chosen < 0) continue;
                 move_title(chosen);
@@ -307,12 +323,17 @@ int run_menu(MenuTree& tree) {
             }
             continue;
         }
-        if (key == kUp) move_item(next_enabled(*items, g.item, -1));
-        else if (key == kDown) move_item(next_enabled(*items, g.item, 1));
-        else if (key == kHome) move_item(next_enabled(*items, -1, 1));
-        else if (key == kEnd) move_item(next_enabled(*items, 0, -1));
+        if (key == kUp)
+            move_item(next_enabled(*items, g.item, -1));
+        else if (key == kDown)
+            move_item(next_enabled(*items, g.item, 1));
+        else if (key == kHome)
+            move_item(next_enabled(*items, -1, 1));
+        else if (key == kEnd)
+            move_item(next_enabled(*items, 0, -1));
         else if (key == kEnter) {
-            if (g.item >= 0 && choose((*items)[static_cast<size_t>(g.item)], true) == After::Return) break;
+            if (g.item >= 0 && choose((*items)[static_cast<size_t>(g.item)], true) == After::Return)
+                break;
         } else if (key != kLeft && key != kRight && std::isalnum(letter)) {
             int chosen = by_letter(*items, g.item, letter);
             if (chosen < 0) continue;

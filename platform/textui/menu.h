@@ -37,7 +37,7 @@ struct PullDown {
 };
 
 struct BarTitle {
-    MenuItem item;          // with a command (no pull-down) or with a pull-down
+    MenuItem item; // with a command (no pull-down) or with a pull-down
     bool has_pull_down = false;
     PullDown pull_down;
 };
@@ -49,8 +49,8 @@ struct MenuColours {
 struct MenuTree {
     int top = 0, left = 0, bottom = 0, right = 0;
     Border border = Border::Double;
-    std::string title;     // centred on the bar's top border
-    int title_width = 10;  // each bar title is drawn this wide: a blank, the text, blanks
+    std::string title;    // centred on the bar's top border
+    int title_width = 10; // each bar title is drawn this wide: a blank, the text, blanks
     std::vector<BarTitle> titles;
     MenuColours colours{};
     // Called with an item's help category while the bar rests on it.

@@ -14,10 +14,18 @@ HotKeyTable g_hot_keys;
 std::deque<uint16_t> g_pushed;
 } // namespace
 
-void bind_hot_key(uint16_t code, HotKeyRoutine routine) { g_hot_keys[code] = routine; }
-void unbind_hot_key(uint16_t code) { g_hot_keys.erase(code); }
-HotKeyTable save_hot_keys() { return g_hot_keys; }
-void restore_hot_keys(const HotKeyTable& table) { g_hot_keys = table; }
+void bind_hot_key(uint16_t code, HotKeyRoutine routine) {
+    g_hot_keys[code] = routine;
+}
+void unbind_hot_key(uint16_t code) {
+    g_hot_keys.erase(code);
+}
+HotKeyTable save_hot_keys() {
+    return g_hot_keys;
+}
+void restore_hot_keys(const HotKeyTable& table) {
+    g_hot_keys = table;
+}
 
 namespace {
 
@@ -26,10 +34,14 @@ bool movement_keys() {
     if (mouse_support() != MouseSupport::PointerAndKeys) return false;
     int rows = 0, columns = 0;
     if (!take_pointer_movement(rows, columns)) return false;
-    for (; rows < 0; ++rows) g_pushed.push_back(0x4800);
-    for (; rows > 0; --rows) g_pushed.push_back(0x5000);
-    for (; columns < 0; ++columns) g_pushed.push_back(0x4B00);
-    for (; columns > 0; --columns) g_pushed.push_back(0x4D00);
+    for (; rows < 0; ++rows)
+        g_pushed.push_back(0x4800);
+    for (; rows > 0; --rows)
+        g_pushed.push_back(0x5000);
+    for (; columns < 0; ++columns)
+        g_pushed.push_back(0x4B00);
+    for (; columns > 0; --columns)
+        g_pushed.push_back(0x4D00);
     return true;
 }
 
@@ -70,7 +82,11 @@ bool text_key_waiting() {
     return movement_keys();
 }
 
-void push_key(uint16_t code) { g_pushed.push_back(code); }
-void drop_pushed_keys() { g_pushed.clear(); }
+void push_key(uint16_t code) {
+    g_pushed.push_back(code);
+}
+void drop_pushed_keys() {
+    g_pushed.clear();
+}
 
 } // namespace platform::textui

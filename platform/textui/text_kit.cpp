@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <graphics/backends/headless_display.h>
 #include <memory>
 #include <unistd.h>
-#include <graphics/backends/headless_display.h>
 
 namespace platform::textui {
 
@@ -20,12 +20,17 @@ namespace {
 bool g_monochrome = false;
 }
 
-bool monochrome() { return g_monochrome; }
-void set_monochrome(bool on) { g_monochrome = on; }
+bool monochrome() {
+    return g_monochrome;
+}
+void set_monochrome(bool on) {
+    g_monochrome = on;
+}
 
 bool write_text_snapshot(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (int row = 0; row < kRows; ++row) out << screen().row_text(row) << "\n";
+    for (int row = 0; row < kRows; ++row)
+        out << screen().row_text(row) << "\n";
     return static_cast<bool>(out.flush());
 }
 
@@ -50,7 +55,9 @@ bool text_kit_init() {
     return true;
 }
 
-void text_kit_end() { g_presenter.reset(); }
+void text_kit_end() {
+    g_presenter.reset();
+}
 
 void present_text() {
     if (g_presenter) g_presenter->present();

@@ -50,7 +50,9 @@ bool text_mouse_init() {
     return g.present;
 }
 
-bool text_mouse_present() { return g.present; }
+bool text_mouse_present() {
+    return g.present;
+}
 void set_mouse_support(MouseSupport mode) {
     g.support = g.present ? mode : MouseSupport::None;
     if (g.present) {
@@ -68,7 +70,9 @@ bool take_pointer_movement(int& rows, int& columns) {
     g.taken_column = s.column;
     return rows != 0 || columns != 0;
 }
-MouseSupport mouse_support() { return g.support; }
+MouseSupport mouse_support() {
+    return g.support;
+}
 
 void set_text_cursor_masks(uint16_t screen_mask, uint16_t cursor_mask) {
     g.screen_mask = screen_mask;
@@ -99,8 +103,12 @@ TextMouseState text_mouse_state() {
     return s;
 }
 
-int text_mouse_releases(int button) { return call(6, static_cast<uint16_t>(button)).bx; }
+int text_mouse_releases(int button) {
+    return call(6, static_cast<uint16_t>(button)).bx;
+}
 
-void clear_text_mouse_counters() { mouse::clear_button_counters(); }
+void clear_text_mouse_counters() {
+    mouse::clear_button_counters();
+}
 
 } // namespace platform::textui

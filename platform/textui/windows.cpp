@@ -40,9 +40,13 @@ constexpr uint8_t kFrames[3][6] = {
     {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},
 };
 
-Window* active() { return g.stack.empty() ? nullptr : &g.stack.back(); }
+Window* active() {
+    return g.stack.empty() ? nullptr : &g.stack.back();
+}
 
-int inset(const WindowFrame& f) { return f.border == Border::None ? 0 : 1; }
+int inset(const WindowFrame& f) {
+    return f.border == Border::None ? 0 : 1;
+}
 
 void draw_frame(const WindowFrame& f) {
     if (f.border == Border::None) return;
@@ -65,23 +69,28 @@ void draw_frame(const WindowFrame& f) {
 void fill_inside(const WindowFrame& f) {
     int in = inset(f);
     for (int r = f.top + in; r <= f.bottom - in; ++r)
-        for (int c = f.left + in; c <= f.right - in; ++c) screen().put(r, c, ' ', f.text_attribute);
+        for (int c = f.left + in; c <= f.right - in; ++c)
+            screen().put(r, c, ' ', f.text_attribute);
 }
 
 std::vector<TextCell> save_cells(const WindowFrame& f) {
     std::vector<TextCell> cells;
     for (int r = f.top; r <= f.bottom; ++r)
-        for (int c = f.left; c <= f.right; ++c) cells.push_back(screen().at(r, c));
+        for (int c = f.left; c <= f.right; ++c)
+            cells.push_back(screen().at(r, c));
     return cells;
 }
 
 void draw_cells(const WindowFrame& f, const std::vector<TextCell>& cells) {
     size_t i = 0;
     for (int r = f.top; r <= f.bottom; ++r)
-        for (int c = f.left; c <= f.right; ++c, ++i) screen().put(r, c, cells[i].character, cells[i].attribute);
+        for (int c = f.left; c <= f.right; ++c, ++i)
+            screen().put(r, c, cells[i].character, cells[i].attribute);
 }
 
-void put_back(const Window& w) { draw_cells(w.frame, w.under); }
+void put_back(const Window& w) {
+    draw_cells(w.frame, w.under);
+}
 
 void place_cursor(const Window& w) {
     int in = inset(w.frame);
@@ -89,13 +98,21 @@ void place_cursor(const Window& w) {
     g.cursor_column = w.frame.left + in + w.column;
 }
 
-int inside_rows(const WindowFrame& f) { return f.bottom - f.top + 1 - 2 * inset(f); }
-int inside_columns(const WindowFrame& f) { return f.right - f.left + 1 - 2 * inset(f); }
+int inside_rows(const WindowFrame& f) {
+    return f.bottom - f.top + 1 - 2 * inset(f);
+}
+int inside_columns(const WindowFrame& f) {
+    return f.right - f.left + 1 - 2 * inset(f);
+}
 
 } // namespace
 
-int error_code() { return g.error; }
-void set_error_code(int code) { g.error = code; }
+int error_code() {
+    return g.error;
+}
+void set_error_code(int code) {
+    g.error = code;
+}
 
 int open_window(int top, int left, int bottom, int right, Border border, uint8_t border_attribute,
                 uint8_t text_attribute) {
@@ -122,7 +139,8 @@ int open_window(int top, int left, int bottom, int right, Border border, uint8_t
 }
 
 bool activate_window(int handle) {
-    auto it = std::find_if(g.stack.begin(), g.stack.end(), [handle](const Window& w) { return w.handle == handle; });
+    auto it = std::find_if(g.stack.begin(), g.stack.end(),
+                           [handle](const Window& w) { return w.handle == handle; });
     if (it == g.stack.end()) {
         g.error = kErrorNoWindow;
         return false;
@@ -163,7 +181,9 @@ bool close_window() {
     return true;
 }
 
-int active_window() { return active() ? active()->handle : -1; }
+int active_window() {
+    return active() ? active()->handle : -1;
+}
 
 void window_title(const std::string& text, uint8_t attribute) {
     Window* w = active();
@@ -171,7 +191,8 @@ void window_title(const std::string& text, uint8_t attribute) {
     int width = w->frame.right - w->frame.left + 1;
     int start = w->frame.left + std::max(0, (width - static_cast<int>(text.size())) / 2);
     for (size_t i = 0; i < text.size() && start + static_cast<int>(i) < w->frame.right; ++i)
-        screen().put(w->frame.top, start + static_cast<int>(i), static_cast<uint8_t>(text[i]), attribute);
+        screen().put(w->frame.top, start + static_cast<int>(i), static_cast<uint8_t>(text[i]),
+                     attribute);
 }
 
 void window_bottom_text(const std::string& text, int column, uint8_t attribute) {
@@ -200,12 +221,18 @@ void window_goto(int row, int column) {
     place_cursor(*w);
 }
 
-int window_row() { return active() ? active()->row : 0; }
-int window_column() { return active() ? active()->column : 0; }
+int window_row() {
+    return active() ? active()->row : 0;
+}
+int window_column() {
+    return active() ? active()->column : 0;
+}
 
 void window_put(int row, int column, uint8_t character, uint8_t attribute) {
     Window* w = active();
-    if (!w || row < 0 || column < 0 || row >= inside_rows(w->frame) || column >= inside_columns(w->frame)) return;
+    if (!w || row < 0 || column < 0 || row >= inside_rows(w->frame) ||
+        column >= inside_columns(w->frame))
+        return;
     int in = inset(w->frame);
     screen().put(w->frame.top + in + row, w->frame.left + in + column, character, attribute);
 }
@@ -228,7 +255,8 @@ void window_scroll(bool up) {
         }
     }
     int blank = up ? rows - 1 : 0;
-    for (int c = 0; c < columns; ++c) s.put(f.top + in + blank, f.left + in + c, ' ', f.text_attribute);
+    for (int c = 0; c < columns; ++c)
+        s.put(f.top + in + blank, f.left + in + c, ' ', f.text_attribute);
 }
 
 void window_write(const std::string& text, uint8_t attribute) {
@@ -269,7 +297,8 @@ void window_centre(int row, const std::string& text, uint8_t attribute) {
 
 void window_right(int row, int column, const std::string& text, uint8_t attribute) {
     int start = column - static_cast<int>(text.size()) + 1;
-    for (size_t i = 0; i < text.size(); ++i) window_put(row, start + static_cast<int>(i), static_cast<uint8_t>(text[i]), attribute);
+    for (size_t i = 0; i < text.size(); ++i)
+        window_put(row, start + static_cast<int>(i), static_cast<uint8_t>(text[i]), attribute);
 }
 
 WindowFrame window_frame() {
@@ -279,7 +308,8 @@ WindowFrame window_frame() {
 
 void clear_screen(uint8_t attribute) {
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) screen().put(r, c, ' ', attribute);
+        for (int c = 0; c < kColumns; ++c)
+            screen().put(r, c, ' ', attribute);
     g.cursor_row = g.cursor_column = 0;
 }
 
@@ -303,8 +333,14 @@ void show_cursor(bool visible) {
     g.cursor_on = visible;
     ++screen().generation;
 }
-bool cursor_visible() { return g.cursor_on; }
-int cursor_row() { return g.cursor_row; }
-int cursor_column() { return g.cursor_column; }
+bool cursor_visible() {
+    return g.cursor_on;
+}
+int cursor_row() {
+    return g.cursor_row;
+}
+int cursor_column() {
+    return g.cursor_column;
+}
 
 } // namespace platform::textui

@@ -1,12 +1,13 @@
-// lumicomp as a program: both forms, data positions, 0xC2 bytes in fields, failures that lose nothing.
+// lumicomp as a program: both forms, data positions, 0xC2 bytes in fields, failures that lose
+// nothing.
 #include <lvp_bytes.h>
 #include <presentation.h>
 #include <presentation_reader.h>
 #include <program_runner.h>
 #include <temp_folder.h>
 
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace testing_support;
@@ -15,7 +16,8 @@ namespace {
 
 std::vector<uint8_t> slide_bytes(uint8_t seed, size_t size) {
     std::vector<uint8_t> b(size);
-    for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(seed + i * 13);
+    for (size_t i = 0; i < size; ++i)
+        b[i] = static_cast<uint8_t>(seed + i * 13);
     return b;
 }
 
@@ -39,7 +41,8 @@ void expect_compiled(const std::string& name, const std::vector<std::vector<uint
             << "slide " << i;
     }
     size_t total = 0;
-    for (const auto& s : slides) total += s.size();
+    for (const auto& s : slides)
+        total += s.size();
     EXPECT_EQ(file.size(), static_cast<size_t>(core::presentation.slides->data_offset) + total);
     core::free_presentation();
     core::close_presentation_file();
@@ -84,7 +87,10 @@ TEST(CompilerProgram, TwoArgumentsAskBeforeReplacingTheOutput) {
     write_bytes("OUT.LVP", {1, 2, 3});
     r = compile({"SHOW", "out"}, "x\nn");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("OK to overwrite file: OUT.LVP (Y/N)? \a\a" "N"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("OK to overwrite file: OUT.LVP (Y/N)? \a\a"
+                         "N"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(read_bytes("OUT.LVP"), (std::vector<uint8_t>{1, 2, 3}));
 
     r = compile({"SHOW", "OUT"}, "y");
@@ -98,14 +104,19 @@ TEST(CompilerProgram, TwoArgumentsAskBeforeReplacingTheOutput) {
 
 TEST(CompilerProgram, ByteC2InAnyFieldDoesNotMisplaceDataPositions) {
     TempFolder folder;
-    write_bytes("\xC2" "A.SLD", slide_bytes(3, 100));
+    write_bytes("\xC2"
+                "A.SLD",
+                slide_bytes(3, 100));
     write_bytes("B.SLD", slide_bytes(4, 0xC2));
     write_bytes("C.SLD", slide_bytes(5, 10));
     LvpBytes b = LvpBytes::plain(static_cast<int16_t>(0xC2C2));
-    b.slide(static_cast<int16_t>(0xC2C2), "\xC2" "A", static_cast<int32_t>(0xC2C2C2C2))
+    b.slide(static_cast<int16_t>(0xC2C2),
+            "\xC2"
+            "A",
+            static_cast<int32_t>(0xC2C2C2C2))
         .jump(static_cast<int16_t>(0xC2), static_cast<int16_t>(0xC2C2),
-              {static_cast<int16_t>(0xC2C2), static_cast<int16_t>(0xC2C2), static_cast<int16_t>(0xC2C2),
-               static_cast<int16_t>(0xC2C2)})
+              {static_cast<int16_t>(0xC2C2), static_cast<int16_t>(0xC2C2),
+               static_cast<int16_t>(0xC2C2), static_cast<int16_t>(0xC2C2)})
         .timed_jump(2, 1, static_cast<int32_t>(0xC2C2C2C2))
         .command(3, "\xC2\xC2\xC2", true)
         .slide(0xC2, "B", 0x00C2C2C2)

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ShortenPath, ::testing::ValuesIn(kPathCases));
 
 TEST(ShortenPathLimits, LongInputStaysWithinWidthAndBuffer) {
     std::string deep;
-    for (int i = 0; i < 40; ++i) deep += "\\COMPONENT" + std::to_string(i);
+    for (int i = 0; i < 40; ++i)
+        deep += "\\COMPONENT" + std::to_string(i);
     std::string result = shorten_path(deep.c_str(), 30);
     EXPECT_LT(result.size(), 30u);
     EXPECT_EQ(result.rfind("COMPONENT39"), result.size() - 11);
@@ -67,7 +68,8 @@ const DescriptionCase kDescriptions[] = {
     {0xC3, 3, 0, nullptr, "Jump to Slide: C:\\SHOWS\\INTRO", "Jump to Slide: (3)"},
     {0xCB, 9, 0, nullptr, "Overlay Slide: INVALID", "Overlay Slide: (9)"},
     {0xCC, 2, 45, nullptr, "2.5s delay, Jump to Slide: INTRO", "2.5s delay, Jump to Slide: (2)"},
-    {0xCD, 4, 182, nullptr, "10.0s delay, Overlay Slide: INVALID", "10.0s delay, Overlay Slide: (4)"},
+    {0xCD, 4, 182, nullptr, "10.0s delay, Overlay Slide: INVALID",
+     "10.0s delay, Overlay Slide: (4)"},
     {0xCC, 2, 0, nullptr, "0.0s delay, Jump to Slide: INTRO", "0.0s delay, Jump to Slide: (2)"},
     {0xC6, -1, 0, "DIR", "External Command: DIR, with Pause", "External Command: DIR, with Pause"},
     {0xC5, -1, 0, "DIR", "External Command: DIR", "External Command: DIR"},
@@ -79,7 +81,7 @@ const DescriptionCase kDescriptions[] = {
 };
 
 class DescribeControl : public ::testing::TestWithParam<DescriptionCase> {
-protected:
+  protected:
     void SetUp() override {
         ListBuilder lists(presentation);
         Slide* intro = new Slide;

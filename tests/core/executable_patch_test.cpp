@@ -19,13 +19,16 @@ const uint8_t kBlock[] = {'M', 'a', 'r', 'k', '!', 0, 0xAA, 0xBB};
 
 std::vector<uint8_t> file_with_markers(std::initializer_list<size_t> at, size_t size = 200) {
     std::vector<uint8_t> bytes(size, 'x');
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>('a' + i % 7); // holds no 'M'
-    for (size_t p : at) std::copy(kBlock, kBlock + 6, bytes.begin() + static_cast<long>(p));
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>('a' + i % 7); // holds no 'M'
+    for (size_t p : at)
+        std::copy(kBlock, kBlock + 6, bytes.begin() + static_cast<long>(p));
     return bytes;
 }
 
 int16_t patch(const std::string& path, int32_t position, int16_t displacement = 0) {
-    return core::patch_executable(path.c_str(), kMarker, displacement, kBlock, sizeof kBlock, position);
+    return core::patch_executable(path.c_str(), kMarker, displacement, kBlock, sizeof kBlock,
+                                  position);
 }
 
 } // namespace

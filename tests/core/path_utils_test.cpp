@@ -21,7 +21,8 @@ TEST(PathUtils, SplitsDosPaths) {
         {"C:\\SHOW\\MYFILE.LVP", "C:\\SHOW\\", "MYFILE.LVP", "MYFILE", "C:\\SHOW\\MYFILE"},
         {"MYFILE", "", "MYFILE", "MYFILE", "MYFILE"},
         {"VERYLONGNAME.LVP", "", "VERYLONGNAME.LVP", "VERYLONGNAME", "VERYLONGNAME"},
-        {"slides/introduction.sld", "slides/", "introduction.sld", "introduction", "slides/introduction"},
+        {"slides/introduction.sld", "slides/", "introduction.sld", "introduction",
+         "slides/introduction"},
         {"D:NAME.X", "D:", "NAME.X", "NAME", "D:NAME"},
         {"DIR.V2\\FILE", "DIR.V2\\", "FILE", "FILE", "DIR.V2\\FILE"},
         {"", "", "", "", ""},
@@ -64,7 +65,8 @@ TEST(DosNames, ResolveCaseInsensitivelyWithExactMatchFirst) {
 TEST(FileUtils, CopyAppendMoveAndReplace) {
     TempFolder folder;
     std::vector<uint8_t> big(200000);
-    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<uint8_t>(i * 7);
     write_bytes("SRC", big);
     write_bytes("DST", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
     EXPECT_TRUE(copy_file("SRC", "DST"));

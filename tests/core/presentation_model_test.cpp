@@ -58,7 +58,8 @@ TEST(PresentationModel, FreeingAnUnlinkedMiddleSlideKeepsTheWalk) {
     Presentation p;
     ListBuilder lists(p);
     Slide* slides[3] = {make_slide(1, "ONE"), make_slide(2, "TWO"), make_slide(3, "THREE")};
-    for (Slide* s : slides) lists.add_slide(s);
+    for (Slide* s : slides)
+        lists.add_slide(s);
     Control* c = new Control;
     c->kind = static_cast<int16_t>(ControlKind::ExternalCommand);
     c->command = duplicate_text("DIR");
@@ -70,7 +71,8 @@ TEST(PresentationModel, FreeingAnUnlinkedMiddleSlideKeepsTheWalk) {
     free_slide(middle);
 
     std::vector<int> seen;
-    for (Slide* s = p.slides; s; s = s->next) seen.push_back(s->number);
+    for (Slide* s = p.slides; s; s = s->next)
+        seen.push_back(s->number);
     EXPECT_EQ(seen, (std::vector<int>{1, 3}));
     free_presentation(p);
 }

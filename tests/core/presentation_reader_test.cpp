@@ -15,7 +15,7 @@ using namespace testing_support;
 namespace {
 
 class Reader : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { reset_presentation(); }
     int16_t read(const LvpBytes& bytes, const char* name = "SHOW") {
         bytes.write(std::string(name) + ".LVP");
@@ -23,7 +23,8 @@ protected:
     }
     std::vector<const Slide*> slides() const {
         std::vector<const Slide*> list;
-        for (const Slide* s = presentation.slides; s; s = s->next) list.push_back(s);
+        for (const Slide* s = presentation.slides; s; s = s->next)
+            list.push_back(s);
         return list;
     }
     TempFolder folder;
@@ -91,7 +92,8 @@ TEST_F(Reader, EveryKindKeepsItsFieldsAndRecordBoundaries) {
         int delay;
     };
     const Expected first[] = {
-        {0xC3, 1, 1, 2, 3, 4, 2, nullptr, 0},  {0xCB, 2, 5, 6, 7, 8, 3, nullptr, 0},
+        {0xC3, 1, 1, 2, 3, 4, 2, nullptr, 0},
+        {0xCB, 2, 5, 6, 7, 8, 3, nullptr, 0},
         {0xC5, 3, 0, 0, 10000, 10000, -1, "DIR", 0},
         {0xC6, 4, 0, 0, 10000, 10000, -1, "ECHO HI", 0},
         {0xC4, 5, 0, 0, 10000, 10000, -1, nullptr, 0},

@@ -7,12 +7,12 @@
 #include <presentation_writer.h>
 #include <temp_folder.h>
 
+#include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <csignal>
-#include <filesystem>
 #include <unistd.h>
 
 using namespace core;
@@ -21,7 +21,7 @@ using namespace testing_support;
 namespace {
 
 class Writer : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { reset_presentation(); }
     TempFolder folder;
     ReportCapture capture;
@@ -30,7 +30,8 @@ protected:
 Slide* add_slide(int16_t number, const char* name, int32_t offset) {
     ListBuilder lists(presentation);
     Slide* last = presentation.slides;
-    while (last && last->next) last = last->next;
+    while (last && last->next)
+        last = last->next;
     Slide* s = new Slide;
     s->number = number;
     s->file_name = duplicate_text(name);
@@ -182,7 +183,8 @@ TEST_F(Writer, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {
         rlimit limit{60, 60};
         setrlimit(RLIMIT_FSIZE, &limit);
         presentation.first_slide = 1;
-        for (int i = 1; i <= 20; ++i) add_slide(static_cast<int16_t>(i), "A-LONGER-SLIDE-NAME", -1);
+        for (int i = 1; i <= 20; ++i)
+            add_slide(static_cast<int16_t>(i), "A-LONGER-SLIDE-NAME", -1);
         _exit(write_presentation("SHOW", false, false) ? 0 : 7);
     }
     int status = 0;

@@ -16,7 +16,7 @@ struct ReportedError {
 
 // Installs a reporter that records every message until the object is destroyed.
 class ReportCapture {
-public:
+  public:
     ReportCapture() {
         reports().clear();
         core::set_error_reporter(+[](const char* m, int16_t c) { reports().push_back({m, c}); });

@@ -26,10 +26,11 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::strcmp(argv[1], "patch") == 0) {
         int value = std::atoi(argv[2]);
-        for (int i = 0; i < 4; ++i) g_record[9 + i] = static_cast<unsigned char>(value >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            g_record[9 + i] = static_cast<unsigned char>(value >> (8 * i));
         std::string self = platform::dos::own_executable_path();
-        int code = core::patch_executable(self.c_str(), reinterpret_cast<const char*>(g_record), 0, g_record,
-                                          sizeof g_record, 0);
+        int code = core::patch_executable(self.c_str(), reinterpret_cast<const char*>(g_record), 0,
+                                          g_record, sizeof g_record, 0);
         std::printf("%d\n", code);
         return code;
     }

@@ -25,7 +25,8 @@ void read_both_ways(const std::vector<uint8_t>& bytes, FILE* silent_out) {
     ASSERT_NE(f, nullptr);
     int16_t count = core::read_presentation_stream(core::presentation, f);
     int walked = 0;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next) ++walked;
+    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
+        ++walked;
     if (count >= 0) {
         EXPECT_EQ(count, walked);
     }

@@ -21,10 +21,13 @@ LvpBytes sample(bool compiled) {
 
 // The memory figure varies with the allocator: it is checked for shape and then blanked.
 std::string without_core_figure(const std::string& out) {
-    return std::regex_replace(out, std::regex("Approximate core: [0-9]+\\."), "Approximate core: N.");
+    return std::regex_replace(out, std::regex("Approximate core: [0-9]+\\."),
+                              "Approximate core: N.");
 }
 
-RunResult dump(const std::string& name) { return run(program("lumidump"), {name}); }
+RunResult dump(const std::string& name) {
+    return run(program("lumidump"), {name});
+}
 
 } // namespace
 

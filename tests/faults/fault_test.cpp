@@ -25,7 +25,8 @@ namespace {
 // A presentation of many large slides, so a compile takes long enough to be interrupted.
 LvpBytes write_big_show(int slides, size_t slide_size) {
     std::vector<uint8_t> data(slide_size);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 31);
     LvpBytes b = LvpBytes::plain(1);
     for (int k = 1; k <= slides; ++k) {
         std::string name = "S" + std::to_string(k);
@@ -47,7 +48,8 @@ bool is_complete_compiled(const std::string& name, int slides) {
 
 void open_folder_to_everyone(const TempFolder& folder) {
     ::chmod(folder.path().c_str(), 0777);
-    for (auto& e : fs::directory_iterator(folder.path())) ::chmod(e.path().c_str(), 0644);
+    for (auto& e : fs::directory_iterator(folder.path()))
+        ::chmod(e.path().c_str(), 0644);
 }
 
 } // namespace

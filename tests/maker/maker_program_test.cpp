@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class MakerProgram : public ShowProgram {
-protected:
+  protected:
     void SetUp() override {
         // The maker and its player side by side in a folder of their own, away from the
         // presentation's folder.
@@ -54,8 +54,9 @@ protected:
 TEST_F(MakerProgram, MadeProgramPlaysAloneRenamedAndIgnoresArguments) {
     RunResult r = make({"show"});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "Lumivox Self Propelled Presentation Utility\n\nWorking...\n\nIncluding file: A.SLD"
-                     "\nIncluding file: B.SLD\n\nLumivox 1.00\n");
+    EXPECT_EQ(r.out,
+              "Lumivox Self Propelled Presentation Utility\n\nWorking...\n\nIncluding file: A.SLD"
+              "\nIncluding file: B.SLD\n\nLumivox 1.00\n");
     ASSERT_TRUE(fs::exists(folder.file("SHOW")));
     struct stat st;
     stat(folder.file("SHOW").c_str(), &st);
@@ -83,7 +84,8 @@ TEST_F(MakerProgram, PlainInputIsAppendedCompiledWithItsSlidesInOrder) {
     std::vector<uint8_t> out = read_bytes(folder.file("OUT"));
     std::vector<uint8_t> player = read_bytes(program("lumishow"));
     ASSERT_GT(out.size(), player.size());
-    std::string header(out.begin() + static_cast<long>(player.size()), out.begin() + static_cast<long>(player.size()) + 34);
+    std::string header(out.begin() + static_cast<long>(player.size()),
+                       out.begin() + static_cast<long>(player.size()) + 34);
     EXPECT_EQ(header, "Compiled Lumivox Presentation File");
     ASSERT_EQ(read_embedded(folder.file("OUT")), 2);
     EXPECT_TRUE(core::presentation.compiled);
@@ -98,16 +100,23 @@ TEST_F(MakerProgram, PlainInputIsAppendedCompiledWithItsSlidesInOrder) {
     EXPECT_EQ(static_cast<size_t>(b->data_offset) + sb.size(), out.size());
     // Everything before the presentation is the player, but for the launch record's offset.
     size_t differing = 0;
-    for (size_t i = 0; i < player.size(); ++i) differing += out[i] != player[i];
+    for (size_t i = 0; i < player.size(); ++i)
+        differing += out[i] != player[i];
     EXPECT_GE(differing, 1u);
     EXPECT_LE(differing, 4u);
 }
 
 TEST_F(MakerProgram, CompiledInputIsAppendedWholeWithOffsetsMoved) {
     // A compiled input whose fields hold the byte 0xC2.
-    write_slide("\xC2" "C.SLD", 3);
+    write_slide("\xC2"
+                "C.SLD",
+                3);
     LvpBytes tricky = LvpBytes::plain(static_cast<int16_t>(0xC2C2));
-    tricky.slide(static_cast<int16_t>(0xC2C2), "\xC2" "C").timed_jump(static_cast<int16_t>(0xC2), static_cast<int16_t>(0xC2C2), static_cast<int32_t>(0xC2C2C2C2))
+    tricky
+        .slide(static_cast<int16_t>(0xC2C2), "\xC2"
+                                             "C")
+        .timed_jump(static_cast<int16_t>(0xC2), static_cast<int16_t>(0xC2C2),
+                    static_cast<int32_t>(0xC2C2C2C2))
         .command(2, "\xC2\xC2", true)
         .slide(0xC2, "A")
         .slide(3, "B")
@@ -119,7 +128,8 @@ TEST_F(MakerProgram, CompiledInputIsAppendedWholeWithOffsetsMoved) {
     std::vector<uint8_t> packed = read_bytes(folder.file("PACKED.LVP"));
     ASSERT_EQ(core::read_presentation("PACKED", -1), 3);
     std::vector<int32_t> before;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next) before.push_back(s->data_offset);
+    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
+        before.push_back(s->data_offset);
 
     ASSERT_EQ(make({"PACKED", "SELF"}).status, 0);
     std::vector<uint8_t> self = read_bytes(folder.file("SELF"));
@@ -128,17 +138,21 @@ TEST_F(MakerProgram, CompiledInputIsAppendedWholeWithOffsetsMoved) {
     size_t i = 0;
     for (const core::Slide* s = core::presentation.slides; s; s = s->next, ++i)
         EXPECT_EQ(s->data_offset, before[i] + static_cast<int32_t>(player_size)) << "slide " << i;
-    EXPECT_TRUE(std::equal(packed.begin() + before[0], packed.end(), self.begin() + before[0] + static_cast<long>(player_size)));
+    EXPECT_TRUE(std::equal(packed.begin() + before[0], packed.end(),
+                           self.begin() + before[0] + static_cast<long>(player_size)));
 }
 
 TEST_F(MakerProgram, AsksBeforeReplacingAnExistingOutput) {
     write_bytes(folder.file("SHOW"), {1, 2});
     write_bytes(folder.file("OTHER"), {3, 4});
-    for (auto args : {std::vector<std::string>{"SHOW"}, std::vector<std::string>{"SHOW", "other"}}) {
+    for (auto args :
+         {std::vector<std::string>{"SHOW"}, std::vector<std::string>{"SHOW", "other"}}) {
         RunResult r = make(args, "n");
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.out.find("OK to overwrite file: " + std::string(args.size() == 1 ? "SHOW" : "OTHER") + " (Y/N)? N"),
-                  std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("OK to overwrite file: " +
+                             std::string(args.size() == 1 ? "SHOW" : "OTHER") + " (Y/N)? N"),
+                  std::string::npos)
+            << r.out;
     }
     EXPECT_EQ(read_bytes(folder.file("SHOW")), (std::vector<uint8_t>{1, 2}));
     EXPECT_EQ(read_bytes(folder.file("OTHER")), (std::vector<uint8_t>{3, 4}));
@@ -166,7 +180,8 @@ TEST_F(MakerProgram, FailuresLeaveNoHalfMadeProgram) {
         RunResult r = make(c.args);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder.file("bin")), fs::directory_iterator()), 2);
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(folder.file("bin")), fs::directory_iterator()), 2);
         EXPECT_FALSE(fs::exists(folder.file("OUT")));
     }
     for (const auto& entry : fs::directory_iterator(folder.path()))
@@ -192,7 +207,8 @@ TEST(PlayerExecutable, HoldsItsLaunchMarkerExactlyOnce) {
     std::vector<uint8_t> player = read_bytes(program("lumishow"));
     const std::string marker = "StartMeUp!";
     size_t count = 0;
-    for (auto it = player.begin(); (it = std::search(it, player.end(), marker.begin(), marker.end())) != player.end(); ++it)
+    for (auto it = player.begin();
+         (it = std::search(it, player.end(), marker.begin(), marker.end())) != player.end(); ++it)
         ++count;
     EXPECT_EQ(count, 1u);
 }

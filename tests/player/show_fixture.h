@@ -19,11 +19,16 @@ inline tools::SldBytes marker_slide(int k) {
     tools::SldBytes s;
     int16_t x = static_cast<int16_t>(20 + 30 * k);
     s.header(639, 479).colour(static_cast<uint8_t>(k % 15 + 1));
-    s.fill({{x, 400}, {static_cast<int16_t>(x + 20), 400}, {static_cast<int16_t>(x + 20), 420}, {x, 420}});
+    s.fill({{x, 400},
+            {static_cast<int16_t>(x + 20), 400},
+            {static_cast<int16_t>(x + 20), 420},
+            {x, 420}});
     return s.end();
 }
 
-inline bool shows_marker(const Picture& p, int k) { return !p.empty() && p.lit(30 + 30 * k, 69); }
+inline bool shows_marker(const Picture& p, int k) {
+    return !p.empty() && p.lit(30 + 30 * k, 69);
+}
 
 // Whole-screen halves in ten-thousandths, and points in pixels that fall inside them.
 inline constexpr Rect kLeftHalf{0, 0, 4999, 10000};
@@ -32,7 +37,7 @@ inline constexpr const char* kLeftClick = "click 100 240";
 inline constexpr const char* kRightClick = "click 500 240";
 
 class ShowProgram : public ::testing::Test {
-protected:
+  protected:
     void write_slide(const std::string& file, int k) { marker_slide(k).write(folder.file(file)); }
 
     RunResult play(const std::vector<std::string>& args, const std::string& script,
@@ -42,7 +47,8 @@ protected:
         env.push_back("LUMIVOX_INPUT=" + folder.file("script.txt"));
         env.push_back("LUMIVOX_SNAPSHOTS=" + folder.path());
         bool clock_given = false;
-        for (const std::string& e : env) clock_given |= e.rfind("LUMIVOX_CLOCK=", 0) == 0;
+        for (const std::string& e : env)
+            clock_given |= e.rfind("LUMIVOX_CLOCK=", 0) == 0;
         if (!clock_given) env.push_back("LUMIVOX_CLOCK=virtual");
         RunOptions options;
         options.env = env;

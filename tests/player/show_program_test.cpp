@@ -2,10 +2,10 @@
 #include "show_fixture.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <filesystem>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -20,7 +20,8 @@ TEST_F(ShowProgram, JumpClearsTheScreenAndOverlayDrawsOverIt) {
     b.slide(3, "THREE").previous(1);
     b.end().write("SHOW.LVP");
 
-    RunResult r = play({"show"}, std::string("snap start\n") + kLeftClick + "\nsnap jumped\nclick 1 1\n");
+    RunResult r =
+        play({"show"}, std::string("snap start\n") + kLeftClick + "\nsnap jumped\nclick 1 1\n");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(shows_marker(snap("start"), 1));
     Picture jumped = snap("jumped");
@@ -28,8 +29,8 @@ TEST_F(ShowProgram, JumpClearsTheScreenAndOverlayDrawsOverIt) {
     EXPECT_FALSE(shows_marker(jumped, 1)) << "a jump clears the screen";
     EXPECT_EQ(r.out, "\nLumivox 1.00\n");
 
-    r = play({"SHOW"}, std::string(kRightClick) + "\nsnap overlaid\nclick 1 1\nsnap back\n" + kLeftClick +
-                           "\nclick 1 1\n");
+    r = play({"SHOW"}, std::string(kRightClick) + "\nsnap overlaid\nclick 1 1\nsnap back\n" +
+                           kLeftClick + "\nclick 1 1\n");
     EXPECT_EQ(r.status, 0) << r.err;
     Picture overlaid = snap("overlaid");
     EXPECT_TRUE(shows_marker(overlaid, 1));
@@ -43,25 +44,31 @@ TEST_F(ShowProgram, SeventeenJumpsThenSeventeenReturns) {
     LvpBytes b = LvpBytes::plain(1);
     for (int k = 1; k <= 18; ++k) {
         write_slide("S" + std::to_string(k) + ".SLD", k);
-        b.slide(static_cast<int16_t>(k), "S" + std::to_string(k)).jump(1, static_cast<int16_t>(k + 1), kLeftHalf).previous(2, kRightHalf);
+        b.slide(static_cast<int16_t>(k), "S" + std::to_string(k))
+            .jump(1, static_cast<int16_t>(k + 1), kLeftHalf)
+            .previous(2, kRightHalf);
     }
     b.end().write("DEEP.LVP");
     std::string script;
-    for (int i = 0; i < 17; ++i) script += std::string(kLeftClick) + "\n";
+    for (int i = 0; i < 17; ++i)
+        script += std::string(kLeftClick) + "\n";
     script += "snap deepest\n";
-    for (int i = 1; i <= 17; ++i) script += std::string(kRightClick) + "\nsnap back" + std::to_string(i) + "\n";
+    for (int i = 1; i <= 17; ++i)
+        script += std::string(kRightClick) + "\nsnap back" + std::to_string(i) + "\n";
     RunResult r = play({"DEEP"}, script);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(shows_marker(snap("deepest"), 18));
     // The 16 most recent slides come back, newest first; the 17th return ends the show.
-    for (int i = 1; i <= 16; ++i) EXPECT_TRUE(shows_marker(snap("back" + std::to_string(i)), 18 - i)) << i;
+    for (int i = 1; i <= 16; ++i)
+        EXPECT_TRUE(shows_marker(snap("back" + std::to_string(i)), 18 - i)) << i;
     EXPECT_FALSE(std::filesystem::exists(folder.file("back17.png")))
         << "the show ended at the 17th return, before the script's last line";
     EXPECT_EQ(r.out, "\nLumivox 1.00\n");
 }
 
 TEST_F(ShowProgram, FirstListedAreaWinsAndBordersHit) {
-    for (int k = 1; k <= 4; ++k) write_slide("S" + std::to_string(k) + ".SLD", k);
+    for (int k = 1; k <= 4; ++k)
+        write_slide("S" + std::to_string(k) + ".SLD", k);
     // Pixel 320 is 320*10000/639 = 5007 ten-thousandths; row 240 is 240*10000/479 = 5010.
     LvpBytes b = LvpBytes::plain(1);
     b.slide(1, "S1").jump(1, 2, {5007, 5010, 6000, 6000}).jump(2, 3, {0, 0, 10000, 10000});
@@ -144,12 +151,28 @@ TEST_F(ShowProgram, FailuresEachGiveTheirMessage) {
     empty.end();
     std::vector<Case> cases;
     cases.push_back({"no first slide", no_first, {}, "No first slide defined.\nLumivox 1.00\n", 1});
-    cases.push_back({"no graphics", bad_target, {"LUMIVOX_ADAPTER=tandy"}, "No graphics mode found.\n\nLumivox 1.00\n", 1});
-    cases.push_back({"no such slide number", no_slide, {}, "Can't find slide number 7.\nLumivox 1.00\n", 1});
-    cases.push_back({"missing slide file", no_file, {}, "Can't find slide file MISSING.SLD.\nLumivox 1.00\n", 1});
-    cases.push_back({"path beyond the buffer", long_path, {},
-                     "Can't find slide file " + std::string(76, 'A') + ".SLD.\nLumivox 1.00\n", 1});
-    cases.push_back({"a jump to a slide that is not there", bad_target, {}, "Can't find slide number 9.\nLumivox 1.00\n", 1});
+    cases.push_back({"no graphics",
+                     bad_target,
+                     {"LUMIVOX_ADAPTER=tandy"},
+                     "No graphics mode found.\n\nLumivox 1.00\n",
+                     1});
+    cases.push_back(
+        {"no such slide number", no_slide, {}, "Can't find slide number 7.\nLumivox 1.00\n", 1});
+    cases.push_back({"missing slide file",
+                     no_file,
+                     {},
+                     "Can't find slide file MISSING.SLD.\nLumivox 1.00\n",
+                     1});
+    cases.push_back({"path beyond the buffer",
+                     long_path,
+                     {},
+                     "Can't find slide file " + std::string(76, 'A') + ".SLD.\nLumivox 1.00\n",
+                     1});
+    cases.push_back({"a jump to a slide that is not there",
+                     bad_target,
+                     {},
+                     "Can't find slide number 9.\nLumivox 1.00\n",
+                     1});
     cases.push_back({"no slides at all", empty, {}, "\nLumivox 1.00\n", 0});
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +187,8 @@ TEST_F(ShowProgram, UsageAndUnreadablePresentations) {
     for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"A", "B"}}) {
         RunResult r = play(args, "");
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Lumivox Presentation System\n\nUsage:   LUMISHOW <infile>\nExample: LUMISHOW MYFILE\n");
+        EXPECT_EQ(r.out, "Lumivox Presentation System\n\nUsage:   LUMISHOW <infile>\nExample: "
+                         "LUMISHOW MYFILE\n");
     }
     RunResult r = play({"nothing"}, "");
     EXPECT_EQ(r.status, 1);
@@ -183,7 +207,8 @@ TEST_F(ShowProgram, ExternalCommandsRunAndTheSlideComesBack) {
         .command(1, "echo first > ran1.txt", false, kLeftHalf)
         .command(2, "echo second > ran2.txt; echo visible", true, kRightHalf);
     b.end().write("CMD.LVP");
-    RunResult r = play({"CMD"}, std::string(kLeftClick) + "\nsnap after1\n" + kRightClick + "\nkey x\nsnap after2\nclick 0 0\n");
+    RunResult r = play({"CMD"}, std::string(kLeftClick) + "\nsnap after1\n" + kRightClick +
+                                    "\nkey x\nsnap after2\nclick 0 0\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(folder.file("ran1.txt")));
     EXPECT_TRUE(std::filesystem::exists(folder.file("ran2.txt")));
@@ -201,9 +226,11 @@ TEST_F(ShowProgram, ShellGetsTheLumivoxPrompt) {
     write_slide("A.SLD", 1);
     LvpBytes b = LvpBytes::plain(1);
     b.slide(1, "A").shell(1, kLeftHalf).exit(2, kRightHalf).end().write("SH.LVP");
-    std::ofstream(folder.file("fake-shell")) << "#!/bin/sh\necho \"prompt=[$PROMPT] ps1=[$PS1]\" > shell.txt\n";
+    std::ofstream(folder.file("fake-shell"))
+        << "#!/bin/sh\necho \"prompt=[$PROMPT] ps1=[$PS1]\" > shell.txt\n";
     ::chmod(folder.file("fake-shell").c_str(), 0755);
-    RunResult r = play({"SH"}, std::string(kLeftClick) + "\n" + kRightClick + "\n", {"SHELL=" + folder.file("fake-shell")});
+    RunResult r = play({"SH"}, std::string(kLeftClick) + "\n" + kRightClick + "\n",
+                       {"SHELL=" + folder.file("fake-shell")});
     EXPECT_EQ(r.status, 0) << r.err;
     std::ifstream in(folder.file("shell.txt"));
     std::string line;
@@ -219,7 +246,8 @@ TEST_F(ShowProgram, KeyboardStandsInForAMissingMouse) {
     b.slide(1, "A").jump(1, 2, {1000, 200, 1100, 300}).slide(2, "B").exit(1, {0, 0, 10000, 10000});
     b.end().write("KEYS.LVP");
     std::string script = "click 70 15\nkey Esc\n";
-    for (int i = 0; i < 5; ++i) script += "key Right\n";
+    for (int i = 0; i < 5; ++i)
+        script += "key Right\n";
     script += "key Down\nkey Ins\nsnap b\nkey Ins\n";
     RunResult r = play({"KEYS"}, script, {"LUMIVOX_MOUSE=none"});
     EXPECT_EQ(r.status, 0) << r.err;

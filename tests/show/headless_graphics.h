@@ -13,10 +13,11 @@
 namespace testing_support {
 
 class HeadlessGraphics {
-public:
+  public:
     explicit HeadlessGraphics(const char* adapter = "vga", const std::string& script = "") {
         setenv("LUMIVOX_ADAPTER", adapter, 1);
-        platform::graphics::install_display(std::make_unique<platform::graphics::HeadlessDisplay>(script));
+        platform::graphics::install_display(
+            std::make_unique<platform::graphics::HeadlessDisplay>(script));
         started = show::start_graphics();
     }
     ~HeadlessGraphics() {
@@ -27,7 +28,8 @@ public:
     static uint8_t pixel(int x, int y) { return fb().at(x, y); }
     static int lit() {
         int n = 0;
-        for (uint8_t p : fb().pixels) n += p != 0;
+        for (uint8_t p : fb().pixels)
+            n += p != 0;
         return n;
     }
     bool started = false;

@@ -18,7 +18,8 @@ struct Bitmap {
     int width = 0, height = 0;
     std::vector<bool> lit;
     bool at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && lit[static_cast<size_t>(y) * width + x];
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               lit[static_cast<size_t>(y) * width + x];
     }
     size_t count() const { return static_cast<size_t>(std::count(lit.begin(), lit.end(), true)); }
 };
@@ -29,7 +30,8 @@ Bitmap reference(const std::string& slide) {
     Bitmap b;
     b.width = p.width;
     b.height = p.height;
-    for (uint32_t rgb : p.rgb) b.lit.push_back(rgb != 0);
+    for (uint32_t rgb : p.rgb)
+        b.lit.push_back(rgb != 0);
     return b;
 }
 
@@ -41,7 +43,8 @@ Bitmap ours(const std::string& slide) {
     Bitmap b;
     b.width = 640;
     b.height = 480;
-    for (uint8_t p : HeadlessGraphics::fb().pixels) b.lit.push_back(p != 0);
+    for (uint8_t p : HeadlessGraphics::fb().pixels)
+        b.lit.push_back(p != 0);
     return b;
 }
 
@@ -54,7 +57,8 @@ double covered(const Bitmap& a, const Bitmap& b, int radius) {
             ++lit;
             bool found = false;
             for (int dy = -radius; dy <= radius && !found; ++dy)
-                for (int dx = -radius; dx <= radius && !found; ++dx) found = b.at(x + dx, y + dy);
+                for (int dx = -radius; dx <= radius && !found; ++dx)
+                    found = b.at(x + dx, y + dy);
             near += found;
         }
     return lit ? static_cast<double>(near) / lit : 1.0;
@@ -83,7 +87,8 @@ TEST(RealSlides, DrawLikeNetpbmWithinOnePixel) {
         double one = std::min(covered(mine, theirs, 1), covered(theirs, mine, 1));
         double two = std::min(covered(mine, theirs, 2), covered(theirs, mine, 2));
         std::printf("%-50s lit %7zu / %7zu  within 1: %.4f  within 2: %.4f\n",
-                    std::filesystem::path(slide).filename().c_str(), mine.count(), theirs.count(), one, two);
+                    std::filesystem::path(slide).filename().c_str(), mine.count(), theirs.count(),
+                    one, two);
         EXPECT_GE(two, kThreshold);
         if (one >= kThreshold) ++agreeing;
     }

@@ -23,8 +23,8 @@ LvpBytes& LvpBytes::i16(int16_t v) {
 
 LvpBytes& LvpBytes::i32(int32_t v) {
     auto u = static_cast<uint32_t>(v);
-    return raw({static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-                static_cast<uint8_t>(u >> 24)});
+    return raw({static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
+                static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)});
 }
 
 LvpBytes& LvpBytes::header(bool compiled) {
@@ -32,7 +32,9 @@ LvpBytes& LvpBytes::header(bool compiled) {
     return raw({0x0D, 0x0A, 0x1A, 0xFE});
 }
 
-LvpBytes& LvpBytes::start(int16_t first_slide) { return raw({0xC1, 0xC9}).i16(first_slide); }
+LvpBytes& LvpBytes::start(int16_t first_slide) {
+    return raw({0xC1, 0xC9}).i16(first_slide);
+}
 
 LvpBytes& LvpBytes::slide(int16_t number, const std::string& name, int32_t data_offset) {
     raw({0xC2}).i16(number).i32(data_offset).raw_text(name);
@@ -64,9 +66,15 @@ LvpBytes& LvpBytes::command(int16_t number, const std::string& text, bool pause,
     return raw({0x00});
 }
 
-LvpBytes& LvpBytes::shell(int16_t number, Rect r) { return control_head(0xC4, number, r); }
-LvpBytes& LvpBytes::exit(int16_t number, Rect r) { return control_head(0xC7, number, r); }
-LvpBytes& LvpBytes::previous(int16_t number, Rect r) { return control_head(0xCE, number, r); }
+LvpBytes& LvpBytes::shell(int16_t number, Rect r) {
+    return control_head(0xC4, number, r);
+}
+LvpBytes& LvpBytes::exit(int16_t number, Rect r) {
+    return control_head(0xC7, number, r);
+}
+LvpBytes& LvpBytes::previous(int16_t number, Rect r) {
+    return control_head(0xCE, number, r);
+}
 
 LvpBytes& LvpBytes::end(bool compiled) {
     raw({0xC0});
@@ -74,7 +82,9 @@ LvpBytes& LvpBytes::end(bool compiled) {
     return *this;
 }
 
-void LvpBytes::write(const std::string& path) const { write_bytes(path, m_bytes); }
+void LvpBytes::write(const std::string& path) const {
+    write_bytes(path, m_bytes);
+}
 
 std::vector<uint8_t> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -83,7 +93,8 @@ std::vector<uint8_t> read_bytes(const std::string& path) {
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace testing_support

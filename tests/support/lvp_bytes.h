@@ -13,7 +13,7 @@ struct Rect {
 };
 
 class LvpBytes {
-public:
+  public:
     // The header text (plain or compiled form) and its four-byte trailer.
     LvpBytes& header(bool compiled = false);
     // StartTag, FormatTag and the first slide number.
@@ -45,7 +45,7 @@ public:
     size_t size() const { return m_bytes.size(); }
     void write(const std::string& path) const;
 
-private:
+  private:
     LvpBytes& control_head(uint8_t kind, int16_t number, Rect r);
     std::vector<uint8_t> m_bytes;
 };

@@ -7,7 +7,8 @@ namespace testing_support {
 
 size_t Picture::lit_count() const {
     size_t n = 0;
-    for (uint32_t p : rgb) n += p != 0;
+    for (uint32_t p : rgb)
+        n += p != 0;
     return n;
 }
 
@@ -20,8 +21,8 @@ Picture read_ppm_command(const std::string& command) {
     FILE* p = popen(command.c_str(), "r");
     if (!p) return pic;
     int maxval = 0;
-    if (std::fscanf(p, "P6 %d %d %d", &pic.width, &pic.height, &maxval) == 3 && std::fgetc(p) != EOF &&
-        pic.width > 0 && pic.height > 0) {
+    if (std::fscanf(p, "P6 %d %d %d", &pic.width, &pic.height, &maxval) == 3 &&
+        std::fgetc(p) != EOF && pic.width > 0 && pic.height > 0) {
         pic.rgb.resize(static_cast<size_t>(pic.width) * pic.height);
         for (uint32_t& px : pic.rgb) {
             int r = std::fgetc(p), g = std::fgetc(p), b = std::fgetc(p);

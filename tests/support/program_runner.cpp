@@ -14,7 +14,9 @@
 
 namespace testing_support {
 
-std::string program(const std::string& name) { return std::string(LUMIVOX_BIN_DIR) + "/" + name; }
+std::string program(const std::string& name) {
+    return std::string(LUMIVOX_BIN_DIR) + "/" + name;
+}
 
 std::string command_output(const std::string& command) {
     FILE* p = popen(command.c_str(), "r");
@@ -22,12 +24,14 @@ std::string command_output(const std::string& command) {
     std::string out;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        out.append(buffer, n);
     pclose(p);
     return out;
 }
 
-RunResult run(const std::string& path, const std::vector<std::string>& args, const RunOptions& options) {
+RunResult run(const std::string& path, const std::vector<std::string>& args,
+              const RunOptions& options) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) return {};
     pid_t pid = fork();
@@ -43,12 +47,15 @@ RunResult run(const std::string& path, const std::vector<std::string>& args, con
                          static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        if (options.user >= 0 && geteuid() == 0 && setuid(static_cast<uid_t>(options.user)) != 0) _exit(125);
+        if (options.user >= 0 && geteuid() == 0 && setuid(static_cast<uid_t>(options.user)) != 0)
+            _exit(125);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-        for (const std::string& e : options.env) putenv(strdup(e.c_str()));
+        for (const std::string& e : options.env)
+            putenv(strdup(e.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(path.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(path.c_str(), argv.data());
         _exit(127);

@@ -13,12 +13,12 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::vector<std::string> env;   // NAME=VALUE added to the environment
-    std::string input;              // bytes on standard input
-    std::string cwd;                // folder to run in (default: the current one)
+    std::vector<std::string> env; // NAME=VALUE added to the environment
+    std::string input;            // bytes on standard input
+    std::string cwd;              // folder to run in (default: the current one)
     int timeout_seconds = 60;
-    long file_size_limit = -1;      // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored)
-    int user = -1;                  // run as this user id (root can then meet permissions)
+    long file_size_limit = -1; // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored)
+    int user = -1;             // run as this user id (root can then meet permissions)
 };
 
 // The path of a built program in the build's bin folder.

@@ -16,7 +16,9 @@ Framebuffer blank(int w, int h) {
     return fb;
 }
 
-void set(Framebuffer& fb, int x, int y, uint8_t c) { fb.pixels[static_cast<size_t>(y) * fb.width + x] = c; }
+void set(Framebuffer& fb, int x, int y, uint8_t c) {
+    fb.pixels[static_cast<size_t>(y) * fb.width + x] = c;
+}
 
 } // namespace
 
@@ -26,7 +28,10 @@ TEST(TerminalPicture, AreaKeepsFourByThreeAndIsCentred) {
         PictureArea expected;
     };
     const Case cases[] = {
-        {200, 60, {20, 0, 160, 60}}, {80, 24, {8, 0, 64, 24}}, {80, 50, {0, 10, 80, 30}}, {8, 3, {0, 0, 8, 3}},
+        {200, 60, {20, 0, 160, 60}},
+        {80, 24, {8, 0, 64, 24}},
+        {80, 50, {0, 10, 80, 30}},
+        {8, 3, {0, 0, 8, 3}},
     };
     for (const Case& c : cases) {
         PictureArea a = picture_area(c.columns, c.rows, CellStyle::Braille);
@@ -53,7 +58,8 @@ TEST(TerminalPicture, BrailleDotsAndTheDominantColour) {
 
 TEST(TerminalPicture, ThinLinesSurviveTheScaleDown) {
     Framebuffer fb = blank(640, 480);
-    for (int x = 0; x < 640; ++x) set(fb, x, 241, 15);
+    for (int x = 0; x < 640; ++x)
+        set(fb, x, 241, 15);
     TerminalPicture p;
     PictureArea a = picture_area(200, 60, CellStyle::Braille);
     p.compose(fb, a, CellStyle::Braille);

@@ -21,7 +21,7 @@ bool marker_cell_lit(const std::vector<std::string>& screen, int k) {
 }
 
 class TerminalShow : public ShowProgram {
-protected:
+  protected:
     void SetUp() override {
         write_slide("A.SLD", 1);
         write_slide("B.SLD", 2);
@@ -35,18 +35,21 @@ protected:
     }
     std::string command(const std::string& env, const std::string& name = "SHOW") {
         // The shell keeps running after a Ctrl-C that ends the show, to report on the terminal.
-        return "trap 'true' INT; cd " + folder.path() + " && env LUMIVOX_DISPLAY=terminal LUMIVOX_CLOCK=virtual " + env + " " +
+        return "trap 'true' INT; cd " + folder.path() +
+               " && env LUMIVOX_DISPLAY=terminal LUMIVOX_CLOCK=virtual " + env + " " +
                program("lumishow") + " " + name + "; echo EXIT=$?; stty -a > stty.txt; sleep 30";
     }
     // The shell's terminal settings after the program: canonical input and echo again.
     bool terminal_restored(const TmuxSession& t) {
         if (!t.wait_for_text("EXIT=")) return false;
-        for (int i = 0; i < 100 && !std::filesystem::exists(folder.file("stty.txt")); ++i) usleep(50000);
+        for (int i = 0; i < 100 && !std::filesystem::exists(folder.file("stty.txt")); ++i)
+            usleep(50000);
         usleep(100000);
         std::ifstream in(folder.file("stty.txt"));
         std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return all.find(" icanon") != std::string::npos && all.find(" echo ") != std::string::npos &&
-               t.query("#{alternate_on}") == "0\n" && t.query("#{cursor_flag}") == "1\n";
+        return all.find(" icanon") != std::string::npos &&
+               all.find(" echo ") != std::string::npos && t.query("#{alternate_on}") == "0\n" &&
+               t.query("#{cursor_flag}") == "1\n";
     }
 };
 
@@ -59,7 +62,8 @@ TEST_F(TerminalShow, PlaysAndAMouseReportClicksAControl) {
     EXPECT_FALSE(marker_cell_lit(t.capture(), 2));
     EXPECT_EQ(t.query("#{alternate_on}"), "1\n") << "the show takes the alternate screen";
     t.click(60, 30); // left half
-    EXPECT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 2) && !marker_cell_lit(s, 1); }));
+    EXPECT_TRUE(
+        t.wait_for([](const auto& s) { return marker_cell_lit(s, 2) && !marker_cell_lit(s, 1); }));
     t.click(100, 30);
     EXPECT_TRUE(terminal_restored(t)) << "after the end of the show";
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
@@ -70,7 +74,8 @@ TEST_F(TerminalShow, KeyboardEmulationWithArrowsAndIns) {
     ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
     // From (0, 0), step 13: three Down and three Right reach (39, 39), outside the exit box
     // but in the left half.
-    for (int i = 0; i < 3; ++i) t.send_keys("Down Right");
+    for (int i = 0; i < 3; ++i)
+        t.send_keys("Down Right");
     t.send_keys("IC");
     EXPECT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 2); }));
     t.send_keys("IC");
@@ -90,7 +95,8 @@ TEST_F(TerminalShow, CommandOutputShowsThenTheShowComesBack) {
     t.click(23, 1); // the exit box in the top-left corner
     EXPECT_TRUE(terminal_restored(t)) << [&] {
         std::string s;
-        for (auto& r : t.capture()) s += r + "\n";
+        for (auto& r : t.capture())
+            s += r + "\n";
         return s;
     }();
 }

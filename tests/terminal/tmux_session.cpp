@@ -15,7 +15,8 @@ namespace {
 
 std::string quote(const std::string& s) {
     std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
@@ -32,15 +33,18 @@ std::string hex(const std::string& bytes) {
 } // namespace
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
-    : m_socket("lumivox-test-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFF)) {
+    : m_socket("lumivox-test-" + std::to_string(getpid()) + "-" +
+               std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFF)) {
     tmux("kill-server");
-    std::string r = tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-                         quote(command) + " && echo started");
+    std::string r = tmux("new-session -d -x " + std::to_string(columns) + " -y " +
+                         std::to_string(rows) + " " + quote(command) + " && echo started");
     m_ok = r.find("started") != std::string::npos;
     tmux("set-option -g remain-on-exit on");
 }
 
-TmuxSession::~TmuxSession() { tmux("kill-server"); }
+TmuxSession::~TmuxSession() {
+    tmux("kill-server");
+}
 
 std::string TmuxSession::tmux(const std::string& args) const {
     return command_output("tmux -L " + m_socket + " -f /dev/null " + args + " 2>/dev/null");
@@ -50,7 +54,8 @@ std::vector<std::string> TmuxSession::capture() const {
     std::vector<std::string> rows;
     std::istringstream in(tmux("capture-pane -p"));
     std::string line;
-    while (std::getline(in, line)) rows.push_back(line);
+    while (std::getline(in, line))
+        rows.push_back(line);
     return rows;
 }
 
@@ -70,9 +75,13 @@ bool TmuxSession::wait_for_text(const std::string& text) const {
     });
 }
 
-void TmuxSession::send_bytes(const std::string& bytes) const { tmux("send-keys -H " + hex(bytes)); }
+void TmuxSession::send_bytes(const std::string& bytes) const {
+    tmux("send-keys -H " + hex(bytes));
+}
 
-void TmuxSession::send_keys(const std::string& keys) const { tmux("send-keys " + keys); }
+void TmuxSession::send_keys(const std::string& keys) const {
+    tmux("send-keys " + keys);
+}
 
 void TmuxSession::click(int column, int row) const {
     std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
@@ -80,7 +89,9 @@ void TmuxSession::click(int column, int row) const {
     send_bytes("\x1b[<0;" + at + "m");
 }
 
-std::string TmuxSession::query(const std::string& format) const { return tmux("display-message -p " + quote(format)); }
+std::string TmuxSession::query(const std::string& format) const {
+    return tmux("display-message -p " + quote(format));
+}
 
 std::vector<std::string> characters(const std::string& row) {
     std::vector<std::string> out;

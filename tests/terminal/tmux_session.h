@@ -9,7 +9,7 @@
 namespace testing_support {
 
 class TmuxSession {
-public:
+  public:
     TmuxSession(const std::string& command, int columns, int rows);
     ~TmuxSession();
     bool running() const { return m_ok; }
@@ -24,7 +24,7 @@ public:
     void click(int column, int row) const;
     std::string query(const std::string& format) const;
 
-private:
+  private:
     std::string tmux(const std::string& args) const;
     std::string m_socket;
     bool m_ok = false;

@@ -23,7 +23,8 @@ TEST(Boxes, ErrorBoxLayoutColoursAndHelpText) {
     EXPECT_NE(HeadlessText::row(7).find(" Uh oh... "), std::string::npos);
     EXPECT_EQ(HeadlessText::row(9).substr(0, 40).find("Can't find"), std::string::npos);
     EXPECT_NE(HeadlessText::row(9).find("Can't find file: X.LVP"), std::string::npos);
-    EXPECT_NE(HeadlessText::row(11).find(">>> Press any key to continue (or F1 for more info) <<<"), std::string::npos);
+    EXPECT_NE(HeadlessText::row(11).find(">>> Press any key to continue (or F1 for more info) <<<"),
+              std::string::npos);
     EXPECT_EQ(captured().at(7, 1).attribute, red);
     EXPECT_EQ(captured().at(10, 40).attribute, red);
     EXPECT_TRUE(ui::screen().cells == before.cells);
@@ -39,8 +40,11 @@ TEST(Boxes, YesNoAnswers) {
         const char* keys;
         bool yes;
     };
-    const Case cases[] = {{"key Enter\n", true}, {"key Esc\n", false}, {"key Down\nkey Enter\n", false},
-                          {"text n\nkey Enter\n", false}, {"text ny\nkey Enter\n", true}};
+    const Case cases[] = {{"key Enter\n", true},
+                          {"key Esc\n", false},
+                          {"key Down\nkey Enter\n", false},
+                          {"text n\nkey Enter\n", false},
+                          {"text ny\nkey Enter\n", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         HeadlessText t(c.keys);
@@ -94,8 +98,9 @@ TEST(Boxes, OverwriteAsksOnlyForExistingFiles) {
     HeadlessText t("key F10\nkey Down\nkey Enter\n");
     // The answer list lies over the right end of the question.
     EXPECT_FALSE(designer::confirm_overwrite((deep + "/SHOW.LVP").c_str()));
-    EXPECT_NE(HeadlessText::row(19).find("OK to overwrite file: \\...\\some\\folder\\SHOW.LVP [Y/N"),
-              std::string::npos)
+    EXPECT_NE(
+        HeadlessText::row(19).find("OK to overwrite file: \\...\\some\\folder\\SHOW.LVP [Y/N"),
+        std::string::npos)
         << HeadlessText::row(19);
 }
 
@@ -106,13 +111,16 @@ TEST(HelpCategories, StackOfTwentyAndTheUndefinedState) {
     EXPECT_EQ(designer::help_category(), 0) << "nothing changes before help is defined";
     designer::set_help_defined(true);
     designer::set_help_category(1);
-    for (int i = 0; i < 20; ++i) designer::push_help_category(static_cast<int16_t>(100 + i));
+    for (int i = 0; i < 20; ++i)
+        designer::push_help_category(static_cast<int16_t>(100 + i));
     EXPECT_EQ(designer::help_category(), 119);
     designer::push_help_category(500);
     EXPECT_EQ(designer::help_category(), 119) << "the 21st push changes nothing";
     designer::pop_help_category();
-    EXPECT_EQ(designer::help_category(), 118) << "the matching pop restores what was current before the 20th push";
-    for (int i = 0; i < 19; ++i) designer::pop_help_category();
+    EXPECT_EQ(designer::help_category(), 118)
+        << "the matching pop restores what was current before the 20th push";
+    for (int i = 0; i < 19; ++i)
+        designer::pop_help_category();
     EXPECT_EQ(designer::help_category(), 1);
     designer::pop_help_category();
     EXPECT_EQ(designer::help_category(), 1) << "a pop on an empty stack changes nothing";

@@ -5,11 +5,11 @@
 #include <bios/keyboard.h>
 #include <graphics/backends/headless_display.h>
 #include <textui/cell_screen.h>
-#include <unicode/utf8.h>
 #include <textui/text_keys.h>
 #include <textui/text_kit.h>
 #include <textui/text_mouse.h>
 #include <textui/windows.h>
+#include <unicode/utf8.h>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,21 +26,25 @@ inline platform::textui::CellScreen& captured() {
 }
 
 class HeadlessText {
-public:
-    explicit HeadlessText(const std::string& script, bool mouse = false,
-                          platform::textui::MouseSupport mode = platform::textui::MouseSupport::Pointer) {
+  public:
+    explicit HeadlessText(
+        const std::string& script, bool mouse = false,
+        platform::textui::MouseSupport mode = platform::textui::MouseSupport::Pointer) {
         namespace ui = platform::textui;
-        platform::graphics::install_display(std::make_unique<platform::graphics::HeadlessDisplay>(script));
+        platform::graphics::install_display(
+            std::make_unique<platform::graphics::HeadlessDisplay>(script));
         platform::bios::drop_keys();
         ui::drop_pushed_keys();
         ui::text_kit_init();
         ui::set_mouse_support(mouse ? mode : ui::MouseSupport::None);
-        while (ui::active_window() != -1) ui::close_window();
+        while (ui::active_window() != -1)
+            ui::close_window();
         ui::clear_screen(0x07);
         ui::bind_hot_key(kCaptureKey, [] { captured() = ui::screen(); });
     }
     ~HeadlessText() {
-        while (platform::textui::active_window() != -1) platform::textui::close_window();
+        while (platform::textui::active_window() != -1)
+            platform::textui::close_window();
         platform::textui::unbind_hot_key(kCaptureKey);
         platform::textui::set_mouse_support(platform::textui::MouseSupport::None);
     }

@@ -51,13 +51,15 @@ ui::MenuTree designer_like_tree() {
     control.item = item("Control ", 'C', 15, 1, 0, 21);
     control.has_pull_down = true;
     control.pull_down = {4, 29, 10, 41, {}, 0, false};
-    control.pull_down.items = {item("Select...", 'S', 16, 15, 0, 1, [] { g_ran.push_back("select"); })};
+    control.pull_down.items = {
+        item("Select...", 'S', 16, 15, 0, 1, [] { g_ran.push_back("select"); })};
     control.pull_down.items[0].behaviour = ui::ItemBehaviour::RunsWithPullDownOpen;
     ui::BarTitle settings;
     settings.item = item("Settings", 't', 21, 1, 0, 41);
     settings.has_pull_down = true;
     settings.pull_down = {4, 49, 7, 68, {}, 0, true};
-    settings.pull_down.items = {item("Adjust Colors...", 'C', 23, 21, 0, 1, [] { g_ran.push_back("colours"); })};
+    settings.pull_down.items = {
+        item("Adjust Colors...", 'C', 23, 21, 0, 1, [] { g_ran.push_back("colours"); })};
     ui::BarTitle quit;
     quit.item = item("Quit    ", 'Q', 8, 1, 0, 51, [] { g_ran.push_back("quit"); });
     quit.item.returns_after = true;

@@ -20,13 +20,15 @@ int16_t pick_food(const std::string& keys) {
 
 std::vector<std::string> numbered(int n) {
     std::vector<std::string> items;
-    for (int i = 0; i < n; ++i) items.push_back("ITEM" + std::to_string(100 + i).substr(1));
+    for (int i = 0; i < n; ++i)
+        items.push_back("ITEM" + std::to_string(100 + i).substr(1));
     return items;
 }
 
 struct Items {
     explicit Items(int n) : texts(numbered(n)) {
-        for (const std::string& s : texts) pointers.push_back(s.c_str());
+        for (const std::string& s : texts)
+            pointers.push_back(s.c_str());
         pointers.push_back(nullptr);
     }
     std::vector<std::string> texts;
@@ -34,9 +36,11 @@ struct Items {
 };
 
 // The slide list's frame.
-int16_t pick_slide(const Items& items, const std::string& script, bool mouse = false, int16_t initial = 0) {
+int16_t pick_slide(const Items& items, const std::string& script, bool mouse = false,
+                   int16_t initial = 0) {
     HeadlessText t(script, mouse);
-    return designer::pick_list(5, 14, 17, 66, 0, 0x01, 0x02, 0x30, items.pointers.data(), initial, nullptr);
+    return designer::pick_list(5, 14, 17, 66, 0, 0x01, 0x02, 0x30, items.pointers.data(), initial,
+                               nullptr);
 }
 
 } // namespace
@@ -81,7 +85,9 @@ TEST(PickList, LaysItemsOutInColumnsAndClosesCleanly) {
     Items items(30);
     HeadlessText t("key Right\nkey F10\nkey Enter\n");
     ui::CellScreen before = ui::screen();
-    EXPECT_EQ(designer::pick_list(5, 14, 17, 66, 0, 0x01, 0x02, 0x30, items.pointers.data(), 0, nullptr), 1);
+    EXPECT_EQ(
+        designer::pick_list(5, 14, 17, 66, 0, 0x01, 0x02, 0x30, items.pointers.data(), 0, nullptr),
+        1);
     // Width 6 in 51 columns: six columns, two blanks between, starting two in.
     EXPECT_EQ(slice(captured(), 6, 15, 31), "  ITEM00  ITEM01 ");
     EXPECT_EQ(slice(captured(), 10, 15, 25), "  ITEM24  I");
@@ -116,18 +122,23 @@ TEST(PickList, PageIndicatorInItsFourStates) {
         pick_slide(items, std::string(c.keys) + "key F10\nkey Esc\n");
         EXPECT_EQ(slice(captured(), 17, 56, 64), c.shown);
     }
-    EXPECT_EQ(captured().at(17, 56).attribute, designer::attribute(designer::colour_settings().bold_text))
+    EXPECT_EQ(captured().at(17, 56).attribute,
+              designer::attribute(designer::colour_settings().bold_text))
         << "the words in the bold colour";
 }
 
 TEST(PickList, InitialIndexAndTheLastPage) {
     Items items(100);
     EXPECT_EQ(pick_slide(items, "key Enter\n", false, 80), 80);
-    EXPECT_EQ(pick_slide(items, "key Enter\n", false, 500), 0) << "an index outside the list starts on 0";
+    EXPECT_EQ(pick_slide(items, "key Enter\n", false, 500), 0)
+        << "an index outside the list starts on 0";
     EXPECT_EQ(pick_slide(items, "key Enter\n", false, -3), 0);
     // 100 items in rows of six: the last page starts at 36; the bar on row 0 column 5 moves down
     // a page to 41 and End takes it to 99.
-    EXPECT_EQ(pick_slide(items, "key Right\nkey Right\nkey Right\nkey Right\nkey Right\nkey PgDn\nkey Enter\n"), 41);
+    EXPECT_EQ(
+        pick_slide(items,
+                   "key Right\nkey Right\nkey Right\nkey Right\nkey Right\nkey PgDn\nkey Enter\n"),
+        41);
     EXPECT_EQ(pick_slide(items, "key End\nkey Enter\n"), 99);
 }
 
@@ -150,7 +161,8 @@ TEST(PickList, MouseChoosesScrollsAndCancels) {
     // Holding the left button on the down arrow scrolls to the end and stops there; the current
     // item moves with the page (0 becomes 36) but the bar is not drawn until a key moves it.
     std::string hold = "press 66 16\n";
-    for (int i = 0; i < 10; ++i) hold += "move 66 16\n";
+    for (int i = 0; i < 10; ++i)
+        hold += "move 66 16\n";
     hold += "release 66 16\nmove 0 0\nkey F10\nkey Enter\n";
     EXPECT_EQ(pick_slide(items, hold, true), 36);
     EXPECT_EQ(slice(captured(), 6, 17, 22), "ITEM36");
@@ -158,7 +170,9 @@ TEST(PickList, MouseChoosesScrollsAndCancels) {
     EXPECT_EQ(captured().at(16, 66).character, 0xB3) << "no down arrow at the end";
     EXPECT_EQ(captured().at(6, 66).character, 24) << "the up arrow";
     // The PgDn area of the bottom border pages down.
-    EXPECT_EQ(pick_slide(items, "press 62 17\nmove 62 17\nrelease 62 17\nmove 0 0\nkey Enter\n", true), 36);
+    EXPECT_EQ(
+        pick_slide(items, "press 62 17\nmove 62 17\nrelease 62 17\nmove 0 0\nkey Enter\n", true),
+        36);
 }
 
 TEST(PickList, MonochromeBarIsTheNormalColourTurnedAround) {

@@ -19,11 +19,12 @@ namespace {
 std::ofstream g_answers;
 
 void pick() {
-    static const char* const kinds[] = {"Jump to Slide", "Overlay Slide", "Dos Shell", "Program Exit", nullptr};
+    static const char* const kinds[] = {"Jump to Slide", "Overlay Slide", "Dos Shell",
+                                        "Program Exit", nullptr};
     designer::ColourSettings c = designer::colour_settings();
     int16_t chosen = designer::pick_list(5, 20, 17, 60, 0, designer::attribute(c.menu_graphics),
-                                         designer::attribute(c.normal_text), designer::attribute(c.highlight),
-                                         kinds, 0, nullptr);
+                                         designer::attribute(c.normal_text),
+                                         designer::attribute(c.highlight), kinds, 0, nullptr);
     g_answers << "pick " << chosen << std::endl;
 }
 

@@ -15,7 +15,8 @@ using namespace testing_support;
 namespace {
 
 std::string command(const TempFolder& folder) {
-    return "cd " + folder.path() + " && " + std::string(LUMIVOX_TEST_DIR) + "/textui_probe answers.txt; echo EXIT=$?; sleep 30";
+    return "cd " + folder.path() + " && " + std::string(LUMIVOX_TEST_DIR) +
+           "/textui_probe answers.txt; echo EXIT=$?; sleep 30";
 }
 
 std::string answers(const TempFolder& folder) {
@@ -26,7 +27,8 @@ std::string answers(const TempFolder& folder) {
 }
 
 bool row_has(const std::vector<std::string>& screen, int row, const std::string& text) {
-    return row < static_cast<int>(screen.size()) && screen[static_cast<size_t>(row)].find(text) != std::string::npos;
+    return row < static_cast<int>(screen.size()) &&
+           screen[static_cast<size_t>(row)].find(text) != std::string::npos;
 }
 
 } // namespace
@@ -48,7 +50,8 @@ TEST(TextTerminal, MenuPickListAndTextBoxOnARealTerminal) {
     screen = t.capture();
     EXPECT_TRUE(row_has(screen, 5, "┌")) << "the list's frame at row 5";
     t.send_keys("Down Down Enter");
-    ASSERT_TRUE(t.wait_for([&](const auto&) { return answers(folder).find("pick 2") != std::string::npos; }));
+    ASSERT_TRUE(t.wait_for(
+        [&](const auto&) { return answers(folder).find("pick 2") != std::string::npos; }));
 
     // Back at the bar: Enter, the letter o runs Command: a text box.
     t.send_keys("Enter");
@@ -57,15 +60,17 @@ TEST(TextTerminal, MenuPickListAndTextBoxOnARealTerminal) {
     t.send_keys("-l 'dir /w'");
     ASSERT_TRUE(t.wait_for_text("External Command: dir /w"));
     t.send_keys("Enter");
-    ASSERT_TRUE(t.wait_for([&](const auto&) { return answers(folder).find("text 1 DIR /W") != std::string::npos; }));
+    ASSERT_TRUE(t.wait_for(
+        [&](const auto&) { return answers(folder).find("text 1 DIR /W") != std::string::npos; }));
 
     // A mouse report on the list: two columns of items, "Overlay Slide" second in the first row.
     t.send_keys("Enter");
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Program Exit"));
     t.click(45, 6);
-    ASSERT_TRUE(t.wait_for([&](const auto&) { return answers(folder).find("pick 1") != std::string::npos; }))
-        << answers(folder);
+    ASSERT_TRUE(t.wait_for([&](const auto&) {
+        return answers(folder).find("pick 1") != std::string::npos;
+    })) << answers(folder);
 
     // Quit on the bar ends the menu and gives the terminal back.
     t.send_keys("Right Enter");
@@ -83,7 +88,8 @@ TEST(TextTerminal, CtrlCGivesTheTerminalBack) {
     t.send_keys("C-c");
     ASSERT_TRUE(t.wait_for_text("EXIT=130"));
     EXPECT_EQ(t.query("#{alternate_on}"), "0\n");
-    for (int i = 0; i < 100 && !std::ifstream(folder.file("stty.txt")); ++i) usleep(50000);
+    for (int i = 0; i < 100 && !std::ifstream(folder.file("stty.txt")); ++i)
+        usleep(50000);
     usleep(100000);
     std::ifstream in(folder.file("stty.txt"));
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -97,6 +103,7 @@ TEST(TextTerminal, TooSmallATerminalGetsAClearMessage) {
     ASSERT_TRUE(t.wait_for_text("EXIT=1"));
     std::vector<std::string> screen = t.capture();
     bool found = false;
-    for (const std::string& row : screen) found |= row.find("at least 80 x 25") != std::string::npos;
+    for (const std::string& row : screen)
+        found |= row.find("at least 80 x 25") != std::string::npos;
     EXPECT_TRUE(found);
 }

@@ -33,7 +33,8 @@ TEST(TextWindows, FramesTitlesAndBorderTexts) {
     EXPECT_EQ(slice(ui::screen(), 6, 10, 30), "└──── F1 ───────────┘");
     EXPECT_EQ(slice(ui::screen(), 8, 38, 40), "══╝");
     ui::close_window();
-    EXPECT_EQ(slice(ui::screen(), 6, 20, 22), "║  ") << "closing the front window shows the other again";
+    EXPECT_EQ(slice(ui::screen(), 6, 20, 22), "║  ")
+        << "closing the front window shows the other again";
     ui::close_window();
     EXPECT_TRUE(ui::screen().cells == before.cells) << "closing restores every cell";
     EXPECT_FALSE(ui::close_window());
@@ -101,7 +102,8 @@ TEST(TextKeys, PointerMovementIsReadAsCursorKeysWhenTheMouseIsFullyOn) {
     HeadlessText t("move 41 10\nmove 41 12\nkey x\n", true, ui::MouseSupport::PointerAndKeys);
     // The driver starts the pointer at the centre, cell (39, 12).
     std::vector<uint16_t> keys;
-    for (uint16_t k = ui::read_text_key(); k != 0x2D78; k = ui::read_text_key()) keys.push_back(k);
+    for (uint16_t k = ui::read_text_key(); k != 0x2D78; k = ui::read_text_key())
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<uint16_t>{0x4800, 0x4800, 0x4D00, 0x4D00, 0x5000, 0x5000}));
 }
 

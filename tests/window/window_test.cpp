@@ -21,8 +21,9 @@ namespace {
 
 // A child program whose standard output the test reads line by line.
 class Child {
-public:
-    Child(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  public:
+    Child(const std::string& path, const std::vector<std::string>& args,
+          const std::vector<std::string>& env) {
         int out[2];
         if (pipe(out) != 0) return;
         m_pid = fork();
@@ -32,9 +33,11 @@ public:
             close(out[1]);
             int null = open("/dev/null", O_RDONLY);
             dup2(null, 0);
-            for (const std::string& e : env) putenv(strdup(e.c_str()));
+            for (const std::string& e : env)
+                putenv(strdup(e.c_str()));
             std::vector<char*> argv{const_cast<char*>(path.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(path.c_str(), argv.data());
             _exit(127);
@@ -61,7 +64,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-private:
+  private:
     pid_t m_pid = -1;
     FILE* m_out = nullptr;
 };
@@ -78,7 +81,9 @@ tools::SldBytes two_colour_slide() {
 // sanitizer builds would count it against the program.
 const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
 
-void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+void settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+}
 
 } // namespace
 
@@ -103,10 +108,11 @@ TEST(Window, ShowsTheFramebufferAndTurnsKeysIntoBiosCodes) {
         const char* xdotool;
         const char* code;
     };
-    const Key keys[] = {{"a", "1E61"},       {"shift+a", "1E41"}, {"Return", "1C0D"}, {"F1", "3B00"},
-                        {"shift+F1", "5400"}, {"ctrl+a", "1E01"},  {"alt+x", "2D00"},  {"Up", "4800"},
-                        {"ctrl+Left", "7300"}, {"Insert", "5200"}, {"Delete", "5300"}, {"KP_Home", "4700"},
-                        {"BackSpace", "0E08"}, {"Tab", "0F09"},    {"plus", "0D2B"},   {"Escape", "011B"}};
+    const Key keys[] = {
+        {"a", "1E61"},         {"shift+a", "1E41"}, {"Return", "1C0D"}, {"F1", "3B00"},
+        {"shift+F1", "5400"},  {"ctrl+a", "1E01"},  {"alt+x", "2D00"},  {"Up", "4800"},
+        {"ctrl+Left", "7300"}, {"Insert", "5200"},  {"Delete", "5300"}, {"KP_Home", "4700"},
+        {"BackSpace", "0E08"}, {"Tab", "0F09"},     {"plus", "0D2B"},   {"Escape", "011B"}};
     for (const Key& k : keys) {
         SCOPED_TRACE(k.xdotool);
         x.shell(std::string("xdotool search --name Lumivox windowfocus --sync key ") + k.xdotool);
@@ -125,7 +131,8 @@ TEST(Window, ShowPlaysAndAClickBringsTheNextSlide) {
     b.write("B.SLD");
     LvpBytes p = LvpBytes::plain(1);
     p.slide(1, "A").jump(1, 2, {0, 0, 4000, 10000}).slide(2, "B").exit(1).end().write("SHOW.LVP");
-    Child show(program("lumishow"), {"SHOW"}, {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck});
+    Child show(program("lumishow"), {"SHOW"},
+               {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck});
     settle();
     settle();
     Picture first = x.screenshot(folder.file("first.png"));
@@ -134,9 +141,11 @@ TEST(Window, ShowPlaysAndAClickBringsTheNextSlide) {
     // Click into the left half of the window.
     std::string geometry = x.shell("xdotool search --name Lumivox getwindowgeometry --shell");
     int wx = 0, wy = 0, ww = 0, wh = 0;
-    std::sscanf(geometry.c_str(), "WINDOW=%*d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &wx, &wy, &ww, &wh);
+    std::sscanf(geometry.c_str(), "WINDOW=%*d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &wx, &wy, &ww,
+                &wh);
     ASSERT_GT(ww, 0);
-    x.shell("xdotool mousemove " + std::to_string(wx + ww / 5) + " " + std::to_string(wy + wh / 2) + " click 1");
+    x.shell("xdotool mousemove " + std::to_string(wx + ww / 5) + " " + std::to_string(wy + wh / 2) +
+            " click 1");
     settle();
     Picture second = x.screenshot(folder.file("second.png"));
     EXPECT_GT(count_colour(second, 0xFF5555), 100000u) << "the next slide is on the screen";

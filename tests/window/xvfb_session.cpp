@@ -24,7 +24,8 @@ XvfbSession::XvfbSession() {
             int null = open("/dev/null", O_RDWR);
             dup2(null, 1);
             dup2(null, 2);
-            execlp("Xvfb", "Xvfb", m_display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
+            execlp("Xvfb", "Xvfb", m_display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", nullptr);
             _exit(127);
         }
         m_pid = pid;
@@ -58,7 +59,8 @@ Picture XvfbSession::screenshot(const std::string& png_path) const {
 
 size_t count_colour(const Picture& p, uint32_t rgb) {
     size_t n = 0;
-    for (uint32_t px : p.rgb) n += px == rgb;
+    for (uint32_t px : p.rgb)
+        n += px == rgb;
     return n;
 }
 

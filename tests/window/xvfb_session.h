@@ -8,7 +8,7 @@
 namespace testing_support {
 
 class XvfbSession {
-public:
+  public:
     XvfbSession();
     ~XvfbSession();
     bool running() const { return m_pid > 0; }
@@ -18,7 +18,7 @@ public:
     // The whole screen as it stands.
     Picture screenshot(const std::string& png_path) const;
 
-private:
+  private:
     int m_pid = -1;
     std::string m_display;
 };

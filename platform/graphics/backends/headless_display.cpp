@@ -26,7 +26,9 @@ constexpr int kBadScriptStatus = 2;
 
 } // namespace
 
-void HeadlessDisplay::set_text_snapshot(TextSnapshot writer) { g_text_snapshot = std::move(writer); }
+void HeadlessDisplay::set_text_snapshot(TextSnapshot writer) {
+    g_text_snapshot = std::move(writer);
+}
 
 HeadlessDisplay::HeadlessDisplay() {
     const char* path = std::getenv("LUMIVOX_INPUT");
@@ -41,7 +43,9 @@ HeadlessDisplay::HeadlessDisplay() {
     load(text.str(), path);
 }
 
-HeadlessDisplay::HeadlessDisplay(const std::string& script) { load(script, "script"); }
+HeadlessDisplay::HeadlessDisplay(const std::string& script) {
+    load(script, "script");
+}
 
 void HeadlessDisplay::load(const std::string& text, const std::string& origin) {
     std::string error;
@@ -59,7 +63,9 @@ bool HeadlessDisplay::start(Framebuffer& fb) {
     return true;
 }
 
-void HeadlessDisplay::stop() { m_on = false; }
+void HeadlessDisplay::stop() {
+    m_on = false;
+}
 
 void HeadlessDisplay::pump(bool) {
     if (exhausted()) {

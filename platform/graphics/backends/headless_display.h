@@ -12,7 +12,7 @@
 namespace platform::graphics {
 
 class HeadlessDisplay : public Display {
-public:
+  public:
     // Takes its script from LUMIVOX_INPUT (none: no input at all).
     HeadlessDisplay();
     // Takes the given script text instead (tests).
@@ -30,7 +30,7 @@ public:
 
     bool exhausted() const { return m_next >= m_events.size(); }
 
-private:
+  private:
     void load(const std::string& text, const std::string& origin);
     void apply(const bios::ScriptEvent& e);
     void snap(const std::string& name);

@@ -17,12 +17,16 @@ namespace platform::graphics {
 
 namespace {
 
-constexpr const char* kEnter = "\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[0;40m\x1b[2J";
-constexpr const char* kLeave = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr const char* kEnter =
+    "\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[0;40m\x1b[2J";
+constexpr const char* kLeave =
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 
 volatile sig_atomic_t g_resized = 0;
 
-void on_resize(int) { g_resized = 1; }
+void on_resize(int) {
+    g_resized = 1;
+}
 
 void write_all(const std::string& bytes) {
     const char* p = bytes.data();
@@ -39,10 +43,11 @@ class TerminalDisplay;
 TerminalDisplay* g_active = nullptr;
 
 class TerminalDisplay : public Display {
-public:
+  public:
     TerminalDisplay() {
         const char* style = std::getenv("LUMIVOX_TERMINAL");
-        m_style = style && std::strcmp(style, "blocks") == 0 ? CellStyle::HalfBlocks : CellStyle::Braille;
+        m_style =
+            style && std::strcmp(style, "blocks") == 0 ? CellStyle::HalfBlocks : CellStyle::Braille;
         std::signal(SIGWINCH, on_resize);
     }
 
@@ -96,7 +101,7 @@ public:
 
     bool ended() const override { return bios::console_input().ended(); }
 
-private:
+  private:
     PictureArea current_area() const {
         winsize ws{};
         int columns = 80, rows = 24;
@@ -110,7 +115,8 @@ private:
     static void on_mouse(const bios::TerminalEvent& e) {
         if (!g_active || !g_active->m_fb) return;
         int x, y;
-        TerminalPicture::cell_to_pixel(*g_active->m_fb, g_active->m_area, g_active->m_style, e.column, e.row, x, y);
+        TerminalPicture::cell_to_pixel(*g_active->m_fb, g_active->m_area, g_active->m_style,
+                                       e.column, e.row, x, y);
         mouse::pointer_moved(x, y);
         int button = e.button & ~32;
         if (e.button & 32) return; // motion
@@ -127,6 +133,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Display> make_terminal_display() { return std::make_unique<TerminalDisplay>(); }
+std::unique_ptr<Display> make_terminal_display() {
+    return std::make_unique<TerminalDisplay>();
+}
 
 } // namespace platform::graphics

@@ -18,8 +18,12 @@ constexpr int kAnsi[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 9
 constexpr char32_t kUpperHalf = U'\u2580';
 constexpr char32_t kFullBlock = U'\u2588';
 
-int dots_across(CellStyle style) { return style == CellStyle::Braille ? 2 : 1; }
-int dots_down(CellStyle style) { return style == CellStyle::Braille ? 4 : 2; }
+int dots_across(CellStyle style) {
+    return style == CellStyle::Braille ? 2 : 1;
+}
+int dots_down(CellStyle style) {
+    return style == CellStyle::Braille ? 4 : 2;
+}
 
 // The framebuffer range [first, last) that dot i of n covers along an axis of `size` pixels.
 struct Span {
@@ -124,7 +128,8 @@ std::string TerminalPicture::changes_since(const std::vector<Cell>& previous) co
             if (cell.foreground != fg || cell.background != bg) {
                 fg = cell.foreground;
                 bg = cell.background;
-                out += "\x1b[" + std::to_string(kAnsi[fg & 15]) + ";" + std::to_string(kAnsi[bg & 15] + 10) + "m";
+                out += "\x1b[" + std::to_string(kAnsi[fg & 15]) + ";" +
+                       std::to_string(kAnsi[bg & 15] + 10) + "m";
             }
             append_utf8(out, cell.glyph);
             next_row = r;
@@ -134,8 +139,8 @@ std::string TerminalPicture::changes_since(const std::vector<Cell>& previous) co
     return out;
 }
 
-void TerminalPicture::cell_to_pixel(const Framebuffer& fb, const PictureArea& area, CellStyle, int column,
-                                    int row, int& x, int& y) {
+void TerminalPicture::cell_to_pixel(const Framebuffer& fb, const PictureArea& area, CellStyle,
+                                    int column, int row, int& x, int& y) {
     int c = std::clamp(column - area.left, 0, area.columns - 1);
     int r = std::clamp(row - area.top, 0, area.rows - 1);
     x = static_cast<int>((2L * c + 1) * fb.width / (2L * area.columns));

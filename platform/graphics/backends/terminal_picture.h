@@ -27,7 +27,7 @@ struct PictureArea {
 PictureArea picture_area(int terminal_columns, int terminal_rows, CellStyle style);
 
 class TerminalPicture {
-public:
+  public:
     // Composes the framebuffer into the area's cells.
     void compose(const Framebuffer& fb, const PictureArea& area, CellStyle style);
     const std::vector<Cell>& cells() const { return m_cells; }
@@ -37,10 +37,10 @@ public:
     std::string changes_since(const std::vector<Cell>& previous) const;
 
     // The framebuffer pixel at the centre of a cell (0-based terminal cell).
-    static void cell_to_pixel(const Framebuffer& fb, const PictureArea& area, CellStyle style, int column,
-                              int row, int& x, int& y);
+    static void cell_to_pixel(const Framebuffer& fb, const PictureArea& area, CellStyle style,
+                              int column, int row, int& x, int& y);
 
-private:
+  private:
     std::vector<Cell> m_cells;
     PictureArea m_area;
 };

@@ -3,6 +3,8 @@
 
 namespace platform::graphics {
 
-void allow_window_display() { set_window_factory(make_window_display); }
+void allow_window_display() {
+    set_window_factory(make_window_display);
+}
 
 } // namespace platform::graphics

@@ -19,7 +19,7 @@ constexpr int kLogicalWidth = 640;
 constexpr int kLogicalHeight = 480;
 
 class WindowDisplay : public Display {
-public:
+  public:
     ~WindowDisplay() override {
         if (m_texture) SDL_DestroyTexture(m_texture);
         if (m_renderer) SDL_DestroyRenderer(m_renderer);
@@ -76,7 +76,8 @@ public:
         int w, h;
         SDL_GetWindowSize(m_window, &w, &h);
         SDL_Rect area = picture_area(w, h);
-        SDL_WarpMouseInWindow(m_window, area.x + x * area.w / m_fb->width, area.y + y * area.h / m_fb->height);
+        SDL_WarpMouseInWindow(m_window, area.x + x * area.w / m_fb->width,
+                              area.y + y * area.h / m_fb->height);
     }
 
     void pump(bool waiting) override {
@@ -106,7 +107,7 @@ public:
         present();
     }
 
-private:
+  private:
     bool create() {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

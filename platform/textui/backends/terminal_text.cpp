@@ -18,7 +18,7 @@ namespace platform::textui {
 namespace {
 
 // PC colour numbers (blue before red) to the terminal's (red before blue).
-constexpr short kCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+constexpr short kCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
@@ -32,7 +32,7 @@ void on_mouse(const bios::TerminalEvent& e) {
 }
 
 class TerminalText : public TextPresenter {
-public:
+  public:
     bool start(std::string& problem) {
         std::setlocale(LC_ALL, "");
         // The console reader takes the terminal first, so that what it keeps to give back, on
@@ -60,7 +60,8 @@ public:
         if (m_colours) {
             int backgrounds = m_sixteen ? 16 : 8;
             for (int bg = 0; bg < backgrounds; ++bg)
-                for (int fg = 0; fg < 16; ++fg) init_pair(pair(fg, bg), colour(fg), colour(bg));
+                for (int fg = 0; fg < 16; ++fg)
+                    init_pair(pair(fg, bg), colour(fg), colour(bg));
         }
         std::fputs(kMouseOn, stdout);
         std::fflush(stdout);
@@ -101,8 +102,10 @@ public:
         }
     }
 
-private:
-    short colour(int pc) const { return static_cast<short>(kCurses[pc & 7] + ((pc & 8) && COLORS >= 16 ? 8 : 0)); }
+  private:
+    short colour(int pc) const {
+        return static_cast<short>(kCurses[pc & 7] + ((pc & 8) && COLORS >= 16 ? 8 : 0));
+    }
     short pair(int fg, int bg) const { return static_cast<short>(1 + bg * 16 + fg); }
 
     void draw(int row, int column, TextCell cell) {

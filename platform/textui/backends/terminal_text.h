@@ -7,7 +7,7 @@
 namespace platform::textui {
 
 class TextPresenter {
-public:
+  public:
     virtual ~TextPresenter() = default;
     // Sends the cells that changed since the last call.
     virtual void present() = 0;
