@@ -1,0 +1,143 @@
+// The software graphics library: clipping, write modes, fills, bars, text and saved images.
+#include "headless_graphics.h"
+
+#include <graphics/font8x8.h>
+#include <graphics/bgi.h>
+
+using namespace testing_support;
+namespace gfx = platform::graphics;
+
+TEST(GraphicsLibrary, StartReportsTheAdapterAndItsLimits) {
+    struct Case {
+        const char* adapter;
+        int max_x, max_y, max_colour, mode;
+    };
+    const Case cases[] = {{"vga", 639, 479, 15, 2}, {"ega", 639, 349, 15, 1}, {"cga", 639, 199, 1, 4},
+                          {"mcga", 639, 479, 1, 5}, {"herc", 719, 347, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.adapter);
+        HeadlessGraphics g(c.adapter);
+        ASSERT_TRUE(g.started);
+        EXPECT_EQ(gfx::get_max_x(), c.max_x);
+        EXPECT_EQ(gfx::get_max_y(), c.max_y);
+        EXPECT_EQ(gfx::get_max_color(), c.max_colour);
+        EXPECT_EQ(gfx::get_graph_mode(), c.mode);
+    }
+    HeadlessGraphics bad("tandy");
+    EXPECT_FALSE(bad.started);
+}
+
+TEST(GraphicsLibrary, NothingIsWrittenOutsideTheScreen) {
+    HeadlessGraphics g("ega");
+    gfx::set_color(15);
+    const int far = 1 << 20;
+    gfx::line(-far, -far, far, far);
+    gfx::line(-5, 100, 700, 100);
+    gfx::line(-far, 10, -1, 10);
+    gfx::set_line_style(gfx::SolidLine, 0, gfx::kThickWidth);
+    gfx::line(0, 0, 639, 0);
+    gfx::bar(-100, -100, 5, 5);
+    gfx::Point huge[4] = {{-far, -far}, {far, -far}, {far, far}, {-far, far}};
+    gfx::fill_poly(4, huge);
+    gfx::set_text_style(0, 0, 10);
+    gfx::out_text_xy(630, 340, "WWWW");
+    EXPECT_EQ(g.fb().pixels.size(), 640u * 350u);
+    EXPECT_EQ(g.pixel(320, 100), 15);
+}
+
+TEST(GraphicsLibrary, LinesThickLinesAndExclusiveOr) {
+    HeadlessGraphics g("vga");
+    gfx::set_color(4);
+    gfx::line(10, 10, 20, 10);
+    for (int x = 10; x <= 20; ++x) EXPECT_EQ(g.pixel(x, 10), 4);
+    EXPECT_EQ(g.lit(), 11);
+    gfx::set_line_style(gfx::SolidLine, 0, gfx::kThickWidth);
+    gfx::line(10, 50, 20, 50);
+    EXPECT_EQ(g.pixel(15, 49), 4);
+    EXPECT_EQ(g.pixel(15, 51), 4);
+    gfx::set_line_style(gfx::SolidLine, 0, gfx::kNormalWidth);
+    gfx::set_write_mode(gfx::XorPut);
+    gfx::set_color(7);
+    gfx::line(15, 0, 15, 60);
+    EXPECT_EQ(g.pixel(15, 10), 4 ^ 7);
+    EXPECT_EQ(g.pixel(15, 30), 7);
+    gfx::line(15, 0, 15, 60);
+    EXPECT_EQ(g.pixel(15, 10), 4) << "a second exclusive-or line takes the first away";
+    EXPECT_EQ(g.pixel(15, 30), 0);
+    gfx::move_to(100, 100);
+    gfx::line_to(110, 120);
+    EXPECT_EQ(gfx::get_x(), 110);
+    EXPECT_EQ(gfx::get_y(), 120);
+}
+
+TEST(GraphicsLibrary, FillsAndBars) {
+    HeadlessGraphics g("vga");
+    gfx::set_color(15);
+    gfx::set_fill_style(gfx::kSolidFill, 2);
+    gfx::Point triangle[4] = {{100, 100}, {200, 100}, {150, 200}, {100, 100}};
+    gfx::fill_poly(4, triangle);
+    EXPECT_EQ(g.pixel(150, 130), 2) << "the interior in the fill colour";
+    EXPECT_EQ(g.pixel(150, 100), 15) << "the outline in the drawing colour";
+    EXPECT_EQ(g.pixel(110, 190), 0);
+    gfx::bar(300, 300, 309, 309);
+    int in_bar = 0;
+    for (int y = 295; y < 315; ++y)
+        for (int x = 295; x < 315; ++x) in_bar += g.pixel(x, y) == 2;
+    EXPECT_EQ(in_bar, 100) << "a bar is its rectangle, without outline";
+}
+
+TEST(GraphicsLibrary, TextFollowsTheGlyphsSizesAndJustification) {
+    HeadlessGraphics g("vga");
+    gfx::set_color(14);
+    gfx::out_text_xy(0, 0, "A");
+    const uint8_t* rows = gfx::glyph_rows('A');
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(g.pixel(x, y) != 0, (rows[y] & (0x80 >> x)) != 0) << x << "," << y;
+    EXPECT_EQ(gfx::text_width("ABC"), 24);
+
+    gfx::clear_device();
+    gfx::set_text_style(0, 0, 2);
+    gfx::set_text_justify(gfx::CenterText, gfx::BottomText);
+    gfx::out_text_xy(320, 100, "AB");
+    // Twice the size, 32 pixels wide centred on x 320, standing on row 100: x 304..335 from
+    // row 84; each glyph pixel is a 2 x 2 block.
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(g.pixel(304 + 2 * x + 1, 84 + 2 * y + 1) != 0, (rows[y] & (0x80 >> x)) != 0);
+    int lowest = -1, leftmost = 1000, rightmost = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (g.pixel(x, y)) {
+                lowest = std::max(lowest, y);
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+    EXPECT_LE(lowest, 99);
+    EXPECT_GE(leftmost, 304);
+    EXPECT_LE(rightmost, 335);
+    for (char c = 32; c < 127; ++c) EXPECT_NE(gfx::glyph_rows(static_cast<unsigned char>(c)), nullptr);
+}
+
+TEST(GraphicsLibrary, SavedImagesComeBackInCopyAndExclusiveOrModes) {
+    HeadlessGraphics g("vga");
+    gfx::set_color(9);
+    gfx::line(0, 0, 8, 8);
+    std::vector<uint8_t> image(gfx::image_size(0, 0, 8, 8));
+    EXPECT_EQ(image.size(), 4u + 81u);
+    gfx::get_image(0, 0, 8, 8, image.data());
+    gfx::put_image(100, 100, image.data(), gfx::CopyPut);
+    EXPECT_EQ(g.pixel(104, 104), 9);
+    gfx::put_image(100, 100, image.data(), gfx::XorPut);
+    EXPECT_EQ(g.pixel(104, 104), 0);
+    gfx::put_image(636, 476, image.data(), gfx::CopyPut); // partly off the screen
+    EXPECT_EQ(g.pixel(639, 479), 9);
+}
+
+TEST(GraphicsStartup, FailedRegistrationEndsTheProgramWithStatusOne) {
+    EXPECT_EXIT(
+        {
+            gfx::fail_registration_for_testing(gfx::LinkedDriver::EgaVga);
+            HeadlessGraphics g("vga");
+        },
+        ::testing::ExitedWithCode(1), "^$");
+}
