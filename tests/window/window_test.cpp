@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -85,6 +86,18 @@ void settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
 }
 
+// Screenshots until one satisfies the test, for up to 25 s: a sanitizer build starts slowly.
+Picture wait_for_screen(const XvfbSession& x, const std::string& path,
+                        const std::function<bool(const Picture&)>& test) {
+    Picture shot;
+    for (int i = 0; i < 60; ++i) {
+        shot = x.screenshot(path);
+        if (!shot.empty() && test(shot)) break;
+        settle();
+    }
+    return shot;
+}
+
 } // namespace
 
 TEST(Window, ShowsTheFramebufferAndTurnsKeysIntoBiosCodes) {
@@ -95,8 +108,9 @@ TEST(Window, ShowsTheFramebufferAndTurnsKeysIntoBiosCodes) {
     Child probe(std::string(LUMIVOX_TEST_DIR) + "/window_probe", {folder.file("TWO.SLD")},
                 {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck});
     ASSERT_EQ(probe.line(), "ready\n");
-    settle();
-    Picture shot = x.screenshot(folder.file("shot.png"));
+    Picture shot = wait_for_screen(x, folder.file("shot.png"), [](const Picture& p) {
+        return count_colour(p, 0xFFFF55) > 201u * 201 * 2;
+    });
     ASSERT_FALSE(shot.empty());
     // The window shows 640 x 480 at one and a half times: areas grow by 2.25.
     size_t green = count_colour(shot, 0x55FF55), yellow = count_colour(shot, 0xFFFF55);
@@ -133,9 +147,9 @@ TEST(Window, ShowPlaysAndAClickBringsTheNextSlide) {
     p.slide(1, "A").jump(1, 2, {0, 0, 4000, 10000}).slide(2, "B").exit(1).end().write("SHOW.LVP");
     Child show(program("lumishow"), {"SHOW"},
                {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck});
-    settle();
-    settle();
-    Picture first = x.screenshot(folder.file("first.png"));
+    Picture first = wait_for_screen(x, folder.file("first.png"), [](const Picture& p) {
+        return count_colour(p, 0x55FF55) > 100000u;
+    });
     EXPECT_GT(count_colour(first, 0x55FF55), 100000u);
     EXPECT_EQ(count_colour(first, 0xFF5555), 0u);
     // Click into the left half of the window.
@@ -146,8 +160,9 @@ TEST(Window, ShowPlaysAndAClickBringsTheNextSlide) {
     ASSERT_GT(ww, 0);
     x.shell("xdotool mousemove " + std::to_string(wx + ww / 5) + " " + std::to_string(wy + wh / 2) +
             " click 1");
-    settle();
-    Picture second = x.screenshot(folder.file("second.png"));
+    Picture second = wait_for_screen(x, folder.file("second.png"), [](const Picture& p) {
+        return count_colour(p, 0xFF5555) > 100000u;
+    });
     EXPECT_GT(count_colour(second, 0xFF5555), 100000u) << "the next slide is on the screen";
     EXPECT_EQ(count_colour(second, 0x55FF55), 0u);
 }
