@@ -21,11 +21,6 @@ inline constexpr uint8_t kCompiledTag = 0xCA;
 // Names and commands are at most 119 bytes; the reading buffer holds one more for the zero.
 inline constexpr size_t kTextBufferSize = 120;
 
-// Byte widths of the fixed parts of the records.
-inline constexpr long kSlideNumberWidth = 2;
-inline constexpr long kDataOffsetWidth = 4;
-inline constexpr long kControlWordsWidth = 10;
-
 // True for the tag bytes that open a control record.
 inline bool is_control_tag(int byte) {
     return (byte >= 0xC3 && byte <= 0xC7) || (byte >= 0xCB && byte <= 0xCE);

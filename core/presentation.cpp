@@ -43,34 +43,6 @@ char* duplicate_text(const char* text) {
     return copy;
 }
 
-void append_slide(Presentation& p, Slide* slide) {
-    slide->next = nullptr;
-    slide->prev = nullptr;
-    if (!p.slides) {
-        p.slides = slide;
-        return;
-    }
-    Slide* last = p.slides;
-    while (last->next)
-        last = last->next;
-    last->next = slide;
-    slide->prev = last;
-}
-
-void append_control(Slide& slide, Control* control) {
-    control->next = nullptr;
-    control->prev = nullptr;
-    if (!slide.controls) {
-        slide.controls = control;
-        return;
-    }
-    Control* last = slide.controls;
-    while (last->next)
-        last = last->next;
-    last->next = control;
-    control->prev = last;
-}
-
 void ListBuilder::add_slide(Slide* slide) {
     slide->next = nullptr;
     slide->prev = m_last_slide;

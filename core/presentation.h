@@ -70,12 +70,6 @@ void free_control(Control* control);
 // Copies a text into a new heap block of exactly its length plus one; null when out of memory.
 char* duplicate_text(const char* text);
 
-// Links a slide at the end of the list.
-void append_slide(Presentation& p, Slide* slide);
-
-// Links a control at the end of the slide's control list.
-void append_control(Slide& slide, Control* control);
-
 // Builds the lists in file order, in constant time per record, as the file readers need.
 class ListBuilder {
   public:

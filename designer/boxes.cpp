@@ -5,6 +5,7 @@
 #include "pick_list.h"
 #include "settings_record.h"
 
+#include <bios/bios_keys.h>
 #include <bios/keyboard.h>
 #include <cctype>
 #include <control_description.h>
@@ -22,9 +23,9 @@ namespace {
 
 namespace ui = platform::textui;
 
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kEsc = 0x011B;
-constexpr uint16_t kBackspace = 0x0E08;
+using platform::bios::kBackspace;
+using platform::bios::kEnter;
+using platform::bios::kEsc;
 constexpr int16_t kOverwriteCategory = 24;
 
 // Waits for a key, or in pointer mode for a button; true for the right button.

@@ -4,6 +4,7 @@
 #include "settings_record.h"
 
 #include <algorithm>
+#include <bios/bios_keys.h>
 #include <bios/keyboard.h>
 #include <bios/ticks.h>
 #include <cctype>
@@ -18,6 +19,7 @@ namespace designer {
 namespace {
 
 namespace ui = platform::textui;
+namespace bios = platform::bios;
 
 constexpr uint8_t kVertical = 0xB3;
 constexpr uint8_t kHorizontal = 0xC4;
@@ -69,8 +71,8 @@ class PickList {
                 if (platform::bios::input_source().ended()) return cancel();
                 continue;
             }
-            if (key == 0x011B) return cancel();
-            if (key == 0x1C0D) {
+            if (key == bios::kEsc) return cancel();
+            if (key == bios::kEnter) {
                 ui::set_error_code(ui::kErrorNone);
                 return static_cast<int16_t>(m_count > 0 ? m_current : -1);
             }
@@ -193,41 +195,41 @@ class PickList {
     void act(uint16_t key) {
         if (m_count == 0) return;
         switch (key) {
-        case 0x4700: // Home
+        case bios::kHome:
             if (m_current == 0) return;
             if (m_first == 0) return move_bar(0);
             m_current = 0;
             m_first = 0;
             m_last_shown = last_for_first(0);
             return draw_page();
-        case 0x4F00: // End
+        case bios::kEnd:
             if (m_current == m_last) return;
             if (m_last_shown == m_last) return move_bar(m_last);
             m_current = m_last_shown = m_last;
             m_first = first_for_last(m_last);
             return draw_page();
-        case 0x4800: // Up
+        case bios::kUp:
             if (m_current - m_columns < m_first) return scroll_up(2);
             return move_bar(m_current - m_columns);
-        case 0x5000: // Down
+        case bios::kDown:
             if (m_current + m_columns > m_last_shown)
                 return scroll_down(m_current + m_columns <= m_last ? 2 : 0);
             return move_bar(m_current + m_columns);
-        case 0x4B00: // Left
+        case bios::kLeft:
             if (m_current == 0) return;
             draw_item(m_current, false);
             if (m_current == m_first) scroll_up(0);
             --m_current;
             return draw_item(m_current, true);
-        case 0x4D00: // Right
+        case bios::kRight:
             if (m_current == m_last) return;
             draw_item(m_current, false);
             if (m_current == m_last_shown) scroll_down(0);
             ++m_current;
             return draw_item(m_current, true);
-        case 0x4900:
+        case bios::kPgUp:
             return page_up();
-        case 0x5100:
+        case bios::kPgDn:
             return page_down();
         default:
             return first_letter(key);
@@ -312,20 +314,20 @@ class PickList {
         bool redraw = true;
         ui::clear_text_mouse_counters();
         while (!ui::text_key_waiting()) {
-            if (platform::bios::input_source().ended()) return 0x011B;
+            if (platform::bios::input_source().ended()) return bios::kEsc;
             if (redraw) {
                 draw_arrows();
                 draw_indicator();
                 redraw = false;
             }
-            if (ui::text_mouse_releases(1) > 0) return 0x011B;
+            if (ui::text_mouse_releases(1) > 0) return bios::kEsc;
             ui::TextMouseState state = ui::text_mouse_state();
             int item = -1;
             Hit hit = hit_test(state.row, state.column, item);
             if (hit == Hit::Item) {
                 if (ui::text_mouse_releases(0) > 0) {
                     if (item != m_current) move_bar(item);
-                    return 0x1C0D;
+                    return bios::kEnter;
                 }
                 continue;
             }

@@ -276,8 +276,4 @@ void draw_box_outline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     gfx::line(x1, y2, x2, y2);
 }
 
-int16_t emulated_step() {
-    return g.step;
-}
-
 } // namespace show

@@ -27,7 +27,4 @@ bool mouse_released(int16_t button);
 // The outline of a box in the current colour, line style and write mode.
 void draw_box_outline(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
-// The emulated cursor's step in pixels (1, 7, 13, 19, 25 or 31).
-int16_t emulated_step();
-
 } // namespace show

@@ -154,10 +154,6 @@ bool draw_fill(SlideReader& in, Mapping& m) {
 
 } // namespace
 
-int screen_colour_for(int slide_colour) {
-    return kColourTable[slide_colour & 0x0F];
-}
-
 void draw_slide(FILE* stream, int16_t colour) {
     Mapping m(gfx::get_max_x(), gfx::get_max_y());
     const int max_colour = gfx::get_max_color();

@@ -11,7 +11,4 @@ namespace show {
 // slide's own colours, 0 or more draws everything in that screen colour.
 void draw_slide(FILE* stream, int16_t colour);
 
-// The screen colour for a slide colour in 16-colour modes.
-int screen_colour_for(int slide_colour);
-
 } // namespace show

@@ -5,6 +5,7 @@
 #include "text_keys.h"
 #include "text_mouse.h"
 
+#include <bios/bios_keys.h>
 #include <bios/keyboard.h>
 #include <cctype>
 
@@ -12,8 +13,14 @@ namespace platform::textui {
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00,
-                   kRight = 0x4D00, kHome = 0x4700, kEnd = 0x4F00;
+using bios::kDown;
+using bios::kEnd;
+using bios::kEnter;
+using bios::kEsc;
+using bios::kHome;
+using bios::kLeft;
+using bios::kRight;
+using bios::kUp;
 
 struct Running {
     MenuTree* tree = nullptr;

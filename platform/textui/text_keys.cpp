@@ -4,6 +4,7 @@
 #include "text_kit.h"
 #include "text_mouse.h"
 
+#include <bios/bios_keys.h>
 #include <bios/keyboard.h>
 #include <deque>
 
@@ -35,13 +36,13 @@ bool movement_keys() {
     int rows = 0, columns = 0;
     if (!take_pointer_movement(rows, columns)) return false;
     for (; rows < 0; ++rows)
-        g_pushed.push_back(0x4800);
+        g_pushed.push_back(bios::kUp);
     for (; rows > 0; --rows)
-        g_pushed.push_back(0x5000);
+        g_pushed.push_back(bios::kDown);
     for (; columns < 0; ++columns)
-        g_pushed.push_back(0x4B00);
+        g_pushed.push_back(bios::kLeft);
     for (; columns > 0; --columns)
-        g_pushed.push_back(0x4D00);
+        g_pushed.push_back(bios::kRight);
     return true;
 }
 
