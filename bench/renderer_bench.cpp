@@ -1,6 +1,6 @@
 // Micro-benchmark of the renderer: slides of many vectors drawn into the 640 x 480 framebuffer.
-#include <graphics/backends/headless_display.h>
-#include <graphics/backends/terminal_picture.h>
+#include <backends/headless_host.h>
+#include <backends/terminal_picture.h>
 #include <graphics/bgi.h>
 #include <graphics_startup.h>
 #include <sld_writer.h>
@@ -27,8 +27,7 @@ std::vector<uint8_t> random_slide(int vectors) {
 }
 
 void BM_DrawSlide(benchmark::State& state) {
-    platform::graphics::install_display(
-        std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
+    platform::backends::install_headless_host();
     show::start_graphics();
     std::vector<uint8_t> bytes = random_slide(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -43,18 +42,17 @@ BENCHMARK(BM_DrawSlide)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::k
 
 // A full frame of a demo slide composed for a 200 x 60 terminal and turned into its bytes.
 void BM_TerminalFrame(benchmark::State& state) {
-    platform::graphics::install_display(
-        std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
+    platform::backends::install_headless_host();
     show::start_graphics();
     FILE* f = std::fopen(LUMIVOX_DEMO_SLIDE, "rb");
     if (f) {
         show::draw_slide(f, -1);
         std::fclose(f);
     }
-    const auto style = state.range(0) ? platform::graphics::CellStyle::HalfBlocks
-                                      : platform::graphics::CellStyle::Braille;
-    platform::graphics::TerminalPicture picture;
-    const auto area = platform::graphics::picture_area(200, 60, style);
+    const auto style = state.range(0) ? platform::backends::CellStyle::HalfBlocks
+                                      : platform::backends::CellStyle::Braille;
+    platform::backends::TerminalPicture picture;
+    const auto area = platform::backends::picture_area(200, 60, style);
     size_t bytes = 0;
     for (auto _ : state) {
         picture.compose(platform::graphics::framebuffer(), area, style);

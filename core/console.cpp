@@ -4,6 +4,8 @@
 #include <bios/keyboard.h>
 #include <cstdio>
 #include <dos/dos_paths.h>
+#include <string>
+#include <textui/console_text.h>
 
 namespace core {
 
@@ -19,29 +21,25 @@ bool read_yes_no() {
     for (;;) {
         int key = read_key();
         if (key == 'Y' || key == 'y') {
-            std::fputs("Y", stdout);
-            std::fflush(stdout);
+            platform::textui::console_write("Y");
             return true;
         }
-        if (key == 'N' || key == 'n' || (key == 0 && platform::bios::input_source().ended())) {
-            std::fputs("N", stdout);
-            std::fflush(stdout);
+        if (key == 'N' || key == 'n' || (key == 0 && platform::bios::input_ended())) {
+            platform::textui::console_write("N");
             return false;
         }
-        std::fputc(7, stdout);
-        std::fflush(stdout);
+        platform::textui::console_write("\a");
     }
 }
 
 bool ask_overwrite(const char* path) {
     if (!platform::dos::file_exists(path)) return true;
-    std::printf("\nOK to overwrite file: %s (Y/N)? ", path);
+    platform::textui::console_printf("\nOK to overwrite file: %s (Y/N)? ", path);
     return read_yes_no();
 }
 
 void print_message(const char* message, int16_t) {
-    std::printf("%s\n", message);
-    std::fflush(stdout);
+    platform::textui::console_write(std::string(message) + "\n");
 }
 
 } // namespace core

@@ -34,14 +34,17 @@ uint16_t wait_key_or_button(bool& right_button) {
     bool pointer = ui::mouse_support() != ui::MouseSupport::None;
     if (pointer) ui::clear_text_mouse_counters();
     for (;;) {
-        if (platform::bios::input_source().ended()) return kEsc;
+        if (platform::bios::input_ended()) return kEsc;
         if (pointer) {
             if (ui::text_mouse_releases(1) > 0) {
                 right_button = true;
                 return kEsc;
             }
             if (ui::text_mouse_releases(0) > 0) return kEnter;
-            if (!ui::text_key_waiting()) continue;
+            if (!ui::text_key_waiting()) {
+                platform::bios::wait_for_input();
+                continue;
+            }
         }
         uint16_t key = ui::read_text_key();
         if (key != 0) return key;

@@ -68,7 +68,7 @@ class PickList {
             uint16_t key = wait_for_input();
             if (key == 0) key = ui::read_text_key();
             if (key == 0) {
-                if (platform::bios::input_source().ended()) return cancel();
+                if (platform::bios::input_ended()) return cancel();
                 continue;
             }
             if (key == bios::kEsc) return cancel();
@@ -314,7 +314,7 @@ class PickList {
         bool redraw = true;
         ui::clear_text_mouse_counters();
         while (!ui::text_key_waiting()) {
-            if (platform::bios::input_source().ended()) return bios::kEsc;
+            if (platform::bios::input_ended()) return bios::kEsc;
             if (redraw) {
                 draw_arrows();
                 draw_indicator();
@@ -329,10 +329,12 @@ class PickList {
                     if (item != m_current) move_bar(item);
                     return bios::kEnter;
                 }
+                platform::bios::wait_for_input();
                 continue;
             }
             if (hit == Hit::Nothing) {
                 ui::clear_text_mouse_counters();
+                platform::bios::wait_for_input();
                 continue;
             }
             if (state.buttons == 1) {
@@ -343,6 +345,7 @@ class PickList {
                 platform::bios::wait_ticks(1);
                 ui::clear_text_mouse_counters();
             }
+            platform::bios::wait_for_input();
             redraw = true;
         }
         return 0;

@@ -1,5 +1,5 @@
 // Fuzz target: the slide renderer on arbitrary bytes, on every adapter's screen.
-#include <graphics/backends/headless_display.h>
+#include <backends/headless_host.h>
 #include <graphics/bgi.h>
 #include <graphics_startup.h>
 #include <slide_renderer.h>
@@ -11,8 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
-        platform::graphics::install_display(
-            std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
+        platform::backends::install_headless_host();
         return true;
     }();
     (void)ready;

@@ -2,7 +2,6 @@
 #include "player.h"
 
 #include <cstdio>
-#include <graphics/display.h>
 #include <launch_record.h>
 #include <presentation.h>
 #include <presentation_reader.h>
@@ -11,9 +10,6 @@
 namespace player {
 
 int player_main(int argc, char** argv) {
-    // The display is chosen at start: it also supplies the keys of every message.
-    platform::graphics::allow_window_display();
-    platform::graphics::display();
     const int32_t offset = core::embedded_offset();
     if (argc != 2 && offset <= 0) {
         std::printf("Lumivox Presentation System\n\nUsage:   LUMISHOW <infile>\nExample: LUMISHOW "

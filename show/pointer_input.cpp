@@ -8,6 +8,7 @@
 #include <graphics/bgi.h>
 #include <mouse/mouse_driver.h>
 #include <new>
+#include <textui/console_text.h>
 
 namespace show {
 
@@ -80,7 +81,11 @@ int16_t clamp_to(int value, int16_t max) {
 // Reads one key while an emulated button is queried; the result is -9999 for a button event
 // that the query answers, 0 for a key it used, or the code of a key it read and dropped.
 int emulated_key(int16_t button) {
-    if (!platform::bios::key_waiting()) return 0;
+    if (!platform::bios::key_waiting()) {
+        // Nothing to do until a key comes: the wait blocks until one does, or the next tick.
+        platform::bios::wait_for_input();
+        if (!platform::bios::key_waiting()) return 0;
+    }
     uint16_t code = platform::bios::read_key_code();
     int key = (code & 0xFF) != 0 ? (code & 0xFF) : (code & 0xFF00);
     emulated_hide();
@@ -206,7 +211,7 @@ bool mouse_init() {
         delete[] g.under;
         g.cursor = g.under = nullptr;
         gfx::close_graph();
-        std::printf("Not enough memory for mouse emulation.\n");
+        platform::textui::console_write("Not enough memory for mouse emulation.\n");
         return false;
     }
     gfx::get_image(g.x, g.y, g.x + kCursorSize, g.y + kCursorSize, g.under);

@@ -15,6 +15,7 @@
 #include <path_utils.h>
 #include <presentation.h>
 #include <string>
+#include <textui/console_text.h>
 
 namespace show {
 
@@ -43,8 +44,7 @@ bool is(int16_t kind, ControlKind k) {
 // Each failure of a test run waits for a key, so the designer's user can read it.
 bool fail(bool test_mode) {
     if (test_mode) {
-        std::printf("\n\nAny key to Continue...");
-        std::fflush(stdout);
+        platform::textui::console_write("\n\nAny key to Continue...");
         core::read_key();
     }
     return false;
@@ -69,8 +69,7 @@ bool draw_slide_data(const Slide& slide, const char* name, bool test_mode) {
     FILE* f = path.size() < kPathBufferSize ? platform::dos::open_file(path, "rb") : nullptr;
     if (!f) {
         gfx::close_graph();
-        std::printf("Can't find slide file %s.", path.c_str());
-        std::fflush(stdout);
+        platform::textui::console_printf("Can't find slide file %s.", path.c_str());
         return fail(test_mode);
     }
     draw_slide(f, -1);
@@ -128,8 +127,7 @@ void run_outside_graphics(const Control& c) {
     } else {
         platform::dos::run_command(c.command ? c.command : "");
         if (is(c, ControlKind::ExternalCommandPause)) {
-            std::printf("\nStrike a key to continue...");
-            std::fflush(stdout);
+            platform::textui::console_write("\nStrike a key to continue...");
             core::read_key();
         }
     }
@@ -177,13 +175,11 @@ void show_end_screen(bool copy_warning) {
 bool run_show(const char* name, bool test_mode, bool copy_warning) {
     core::Presentation& p = core::presentation;
     if (p.first_slide < 1) {
-        std::printf("No first slide defined.");
-        std::fflush(stdout);
+        platform::textui::console_write("No first slide defined.");
         return fail(test_mode);
     }
     if (!start_graphics()) {
-        std::printf("No graphics mode found.\n");
-        std::fflush(stdout);
+        platform::textui::console_write("No graphics mode found.\n");
         return fail(test_mode);
     }
     mouse_init();
@@ -198,8 +194,7 @@ bool run_show(const char* name, bool test_mode, bool copy_warning) {
         const Slide* slide = find_slide(current);
         if (!slide) {
             gfx::close_graph();
-            std::printf("Can't find slide number %d.", current);
-            std::fflush(stdout);
+            platform::textui::console_printf("Can't find slide number %d.", current);
             return fail(test_mode);
         }
         if (!draw_slide_data(*slide, name, test_mode)) return false;

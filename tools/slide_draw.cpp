@@ -1,6 +1,6 @@
 // sldraw: draws a slide file as the show would, on a headless screen of the adapter that
 // LUMIVOX_ADAPTER names, and writes it as a PNG picture when a second name is given.
-#include <graphics/backends/headless_display.h>
+#include <backends/headless_host.h>
 #include <graphics/bgi.h>
 #include <graphics/png_writer.h>
 #include <graphics_startup.h>
@@ -19,8 +19,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sldraw: cannot read %s\n", argv[1]);
         return 1;
     }
-    platform::graphics::install_display(
-        std::make_unique<platform::graphics::HeadlessDisplay>(std::string()));
+    platform::backends::install_headless_host();
     if (!show::start_graphics()) {
         std::fprintf(stderr, "sldraw: no graphics mode (LUMIVOX_ADAPTER)\n");
         return 1;

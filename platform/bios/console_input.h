@@ -1,41 +1,29 @@
-// Keys from the program's standard input: a terminal in raw mode, or plain bytes from a pipe.
+// Keys from the program's standard input: a terminal's bytes (keys and mouse reports) or plain
+// bytes from a pipe.
 #pragma once
 
-#include "keyboard.h"
 #include "terminal_keys.h"
 
 #include <cstddef>
-#include <string>
 
 namespace platform::bios {
 
-class ConsoleInput : public InputSource {
+class ConsoleReader {
   public:
-    void pump(bool waiting) override;
-    bool ended() const override { return m_ended; }
+    // Receives the terminal's mouse reports.
+    using MouseSink = void (*)(const TerminalEvent& event, void* context);
+
+    // Reads what standard input holds, waiting up to timeout_ms (0: not at all, -1: for ever)
+    // for the first byte; keys go to the BIOS queue, mouse reports to the sink (dropped when it
+    // is null). False when the wait was interrupted by a signal.
+    bool read(int timeout_ms, MouseSink sink, void* context);
+    bool ended() const { return m_ended; }
 
   private:
+    bool fill(int timeout_ms);
     bool m_ended = false;
     unsigned char m_pending[64];
     size_t m_count = 0;
 };
-
-// The one console source of the program.
-ConsoleInput& console_input();
-
-// Puts the terminal back as it was, if raw mode was taken, after writing the reset bytes that a
-// user of the terminal left (see below); safe to call any number of times and from signals.
-void restore_console();
-
-// Bytes that put the terminal's screen back (leave the alternate screen, show the cursor, stop
-// mouse reports), written by restore_console on every way out; empty for none.
-void set_terminal_reset(const std::string& bytes);
-
-// Takes the terminal in raw mode (no echo, keys as they come) if standard input is one.
-void enter_raw_mode();
-
-// Receives the terminal's mouse reports; without a listener they are read and dropped.
-using MouseListener = void (*)(const TerminalEvent& event);
-void set_mouse_listener(MouseListener listener);
 
 } // namespace platform::bios

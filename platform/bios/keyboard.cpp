@@ -1,39 +1,28 @@
-// The queue of BIOS key codes between the input sources and the programs.
+// The queue of BIOS key codes between the host's input and the programs.
 #include "keyboard.h"
 
-#include "console_input.h"
-
 #include <deque>
+#include <host/host.h>
 
 namespace platform::bios {
 
 namespace {
 std::deque<uint16_t> g_queue;
-InputSource* g_source = nullptr;
 } // namespace
-
-void set_input_source(InputSource* source) {
-    g_source = source;
-}
-
-InputSource& input_source() {
-    return g_source ? *g_source : console_input();
-}
 
 void push_key(uint16_t code) {
     g_queue.push_back(code);
 }
 
 bool key_waiting() {
-    if (g_queue.empty()) input_source().pump(false);
+    if (g_queue.empty()) host().pump(false);
     return !g_queue.empty();
 }
 
 uint16_t read_key_code() {
     while (g_queue.empty()) {
-        InputSource& source = input_source();
-        if (source.ended()) return 0;
-        source.pump(true);
+        if (host().input_ended()) return 0;
+        host().pump(true);
     }
     uint16_t code = g_queue.front();
     g_queue.pop_front();
@@ -42,6 +31,14 @@ uint16_t read_key_code() {
 
 void drop_keys() {
     g_queue.clear();
+}
+
+void wait_for_input() {
+    host().pump(true);
+}
+
+bool input_ended() {
+    return g_queue.empty() && host().input_ended();
 }
 
 } // namespace platform::bios

@@ -1,13 +1,10 @@
 // Tick counting and waiting, with a virtual clock so that headless runs never really wait.
 #include "ticks.h"
 
-#include "keyboard.h"
-
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
+#include <host/host.h>
 
 namespace platform::bios {
 
@@ -24,13 +21,16 @@ bool is_virtual() {
     return g_mode == 1;
 }
 
-uint32_t real_ticks() {
+double seconds_since_midnight() {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
     tm local;
     localtime_r(&ts.tv_sec, &local);
-    double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
-    auto t = static_cast<uint32_t>(seconds * kTicksPerDay / 86400.0);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
+}
+
+uint32_t real_ticks() {
+    auto t = static_cast<uint32_t>(seconds_since_midnight() * kTicksPerDay / 86400.0);
     return t % kTicksPerDay;
 }
 
@@ -54,6 +54,15 @@ void advance_virtual_clock(uint32_t ticks) {
         g_virtual = static_cast<uint32_t>((uint64_t{g_virtual} + ticks) % kTicksPerDay);
 }
 
+int milliseconds_to_next_tick() {
+    if (is_virtual()) return 0;
+    double ticks = seconds_since_midnight() * kTicksPerDay / 86400.0;
+    double left = (static_cast<double>(static_cast<uint64_t>(ticks)) + 1.0 - ticks) * 86400.0 /
+                  kTicksPerDay;
+    // Rounded up, so that a wait never ends a moment before the tick and spins on it.
+    return static_cast<int>(left * 1000.0) + 1;
+}
+
 void wait_ticks(uint32_t n) {
     if (is_virtual()) {
         advance_virtual_clock(n);
@@ -64,8 +73,7 @@ void wait_ticks(uint32_t n) {
     uint32_t last = ticks_now();
     uint64_t passed = 0;
     while (passed < n) {
-        input_source().idle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        host().idle();
         uint32_t now = ticks_now();
         passed += now >= last ? now - last : now + kTicksPerDay - last;
         last = now;

@@ -16,8 +16,11 @@ void advance_virtual_clock(uint32_t ticks);
 // True when the virtual clock is in use.
 bool virtual_clock();
 
-// Waits until the count reaches its value at the start plus n, also across midnight; looks at
-// no input (the active source is only kept alive).
+// Milliseconds until the count next moves (0 under the virtual clock).
+int milliseconds_to_next_tick();
+
+// Waits until the count reaches its value at the start plus n, also across midnight; input that
+// arrives meanwhile is kept for later readers.
 void wait_ticks(uint32_t n);
 
 // Sets the clock in use (tests); the programs take it from the environment at first use.

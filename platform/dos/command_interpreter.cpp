@@ -1,13 +1,17 @@
 // Child processes for commands and the shell; the program waits, and Ctrl-C belongs to the child.
 #include "command_interpreter.h"
 
-#include <bios/console_input.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <host/host.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace platform::dos {
 
@@ -18,38 +22,69 @@ const char* variable_or(const char* name, const char* fallback) {
     return value && *value ? value : fallback;
 }
 
-int run(const std::vector<std::string>& argv, bool shell_prompt) {
+// The child's environment, made before the fork: between fork and exec only calls that are
+// safe there may run.
+std::vector<std::string> child_environment(bool shell_prompt) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        if (shell_prompt &&
+            (std::strncmp(*e, "PROMPT=", 7) == 0 || std::strncmp(*e, "PS1=", 4) == 0))
+            continue;
+        env.emplace_back(*e);
+    }
+    if (shell_prompt) {
+        env.emplace_back("PROMPT=Lumivox> ");
+        env.emplace_back("PS1=Lumivox> ");
+    }
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> p;
+    for (std::string& t : texts)
+        p.push_back(t.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+int run(std::vector<std::string> argv, bool shell_prompt) {
+    std::vector<std::string> env = child_environment(shell_prompt);
+    std::vector<char*> args = pointers(argv), envp = pointers(env);
     std::fflush(stdout);
     std::fflush(stderr);
-    // The child gets the terminal as it was; raw mode comes back at the next key read.
-    bios::restore_console();
-    struct sigaction ignore {
-    }, old_int{}, old_quit{};
+    host().begin_child();
+    struct sigaction ignore {}, fallback{}, old_int{}, old_quit{}, old_child{};
     ignore.sa_handler = SIG_IGN;
+    fallback.sa_handler = SIG_DFL;
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
+    // With SIGCHLD ignored (as some launchers leave it) the child would be reaped unseen and
+    // its status lost: the default is put in place for as long as it runs.
+    sigaction(SIGCHLD, &fallback, &old_child);
     pid_t pid = fork();
     if (pid == 0) {
         sigaction(SIGINT, &old_int, nullptr);
         sigaction(SIGQUIT, &old_quit, nullptr);
-        if (shell_prompt) {
-            setenv("PROMPT", "Lumivox> ", 1);
-            setenv("PS1", "Lumivox> ", 1);
-        }
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
+        sigaction(SIGCHLD, &old_child, nullptr);
+        execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
     int status = -1;
+    bool waited = false;
     if (pid > 0) {
-        while (waitpid(pid, &status, 0) < 0) {}
+        for (;;) {
+            if (waitpid(pid, &status, 0) == pid) {
+                waited = true;
+                break;
+            }
+            if (errno != EINTR) break; // ECHILD: nothing left to wait for
+        }
     }
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
-    if (pid < 0) return -1;
+    sigaction(SIGCHLD, &old_child, nullptr);
+    host().end_child();
+    if (!waited) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -3,12 +3,13 @@
 #include "bgi.h"
 
 #include "adapters.h"
-#include "display.h"
 #include "font8x8.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <host/host.h>
+#include <mouse/mouse_driver.h>
 #include <string>
 #include <vector>
 
@@ -245,10 +246,11 @@ void init_graph(int& driver, int& mode, const char*) {
     g.fb.two_colours = adapter->max_colour == 1;
     g.fb.pixels.assign(static_cast<size_t>(adapter->width) * adapter->height, 0);
     ++g.fb.generation;
-    if (!display().start(g.fb)) {
+    if (!host().start_graphics(g.fb)) {
         g.result = grNotDetected;
         return;
     }
+    mouse::set_screen_limits(g.fb.width - 1, g.fb.height - 1);
     // A start sets the library's defaults, as a fresh initialisation did.
     g.colour = g.fill_colour = adapter->max_colour;
     g.write_mode = CopyPut;
@@ -272,9 +274,10 @@ int graph_result() {
 
 void close_graph() {
     if (!g.on) return;
-    display().present();
+    host().present();
     g.on = false;
-    display().stop();
+    host().stop_graphics();
+    mouse::set_screen_limits(79, 24);
 }
 
 bool graphics_on() {

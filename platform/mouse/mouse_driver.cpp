@@ -1,12 +1,11 @@
 // A mouse driver in software: button counters and positions kept as the DOS driver kept them.
 #include "mouse_driver.h"
 
-#include <graphics/bgi.h>
-#include <graphics/display.h>
-
 #include <algorithm>
+#include <bios/keyboard.h>
 #include <cstdlib>
 #include <cstring>
+#include <host/host.h>
 
 namespace platform::mouse {
 
@@ -29,18 +28,21 @@ struct DriverState {
 
 DriverState g;
 
+// Positions are pixels while graphics are on, and cells of the 80 x 25 text screen otherwise.
+int g_max_x = 79;
+int g_max_y = 24;
+
 bool driver_installed() {
     const char* mouse = std::getenv("LUMIVOX_MOUSE");
     if (mouse && std::strcmp(mouse, "none") == 0) return false;
-    return graphics::display().has_pointer();
+    return host().has_pointer();
 }
 
-// Positions are pixels while graphics are on, and cells of the 80 x 25 text screen otherwise.
 int max_x() {
-    return graphics::graphics_on() ? std::max(graphics::get_max_x(), 0) : 79;
+    return g_max_x;
 }
 int max_y() {
-    return graphics::graphics_on() ? std::max(graphics::get_max_y(), 0) : 24;
+    return g_max_y;
 }
 
 uint16_t button_mask() {
@@ -51,7 +53,7 @@ void set_cursor_level(int level) {
     bool was = g.cursor_level >= 0;
     g.cursor_level = std::min(level, 0);
     bool now = g.cursor_level >= 0;
-    if (was != now) graphics::display().show_pointer(now);
+    if (was != now) host().show_pointer(now);
 }
 
 } // namespace
@@ -79,7 +81,18 @@ void button_changed(int button, bool down) {
 }
 
 void wait_for_input() {
-    graphics::display().pump(true);
+    bios::wait_for_input();
+}
+
+void set_screen_limits(int max_x, int max_y) {
+    g_max_x = std::max(max_x, 0);
+    g_max_y = std::max(max_y, 0);
+}
+
+void buttons_held(int mask) {
+    // Only the state is corrected: a press or release that was never seen is not invented.
+    g.buttons[0].down = mask & 1;
+    g.buttons[1].down = mask & 2;
 }
 
 void clear_button_counters() {
@@ -114,7 +127,7 @@ void mouse_interrupt(Registers& r) {
         return;
     case 4:
         pointer_moved(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
-        graphics::display().warp_pointer(g.x, g.y);
+        host().warp_pointer(g.x, g.y);
         return;
     case 5:
     case 6: {

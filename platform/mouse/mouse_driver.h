@@ -1,4 +1,4 @@
-// The mouse driver (interrupt 0x33, functions 0 to 6), served by the active display's pointer.
+// The mouse driver (interrupt 0x33, functions 0 to 6), served by the host's pointer.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,13 @@ void wait_for_input();
 
 // Forgets the presses and releases not yet asked for, without taking in new input.
 void clear_button_counters();
+
+// The screen the positions are clamped to: the graphics mode's pixels, or 79 x 24 in text mode.
+void set_screen_limits(int max_x, int max_y);
+
+// The buttons as the pointing device holds them now (bit 0 left, bit 1 right), after a time in
+// which its reports may have been missed; no press or release is counted.
+void buttons_held(int mask);
 
 // What a display reports of its pointing device, in framebuffer pixels; buttons 0 left, 1 right.
 void pointer_moved(int x, int y);

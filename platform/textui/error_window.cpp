@@ -38,7 +38,7 @@ void kit_error_window(const std::string& message) {
     window_centre(0, message.substr(0, static_cast<size_t>(width - 2)), kTextAttribute);
     ring_bell();
     // A hot key served (0) leaves the box waiting; the end of all input does not.
-    while (read_text_key() == 0 && !bios::input_source().ended()) {}
+    while (read_text_key() == 0 && !bios::input_ended()) {}
     close_window();
 }
 

@@ -198,7 +198,7 @@ uint16_t wait(bool& clicked) {
     bool pointer = mouse_support() != MouseSupport::None;
     if (pointer) clear_text_mouse_counters();
     for (;;) {
-        if (bios::input_source().ended()) return kEsc;
+        if (bios::input_ended()) return kEsc;
         if (pointer) {
             if (!text_key_waiting()) {
                 if (text_mouse_releases(1) > 0) return kEsc;
@@ -216,6 +216,7 @@ uint16_t wait(bool& clicked) {
                     clicked = true;
                     return kEnter;
                 }
+                bios::wait_for_input();
                 continue;
             }
         }

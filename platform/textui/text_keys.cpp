@@ -66,8 +66,8 @@ uint16_t read_text_key() {
             break;
         }
         if (movement_keys()) continue;
-        if (bios::input_source().ended()) return 0;
-        bios::input_source().pump(true);
+        if (bios::input_ended()) return 0;
+        bios::wait_for_input();
     }
     auto hot = g_hot_keys.find(code);
     if (code != 0 && hot != g_hot_keys.end() && hot->second) {

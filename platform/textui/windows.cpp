@@ -329,6 +329,11 @@ void restore_screen(SavedScreen* saved) {
     delete saved;
 }
 
+void screen_goto(int row, int column) {
+    g.cursor_row = std::clamp(row, 0, kRows - 1);
+    g.cursor_column = std::clamp(column, 0, kColumns - 1);
+}
+
 void show_cursor(bool visible) {
     g.cursor_on = visible;
     ++screen().generation;

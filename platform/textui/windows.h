@@ -80,6 +80,7 @@ SavedScreen* save_screen();
 void restore_screen(SavedScreen* saved);
 
 // The hardware text cursor.
+void screen_goto(int row, int column);
 void show_cursor(bool visible);
 bool cursor_visible();
 int cursor_row();

@@ -1,7 +1,7 @@
 // Graphics on a headless display in the test process, for tests that look at pixels.
 #pragma once
 
-#include <graphics/backends/headless_display.h>
+#include <backends/headless_host.h>
 #include <graphics/bgi.h>
 #include <graphics_startup.h>
 
@@ -16,8 +16,7 @@ class HeadlessGraphics {
   public:
     explicit HeadlessGraphics(const char* adapter = "vga", const std::string& script = "") {
         setenv("LUMIVOX_ADAPTER", adapter, 1);
-        platform::graphics::install_display(
-            std::make_unique<platform::graphics::HeadlessDisplay>(script));
+        platform::backends::install_headless_host(script);
         started = show::start_graphics();
     }
     ~HeadlessGraphics() {

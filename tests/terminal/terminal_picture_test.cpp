@@ -1,10 +1,11 @@
 // Framebuffer to terminal cells: the 4:3 area, braille dots, dominant colours, half blocks,
 // changed cells only, and cells back to pixels.
-#include <graphics/backends/terminal_picture.h>
+#include <backends/terminal_picture.h>
 
 #include <gtest/gtest.h>
 
 using namespace platform::graphics;
+using namespace platform::backends;
 
 namespace {
 

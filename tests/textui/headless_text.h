@@ -3,7 +3,7 @@
 #pragma once
 
 #include <bios/keyboard.h>
-#include <graphics/backends/headless_display.h>
+#include <backends/headless_host.h>
 #include <textui/cell_screen.h>
 #include <textui/text_keys.h>
 #include <textui/text_kit.h>
@@ -31,8 +31,7 @@ class HeadlessText {
         const std::string& script, bool mouse = false,
         platform::textui::MouseSupport mode = platform::textui::MouseSupport::Pointer) {
         namespace ui = platform::textui;
-        platform::graphics::install_display(
-            std::make_unique<platform::graphics::HeadlessDisplay>(script));
+        platform::backends::install_headless_host(script);
         platform::bios::drop_keys();
         ui::drop_pushed_keys();
         ui::text_kit_init();

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <graphics/display.h>
+#include <backends/host_choice.h>
 #include <textui/menu.h>
 #include <textui/text_kit.h>
 #include <textui/text_mouse.h>
@@ -39,7 +39,7 @@ void ask() {
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     g_answers.open(argv[1]);
-    platform::graphics::display();
+    platform::backends::install_host_from_environment(nullptr);
     if (!ui::text_kit_init()) return 1;
     ui::set_mouse_support(ui::MouseSupport::PointerAndKeys);
     designer::ColourSettings c = designer::colour_settings();

@@ -3,14 +3,14 @@
 #include <bios/keyboard.h>
 #include <cstdio>
 #include <graphics/bgi.h>
-#include <graphics/display.h>
+#include <backends/host_choice.h>
+#include <backends/window_host.h>
 #include <graphics_startup.h>
 #include <slide_renderer.h>
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    platform::graphics::allow_window_display();
-    platform::graphics::display();
+    platform::backends::install_host_from_environment(platform::backends::make_window_host);
     if (!show::start_graphics()) {
         std::printf("no graphics\n");
         return 1;

@@ -4,9 +4,9 @@
 #include <SDL.h>
 #include <cstdint>
 
-namespace platform::graphics {
+namespace platform::backends {
 
 // The BIOS code of a key press; 0 for keys the PC keyboard has no code for (modifiers alone).
 uint16_t bios_code_for(const SDL_Keysym& key);
 
-} // namespace platform::graphics
+} // namespace platform::backends

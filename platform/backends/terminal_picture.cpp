@@ -5,7 +5,7 @@
 #include <array>
 #include <unicode/utf8.h>
 
-namespace platform::graphics {
+namespace platform::backends {
 
 namespace {
 
@@ -147,4 +147,4 @@ void TerminalPicture::cell_to_pixel(const Framebuffer& fb, const PictureArea& ar
     y = static_cast<int>((2L * r + 1) * fb.height / (2L * area.rows));
 }
 
-} // namespace platform::graphics
+} // namespace platform::backends

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace platform::graphics {
+namespace platform::backends {
+
+using graphics::Framebuffer;
 
 enum class CellStyle { Braille, HalfBlocks };
 
@@ -45,4 +47,4 @@ class TerminalPicture {
     PictureArea m_area;
 };
 
-} // namespace platform::graphics
+} // namespace platform::backends

@@ -1,7 +1,5 @@
 // Scripted input and snapshots for runs without a person: a used-up script ends the run.
-#include "headless_display.h"
-
-#include <graphics/png_writer.h>
+#include "headless_host.h"
 
 #include <bios/keyboard.h>
 #include <bios/ticks.h>
@@ -9,28 +7,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <graphics/framebuffer.h>
+#include <graphics/png_writer.h>
 #include <mouse/mouse_driver.h>
 #include <sstream>
+#include <textui/cell_screen.h>
 #include <thread>
 
-namespace platform::graphics {
+namespace platform::backends {
 
 namespace {
-
-HeadlessDisplay::TextSnapshot g_text_snapshot;
 
 // Exit status of a run whose script ran out while the program waited for input.
 constexpr int kExhaustedStatus = 3;
 // Exit status of a run whose script cannot be used.
 constexpr int kBadScriptStatus = 2;
 
-} // namespace
-
-void HeadlessDisplay::set_text_snapshot(TextSnapshot writer) {
-    g_text_snapshot = std::move(writer);
+bool write_cells(const textui::CellScreen& cells, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int row = 0; row < textui::kRows; ++row)
+        out << cells.row_text(row) << "\n";
+    return static_cast<bool>(out.flush());
 }
 
-HeadlessDisplay::HeadlessDisplay() {
+} // namespace
+
+HeadlessHost::HeadlessHost() {
     const char* path = std::getenv("LUMIVOX_INPUT");
     if (!path || !*path) return;
     std::ifstream in(path, std::ios::binary);
@@ -43,11 +45,11 @@ HeadlessDisplay::HeadlessDisplay() {
     load(text.str(), path);
 }
 
-HeadlessDisplay::HeadlessDisplay(const std::string& script) {
+HeadlessHost::HeadlessHost(const std::string& script) {
     load(script, "script");
 }
 
-void HeadlessDisplay::load(const std::string& text, const std::string& origin) {
+void HeadlessHost::load(const std::string& text, const std::string& origin) {
     std::string error;
     auto events = bios::parse_input_script(text, error);
     if (!events) {
@@ -57,17 +59,29 @@ void HeadlessDisplay::load(const std::string& text, const std::string& origin) {
     m_events = std::move(*events);
 }
 
-bool HeadlessDisplay::start(Framebuffer& fb) {
+bool HeadlessHost::start_graphics(graphics::Framebuffer& fb) {
     m_fb = &fb;
-    m_on = true;
     return true;
 }
 
-void HeadlessDisplay::stop() {
-    m_on = false;
+void HeadlessHost::stop_graphics() {
+    m_fb = nullptr;
 }
 
-void HeadlessDisplay::pump(bool) {
+bool HeadlessHost::start_text(textui::CellScreen& cells, std::string&) {
+    m_cells = &cells;
+    return true;
+}
+
+void HeadlessHost::end_text() {
+    m_cells = nullptr;
+}
+
+void HeadlessHost::pump(bool waiting) {
+    // A script's events arrive one at a time, each when the program waits for input: a look
+    // at the input that does not wait finds nothing new, so events are taken in the order the
+    // program asks for them.
+    if (!waiting) return;
     if (exhausted()) {
         // Nobody is there to answer: the run ends rather than wait for ever.
         std::fflush(stdout);
@@ -77,7 +91,12 @@ void HeadlessDisplay::pump(bool) {
     apply(m_events[m_next++]);
 }
 
-void HeadlessDisplay::apply(const bios::ScriptEvent& e) {
+void HeadlessHost::idle() {
+    // Scripted input belongs to the readers: a timed wait only lets real time pass.
+    std::this_thread::sleep_for(std::chrono::milliseconds(bios::milliseconds_to_next_tick()));
+}
+
+void HeadlessHost::apply(const bios::ScriptEvent& e) {
     using Kind = bios::ScriptEvent::Kind;
     switch (e.kind) {
     case Kind::Key:
@@ -111,17 +130,21 @@ void HeadlessDisplay::apply(const bios::ScriptEvent& e) {
     }
 }
 
-void HeadlessDisplay::snap(const std::string& name) {
+void HeadlessHost::snap(const std::string& name) {
     const char* folder = std::getenv("LUMIVOX_SNAPSHOTS");
     std::string base = (folder && *folder ? std::string(folder) + "/" : std::string()) + name;
     bool ok;
-    if (m_on && m_fb)
-        ok = write_png(*m_fb, base + ".png");
-    else if (g_text_snapshot)
-        ok = g_text_snapshot(base + ".txt");
+    if (m_fb)
+        ok = graphics::write_png(*m_fb, base + ".png");
+    else if (m_cells)
+        ok = write_cells(*m_cells, base + ".txt");
     else
         ok = false;
     if (!ok) std::fprintf(stderr, "snap %s: nothing written\n", name.c_str());
 }
 
-} // namespace platform::graphics
+void install_headless_host(const std::string& script) {
+    install_host(std::make_unique<HeadlessHost>(script));
+}
+
+} // namespace platform::backends

@@ -4,7 +4,7 @@
 #include <bios/bios_keys.h>
 #include <cctype>
 
-namespace platform::graphics {
+namespace platform::backends {
 
 namespace {
 
@@ -110,4 +110,4 @@ uint16_t bios_code_for(const SDL_Keysym& key) {
     return 0;
 }
 
-} // namespace platform::graphics
+} // namespace platform::backends

@@ -1,0 +1,49 @@
+// The headless host: both faces in memory, input from the LUMIVOX_INPUT script, and `snap`
+// writing the face in use (graphics as NAME.png, the text screen as NAME.txt).
+#pragma once
+
+#include <host/host.h>
+
+#include <bios/input_script.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::backends {
+
+class HeadlessHost : public Host {
+  public:
+    // Takes its script from LUMIVOX_INPUT (none: no input at all).
+    HeadlessHost();
+    // Takes the given script text instead (tests).
+    explicit HeadlessHost(const std::string& script);
+
+    bool start_graphics(graphics::Framebuffer& fb) override;
+    void stop_graphics() override;
+    bool start_text(textui::CellScreen& cells, std::string& problem) override;
+    void end_text() override;
+    bool text_on() const override { return m_cells != nullptr; }
+    void present() override {}
+    void pump(bool waiting) override;
+    void idle() override;
+    bool has_pointer() const override { return true; }
+    void begin_child() override {}
+    void end_child() override {}
+
+    bool exhausted() const { return m_next >= m_events.size(); }
+
+  private:
+    void load(const std::string& text, const std::string& origin);
+    void apply(const bios::ScriptEvent& e);
+    void snap(const std::string& name);
+
+    std::vector<bios::ScriptEvent> m_events;
+    size_t m_next = 0;
+    graphics::Framebuffer* m_fb = nullptr;
+    textui::CellScreen* m_cells = nullptr;
+};
+
+// Installs a headless host with the given script as the program's host (tests).
+void install_headless_host(const std::string& script = std::string());
+
+} // namespace platform::backends

@@ -1,0 +1,360 @@
+// The SDL2 window: created at the first face, kept until the end, so that a button released
+// while a child program runs still reaches it and no click is lost.
+#include "window_host.h"
+
+#include "cp437_glyphs.h"
+#include "sdl_keys.h"
+#include "terminal_state.h"
+
+#include <SDL.h>
+#include <bios/console_input.h>
+#include <bios/keyboard.h>
+#include <bios/ticks.h>
+#include <csignal>
+#include <cstdio>
+#include <graphics/framebuffer.h>
+#include <mouse/mouse_driver.h>
+#include <textui/cell_screen.h>
+#include <textui/windows.h>
+#include <vector>
+
+namespace platform::backends {
+
+namespace {
+
+// The picture always fills a 4:3 area, as on a PC monitor, whatever the adapter's pixel size.
+constexpr int kLogicalWidth = 640;
+constexpr int kLogicalHeight = 480;
+constexpr int kTextWidth = textui::kColumns * kGlyphWidth;
+constexpr int kTextHeight = textui::kRows * kGlyphHeight;
+
+// The CP437 text shown while a child program has the terminal.
+constexpr const char* kChildLine = "A program is running in the terminal.";
+
+enum class Mode { Console, Text, Graphics, Child };
+
+class WindowHost : public Host {
+  public:
+    WindowHost() { keep_terminal(); }
+
+    ~WindowHost() override {
+        for (SDL_Texture* t : {m_picture, m_text})
+            if (t) SDL_DestroyTexture(t);
+        if (m_renderer) SDL_DestroyRenderer(m_renderer);
+        if (m_window) SDL_DestroyWindow(m_window);
+        SDL_Quit();
+    }
+
+    bool start_graphics(graphics::Framebuffer& fb) override {
+        if (!m_window && !create()) return false;
+        if (m_picture && (m_picture_w != fb.width || m_picture_h != fb.height)) {
+            SDL_DestroyTexture(m_picture);
+            m_picture = nullptr;
+        }
+        if (!m_picture) {
+            m_picture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, fb.width, fb.height);
+            if (!m_picture) return false;
+            m_picture_w = fb.width;
+            m_picture_h = fb.height;
+        }
+        m_fb = &fb;
+        switch_to(Mode::Graphics);
+        return true;
+    }
+
+    void stop_graphics() override {
+        if (!m_fb) return;
+        m_fb = nullptr;
+        switch_to(m_cells ? Mode::Text : Mode::Console);
+    }
+
+    bool start_text(textui::CellScreen& cells, std::string& problem) override {
+        if (!m_window && !create()) {
+            problem = std::string("No window can be opened: ") + SDL_GetError();
+            return false;
+        }
+        m_cells = &cells;
+        if (!m_fb) switch_to(Mode::Text);
+        return true;
+    }
+
+    void end_text() override {
+        m_cells = nullptr;
+        if (m_mode == Mode::Text) switch_to(Mode::Console);
+    }
+
+    bool text_on() const override { return m_cells != nullptr; }
+
+    void present() override {
+        if (!m_window) return;
+        if (m_mode == Mode::Graphics) present_picture();
+        if (m_mode == Mode::Text || m_mode == Mode::Child || m_mode == Mode::Console)
+            present_text();
+    }
+
+    void pump(bool waiting) override {
+        present();
+        int timeout = waiting ? wait_milliseconds() : 0;
+        if (m_window) {
+            SDL_Event e;
+            bool got = timeout > 0 ? SDL_WaitEventTimeout(&e, timeout) : SDL_PollEvent(&e);
+            while (got) {
+                handle(e);
+                got = SDL_PollEvent(&e);
+            }
+        }
+        // Before the first face, and between faces, the program reads its terminal too.
+        if (m_mode == Mode::Console) {
+            if (!m_console_raw) {
+                enter_raw_mode();
+                remember_screen_mode("", "");
+                m_console_raw = true;
+            }
+            m_console.read(m_window ? 0 : timeout, nullptr, nullptr);
+        }
+        present();
+    }
+
+    void idle() override {
+        if (!m_window) {
+            SDL_Delay(static_cast<Uint32>(bios::milliseconds_to_next_tick()));
+            return;
+        }
+        present();
+        SDL_Event e;
+        bool got = SDL_WaitEventTimeout(&e, bios::milliseconds_to_next_tick());
+        while (got) {
+            // Input during a timed wait is taken in, not thrown away: a click stays counted
+            // for the driver, keys stay in the queue.
+            handle(e);
+            got = SDL_PollEvent(&e);
+        }
+        present();
+    }
+
+    bool input_ended() const override { return !m_window && m_console.ended(); }
+
+    bool has_pointer() const override { return true; }
+
+    void show_pointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    void warp_pointer(int x, int y) override {
+        if (!m_fb || !m_window) return;
+        int w, h;
+        SDL_GetWindowSize(m_window, &w, &h);
+        SDL_Rect area = picture_area(w, h);
+        SDL_WarpMouseInWindow(m_window, area.x + x * area.w / m_fb->width,
+                              area.y + y * area.h / m_fb->height);
+    }
+
+    void begin_child() override {
+        std::fflush(stdout);
+        m_before_child = m_mode;
+        switch_to(Mode::Child);
+        give_back_terminal();
+        m_console_raw = false;
+    }
+
+    void end_child() override {
+        if (m_mode != Mode::Child) return;
+        switch_to(m_before_child);
+        // What happened in the window meanwhile (a button's release) is taken in now, and the
+        // buttons are brought up to date with what the system says they are.
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            handle(e);
+        if (m_window) {
+            Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+            mouse::buttons_held((held & SDL_BUTTON_LMASK ? 1 : 0) | (held & SDL_BUTTON_RMASK ? 2 : 0));
+        }
+    }
+
+  private:
+    int wait_milliseconds() const {
+        return bios::virtual_clock() ? 50 : bios::milliseconds_to_next_tick();
+    }
+
+    bool create() {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        m_window = SDL_CreateWindow("Lumivox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    kLogicalWidth * 3 / 2, kLogicalHeight * 3 / 2,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+        if (!m_window) return false;
+        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+        if (!m_renderer) return false;
+        SDL_RenderSetLogicalSize(m_renderer, kLogicalWidth, kLogicalHeight);
+        m_text = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, kTextWidth, kTextHeight);
+        if (!m_text) return false;
+        SDL_ShowWindow(m_window);
+        SDL_RaiseWindow(m_window);
+        return true;
+    }
+
+    void switch_to(Mode mode) {
+        if (mode != Mode::Console && m_mode == Mode::Console && m_console_raw) {
+            give_back_terminal();
+            m_console_raw = false;
+        }
+        m_mode = mode;
+        m_shown_picture = ~uint64_t{0};
+        m_shown_text = ~uint64_t{0};
+        present();
+    }
+
+    void present_picture() {
+        if (!m_fb || m_fb->generation == m_shown_picture) return;
+        m_shown_picture = m_fb->generation;
+        m_argb.resize(m_fb->pixels.size());
+        for (size_t i = 0; i < m_fb->pixels.size(); ++i)
+            m_argb[i] = 0xFF000000u | graphics::palette_rgb(*m_fb, m_fb->pixels[i]);
+        SDL_UpdateTexture(m_picture, nullptr, m_argb.data(), m_fb->width * 4);
+        show(m_picture);
+    }
+
+    // The text screen: the cells in use, a line of its own while a child runs, or a black
+    // screen in the console's turns.
+    void present_text() {
+        static textui::CellScreen blank;
+        const textui::CellScreen* cells = m_cells ? m_cells : &blank;
+        bool cursor = m_mode == Mode::Text && textui::cursor_visible();
+        uint64_t state = cells->generation * 4 + static_cast<uint64_t>(m_mode) +
+                         (cursor ? (uint64_t{1} << 62) : 0) +
+                         (static_cast<uint64_t>(textui::cursor_row() * 80 + textui::cursor_column()) << 48);
+        if (state == m_shown_text) return;
+        m_shown_text = state;
+        m_argb.assign(static_cast<size_t>(kTextWidth) * kTextHeight, 0xFF000000u);
+        graphics::Framebuffer colours;
+        if (m_mode == Mode::Child) {
+            textui::CellScreen line;
+            for (int c = 0; kChildLine[c]; ++c)
+                line.put(12, 20 + c, static_cast<uint8_t>(kChildLine[c]), 0x0F);
+            draw_cells(line, false, colours);
+        } else if (m_mode != Mode::Console) {
+            draw_cells(*cells, cursor, colours);
+        }
+        SDL_UpdateTexture(m_text, nullptr, m_argb.data(), kTextWidth * 4);
+        show(m_text);
+    }
+
+    void draw_cells(const textui::CellScreen& cells, bool cursor,
+                    const graphics::Framebuffer& colours) {
+        for (int r = 0; r < textui::kRows; ++r)
+            for (int c = 0; c < textui::kColumns; ++c) {
+                textui::TextCell cell = cells.at(r, c);
+                uint32_t fg = 0xFF000000u | graphics::palette_rgb(colours, cell.attribute & 0x0F);
+                uint32_t bg = 0xFF000000u | graphics::palette_rgb(colours, (cell.attribute >> 4) & 0x0F);
+                const Glyph16& g = cp437_glyph(cell.character);
+                bool under = cursor && r == textui::cursor_row() && c == textui::cursor_column();
+                for (int y = 0; y < kGlyphHeight; ++y) {
+                    uint8_t bits = g[static_cast<size_t>(y)];
+                    if (under && y >= kGlyphHeight - 2) bits = 0xFF;
+                    uint32_t* row = &m_argb[static_cast<size_t>(r * kGlyphHeight + y) * kTextWidth +
+                                            static_cast<size_t>(c * kGlyphWidth)];
+                    for (int x = 0; x < kGlyphWidth; ++x)
+                        row[x] = bits & (0x80 >> x) ? fg : bg;
+                }
+            }
+    }
+
+    void show(SDL_Texture* texture) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        SDL_RenderCopy(m_renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(m_renderer);
+    }
+
+    static SDL_Rect picture_area(int w, int h) {
+        SDL_Rect r;
+        if (w * kLogicalHeight > h * kLogicalWidth) {
+            r.h = h;
+            r.w = h * kLogicalWidth / kLogicalHeight;
+        } else {
+            r.w = w;
+            r.h = w * kLogicalHeight / kLogicalWidth;
+        }
+        r.x = (w - r.w) / 2;
+        r.y = (h - r.h) / 2;
+        return r;
+    }
+
+    // Mouse coordinates arrive in the renderer's logical 640x480 space: pixels of the picture
+    // in graphics mode, cells of the text screen otherwise.
+    void pointer_to(int lx, int ly) {
+        if (m_mode == Mode::Graphics && m_fb)
+            mouse::pointer_moved(lx * m_fb->width / kLogicalWidth, ly * m_fb->height / kLogicalHeight);
+        else if (m_mode == Mode::Text)
+            mouse::pointer_moved(lx * textui::kColumns / kLogicalWidth,
+                                 ly * textui::kRows / kLogicalHeight);
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            // Closing the window ends the program as Ctrl-C would.
+            give_back_terminal();
+            std::raise(SIGINT);
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                refresh();
+                break;
+            }
+            if (m_mode == Mode::Child) break;
+            if (uint16_t code = bios_code_for(e.key.keysym)) bios::push_key(code);
+            break;
+        case SDL_MOUSEMOTION:
+            pointer_to(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            pointer_to(e.button.x, e.button.y);
+            if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+                mouse::button_changed(e.button.button == SDL_BUTTON_LEFT ? 0 : 1,
+                                      e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_WINDOWEVENT:
+            refresh();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void refresh() {
+        m_shown_picture = ~uint64_t{0};
+        m_shown_text = ~uint64_t{0};
+    }
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_picture = nullptr;
+    SDL_Texture* m_text = nullptr;
+    int m_picture_w = 0;
+    int m_picture_h = 0;
+    Mode m_mode = Mode::Console;
+    Mode m_before_child = Mode::Console;
+    bool m_console_raw = false;
+    bios::ConsoleReader m_console;
+    graphics::Framebuffer* m_fb = nullptr;
+    textui::CellScreen* m_cells = nullptr;
+    uint64_t m_shown_picture = 0;
+    uint64_t m_shown_text = 0;
+    std::vector<uint32_t> m_argb;
+};
+
+} // namespace
+
+std::unique_ptr<Host> make_window_host() {
+    // SDL must not install its own signal handlers: they would turn Ctrl-C and SIGTERM into
+    // quit events that nobody reads, and the program could then never be ended.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    return std::make_unique<WindowHost>();
+}
+
+} // namespace platform::backends

@@ -1,0 +1,62 @@
+// The machine the program runs on: one object serves the text screen and the graphics
+// framebuffer as two faces, input, waiting, and the hand-over of the screen to a child program.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+namespace graphics {
+struct Framebuffer;
+}
+namespace textui {
+struct CellScreen;
+}
+
+class Host {
+  public:
+    virtual ~Host() = default;
+
+    // Graphics mode starts on the framebuffer: it is shown until stop_graphics. False when this
+    // host cannot show graphics.
+    virtual bool start_graphics(graphics::Framebuffer& fb) = 0;
+    // Back to text mode: the text screen (if the text face is on) or the console again.
+    virtual void stop_graphics() = 0;
+
+    // The text face starts on the cell screen, shown whenever graphics are off; false with the
+    // reason when this host cannot show it (a terminal smaller than 80 x 25).
+    virtual bool start_text(textui::CellScreen& cells, std::string& problem) = 0;
+    // The text face ends: the console is as it was before it started.
+    virtual void end_text() = 0;
+    virtual bool text_on() const = 0;
+
+    // Shows what changed on the face in use.
+    virtual void present() = 0;
+
+    // Takes in what arrived: keys go to the BIOS queue, the pointer to the mouse driver. With
+    // `waiting`, blocks first until input arrives or the next clock tick, whichever is sooner.
+    virtual void pump(bool waiting) = 0;
+    // Blocks until the next clock tick at most, keeping input for later readers (a timed wait).
+    virtual void idle() = 0;
+    // True once no more input can ever come.
+    virtual bool input_ended() const { return false; }
+
+    // True when a pointing device stands in for the mouse driver.
+    virtual bool has_pointer() const = 0;
+    // The driver's cursor is shown or hidden; the driver moved its cursor.
+    virtual void show_pointer(bool visible) { (void)visible; }
+    virtual void warp_pointer(int x, int y) { (void)x, (void)y; }
+
+    // A child program takes the terminal the program was started from, and gives it back.
+    virtual void begin_child() = 0;
+    virtual void end_child() = 0;
+};
+
+// The installed host; before any is installed, one without input or a screen of its own.
+Host& host();
+
+// Makes a host the program's host for the rest of the run (the previous one ends first).
+void install_host(std::unique_ptr<Host> host);
+
+} // namespace platform

@@ -1,0 +1,93 @@
+// Console text on the host's text face or on standard output.
+#include "console_text.h"
+
+#include "cell_screen.h"
+#include "windows.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <host/host.h>
+#include <string>
+
+namespace platform::textui {
+
+namespace {
+
+void scroll_screen_up() {
+    CellScreen& s = screen();
+    for (int r = 0; r + 1 < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            TextCell cell = s.at(r + 1, c);
+            s.put(r, c, cell.character, cell.attribute);
+        }
+    uint8_t blank = s.at(kRows - 1, kColumns - 1).attribute;
+    for (int c = 0; c < kColumns; ++c)
+        s.put(kRows - 1, c, ' ', blank);
+}
+
+// As the console wrote over the whole screen when no window was open.
+void write_on_screen(std::string_view text) {
+    int row = cursor_row(), column = cursor_column();
+    for (char ch : text) {
+        if (ch == '\n') {
+            column = 0;
+            ++row;
+        } else if (ch == '\r') {
+            column = 0;
+        } else if (ch == '\a') {
+            continue;
+        } else {
+            uint8_t attribute = screen().at(row, column).attribute;
+            screen().put(row, column, static_cast<uint8_t>(ch), attribute);
+            if (++column >= kColumns) {
+                column = 0;
+                ++row;
+            }
+        }
+        if (row >= kRows) {
+            scroll_screen_up();
+            row = kRows - 1;
+        }
+    }
+    screen_goto(row, column);
+}
+
+} // namespace
+
+void console_write(std::string_view text) {
+    if (!host().text_on()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    if (active_window() != -1) {
+        std::string printable;
+        for (char ch : text)
+            if (ch != '\r' && ch != '\a') printable += ch;
+        window_write(printable);
+    } else {
+        write_on_screen(text);
+    }
+    host().present();
+}
+
+void console_printf(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if (static_cast<size_t>(n) < sizeof buffer) {
+        console_write(std::string_view(buffer, static_cast<size_t>(n)));
+        return;
+    }
+    std::string long_text(static_cast<size_t>(n) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(long_text.data(), long_text.size(), format, args);
+    va_end(args);
+    long_text.pop_back();
+    console_write(long_text);
+}
+
+} // namespace platform::textui
