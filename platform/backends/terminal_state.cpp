@@ -45,6 +45,17 @@ void copy_text(char* to, size_t size, const char* from) {
     to[n] = 0;
 }
 
+// Sets the terminal's modes even from the background: after Ctrl-Z the shell may have taken
+// the terminal before this handler is done, and SIGTTOU would then stop the program half way.
+void set_modes(const termios& modes) {
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 void give_back_and_reraise(int signal_number) {
     give_back_terminal();
     std::signal(signal_number, SIG_DFL);
@@ -105,7 +116,7 @@ void enter_raw_mode() {
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    set_modes(raw);
 }
 
 void remember_screen_mode(const char* enter, const char* leave) {
@@ -124,13 +135,13 @@ void give_back_terminal() {
     if (g_given_back) return;
     g_given_back = 1;
     write_text(g_mode.leave);
-    if (g_saved_valid) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+    if (g_saved_valid) set_modes(g_saved);
 }
 
 void resume_screen_mode() {
     if (!g_given_back) return;
     g_given_back = 0;
-    if (g_mode.has_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_mode.modes);
+    if (g_mode.has_modes) set_modes(g_mode.modes);
     write_text(g_mode.enter);
 }
 

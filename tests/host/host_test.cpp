@@ -1,0 +1,251 @@
+// The host's faces taking turns: the probe on the headless host and on a real terminal under
+// tmux (text, graphics, text again, a child command, mouse reports), every way out giving the
+// terminal back, and the show's messages reaching the text screen.
+#include "../terminal/tmux_session.h"
+
+#include <backends/headless_host.h>
+#include <bios/ticks.h>
+#include <lvp_bytes.h>
+#include <picture.h>
+#include <presentation_reader.h>
+#include <program_runner.h>
+#include <show_runner.h>
+#include <temp_folder.h>
+#include <textui/cell_screen.h>
+#include <textui/text_kit.h>
+#include <textui/windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+using namespace testing_support;
+
+namespace {
+
+const std::string kSlide = std::string(LUMIVOX_BIN_DIR) + "/../examples/title.sld";
+
+std::string probe() {
+    return std::string(LUMIVOX_TEST_DIR) + "/host_probe";
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool wait_for_file_text(const std::string& path, const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+        if (read_text(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+bool has_braille(const std::vector<std::string>& rows) {
+    for (const std::string& r : rows)
+        if (r.find("\xE2\xA3") != std::string::npos || r.find("\xE2\xA0") != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(HeadlessHost, TextComesBackCellForCellAfterGraphicsAndAChild) {
+    TempFolder folder;
+    std::ofstream(folder.file("script.txt")) << "snap before\n"
+                                                "key Enter\nsnap picture\nkey x\n"
+                                                "snap after\n"
+                                                "key Enter\nkey x\n"
+                                                "key Right\nkey Enter\n"
+                                                "click 24 1\nkey Q\n";
+    RunOptions options;
+    options.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
+                   "LUMIVOX_SNAPSHOTS=" + folder.path()};
+    RunResult r = run(probe(), {folder.file("answers"), kSlide}, options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string before = read_text(folder.file("before.txt"));
+    EXPECT_NE(before.find("Host Probe"), std::string::npos);
+    EXPECT_EQ(read_text(folder.file("after.txt")), before);
+    Picture picture = read_picture(folder.file("picture.png"));
+    ASSERT_FALSE(picture.empty());
+    EXPECT_GT(picture.lit_count(), 1000u);
+    EXPECT_EQ(read_text(folder.file("answers")),
+              "graphics\ntext\ngraphics\ntext\ncommand 0\nmark\nmenu 0\n");
+    EXPECT_NE(r.out.find("hi\n"), std::string::npos);
+}
+
+TEST(ConsoleText, ShowMessagesAppearOnTheTextScreenAtTheCursor) {
+    TempFolder folder;
+    LvpBytes::plain(1).slide(1, "MISSING").exit(1).end().write(folder.file("SHOW.LVP"));
+    setenv("LUMIVOX_SNAPSHOTS", folder.path().c_str(), 1);
+    platform::bios::use_virtual_clock(true);
+    platform::backends::install_headless_host("snap message\nkey x\n");
+    ASSERT_EQ(core::read_presentation("SHOW", 0), 1);
+    namespace ui = platform::textui;
+    ASSERT_TRUE(ui::text_kit_init());
+    ui::clear_screen(0x1F);
+    ui::screen_goto(10, 4);
+    EXPECT_FALSE(show::run_show("SHOW", true, false));
+    std::vector<std::string> rows;
+    std::istringstream in(read_text(folder.file("message.txt")));
+    for (std::string line; std::getline(in, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[10].find("Can't find slide file MISSING.SLD."), 4u) << rows[10];
+    EXPECT_EQ(rows[12].find("Any key to Continue..."), 0u) << rows[12];
+    EXPECT_EQ(ui::screen().at(10, 4).attribute, 0x1F);
+    ui::text_kit_end();
+    unsetenv("LUMIVOX_SNAPSHOTS");
+}
+
+namespace {
+
+// A probe run by an interactive shell in tmux, with the terminal's modes written before and
+// after it; `answers` names the file the probe writes.
+class TerminalProbe {
+  public:
+    TerminalProbe()
+        : m_tmux("env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 HOME=" + m_folder.path() +
+                     " bash --norc --noprofile",
+                 80, 25) {
+        m_tmux.wait_for_text("bash");
+        // The probe runs under a shell of its own that outlives it whatever ends it, and stops
+        // and goes on with it as one job.
+        type("cd " + m_folder.path() + " && bash -c 'trap true INT; stty -a > before.stty; " +
+             "LUMIVOX_DISPLAY=terminal " + probe() + " answers " + kSlide +
+             "; echo EXIT=$? > exit.txt; stty -a > after.stty'");
+    }
+
+    bool ready() { return m_tmux.running() && m_tmux.wait_for_text("Host Probe"); }
+    void type(const std::string& line) const {
+        m_tmux.send_bytes(line);
+        m_tmux.send_keys("Enter");
+    }
+    TmuxSession& tmux() { return m_tmux; }
+    std::string file(const std::string& name) const { return m_folder.file(name); }
+    bool answered(const std::string& text) const { return wait_for_file_text(file("answers"), text); }
+
+    // The probe's exit line, once the shell wrote the modes after it.
+    std::string exit_line() const {
+        if (!wait_for_file_text(file("exit.txt"), "EXIT=")) return "";
+        for (int i = 0; i < 100 && read_text(file("after.stty")).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::string e = read_text(file("exit.txt"));
+        return e.substr(0, e.find('\n'));
+    }
+    bool modes_restored() const {
+        return read_text(file("before.stty")) == read_text(file("after.stty")) &&
+               !read_text(file("before.stty")).empty();
+    }
+    void signal(const char* name) const {
+        command_output("pkill -" + std::string(name) + " -f '^" + probe() + " answers'");
+    }
+
+  private:
+    TempFolder m_folder;
+    TmuxSession m_tmux;
+};
+
+} // namespace
+
+TEST(TerminalHost, TextGraphicsTextMouseReportsAndAChild) {
+    TerminalProbe p;
+    ASSERT_TRUE(p.ready());
+    std::vector<std::string> before = p.tmux().capture();
+    for (int excursion = 0; excursion < 2; ++excursion) {
+        SCOPED_TRACE(excursion);
+        p.tmux().send_keys("Enter");
+        ASSERT_TRUE(p.tmux().wait_for(has_braille));
+        p.tmux().send_keys("x");
+        ASSERT_TRUE(p.tmux().wait_for([](const auto& rows) { return !has_braille(rows); }));
+        ASSERT_TRUE(p.tmux().wait_for_text("Host Probe"));
+        EXPECT_EQ(p.tmux().capture(), before);
+    }
+    p.tmux().send_keys("Right Enter");
+    ASSERT_TRUE(p.answered("command 0"));
+    ASSERT_TRUE(p.tmux().wait_for_text("Host Probe"));
+    // "Mark    " on the bar, reached by a mouse report after all that.
+    p.tmux().click(24, 1);
+    EXPECT_TRUE(p.answered("mark"));
+    p.tmux().send_keys("q");
+    EXPECT_EQ(p.exit_line(), "EXIT=0");
+    EXPECT_TRUE(p.modes_restored());
+    EXPECT_EQ(p.tmux().query("#{alternate_on}"), "0\n");
+    EXPECT_EQ(read_text(p.file("answers")),
+              "graphics\ntext\ngraphics\ntext\ncommand 0\nmark\nmenu 0\n");
+}
+
+TEST(TerminalHost, EveryWayOutGivesTheTerminalBack) {
+    struct Case {
+        const char* name;
+        bool graphics;
+        const char* action; // keys sent, or a signal given to the probe
+        bool signal;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"Ctrl-C in graphics", true, "C-c", false, "EXIT=130"},
+        {"Ctrl-C in text", false, "C-c", false, "EXIT=130"},
+        {"SIGTERM in graphics", true, "TERM", true, "EXIT=143"},
+        {"SIGHUP in text", false, "HUP", true, "EXIT=129"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalProbe p;
+        ASSERT_TRUE(p.ready());
+        if (c.graphics) {
+            p.tmux().send_keys("Enter");
+            ASSERT_TRUE(p.answered("graphics"));
+        }
+        if (c.signal)
+            p.signal(c.action);
+        else
+            p.tmux().send_keys(c.action);
+        EXPECT_EQ(p.exit_line(), c.status);
+        EXPECT_TRUE(p.modes_restored());
+        EXPECT_EQ(p.tmux().query("#{alternate_on}"), "0\n");
+        EXPECT_EQ(p.tmux().query("#{mouse_any_flag}#{cursor_flag}"), "01\n");
+    }
+}
+
+TEST(TerminalHost, CtrlZGivesTheShellACleanTerminalAndFgRepaints) {
+    for (bool graphics : {false, true}) {
+        SCOPED_TRACE(graphics ? "graphics" : "text");
+        TerminalProbe p;
+        ASSERT_TRUE(p.ready());
+        std::vector<std::string> text = p.tmux().capture();
+        if (graphics) {
+            p.tmux().send_keys("Enter");
+            ASSERT_TRUE(p.tmux().wait_for(has_braille));
+        }
+        p.tmux().send_keys("C-z");
+        ASSERT_TRUE(p.tmux().wait_for_text("Stopped"));
+        EXPECT_EQ(p.tmux().query("#{alternate_on}#{mouse_any_flag}#{cursor_flag}"), "001\n");
+        p.type("stty -a > stopped.stty");
+        ASSERT_TRUE(wait_for_file_text(p.file("stopped.stty"), "speed"));
+        EXPECT_EQ(read_text(p.file("stopped.stty")), read_text(p.file("before.stty")));
+        p.type("clear; fg");
+        if (graphics) {
+            ASSERT_TRUE(p.tmux().wait_for(has_braille));
+            p.tmux().send_keys("x");
+        }
+        ASSERT_TRUE(p.tmux().wait_for([&](const auto& rows) { return rows == text; }));
+        p.tmux().send_keys("q");
+        EXPECT_EQ(p.exit_line(), "EXIT=0");
+        EXPECT_TRUE(p.modes_restored());
+        EXPECT_EQ(p.tmux().query("#{alternate_on}"), "0\n");
+    }
+}
