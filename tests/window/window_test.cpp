@@ -1,5 +1,5 @@
 // The real SDL2 window under Xvfb: pictures on the screen, keys and clicks from xdotool.
-#include "xvfb_session.h"
+#include "window_support.h"
 
 #include <lvp_bytes.h>
 #include <program_runner.h>
@@ -20,82 +20,12 @@ using namespace testing_support;
 
 namespace {
 
-// A child program whose standard output the test reads line by line.
-class Child {
-  public:
-    Child(const std::string& path, const std::vector<std::string>& args,
-          const std::vector<std::string>& env) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            int null = open("/dev/null", O_RDONLY);
-            dup2(null, 0);
-            for (const std::string& e : env)
-                putenv(strdup(e.c_str()));
-            std::vector<char*> argv{const_cast<char*>(path.c_str())};
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(path.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        m_out = fdopen(out[0], "r");
-    }
-    ~Child() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out) std::fclose(m_out);
-    }
-    std::string line() {
-        char buffer[256];
-        if (!m_out || !std::fgets(buffer, sizeof buffer, m_out)) return {};
-        return buffer;
-    }
-    int wait() {
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-  private:
-    pid_t m_pid = -1;
-    FILE* m_out = nullptr;
-};
-
 // A slide of two colours: a light-green left half and a yellow box on the right.
 tools::SldBytes two_colour_slide() {
     tools::SldBytes s;
     s.header(639, 479).colour(3).fill({{0, 0}, {300, 0}, {300, 479}, {0, 479}});
     s.colour(2).fill({{400, 100}, {600, 100}, {600, 300}, {400, 300}});
     return s.end();
-}
-
-// The X and D-Bus libraries behind SDL keep some memory until the process ends; leak checks of
-// sanitizer builds would count it against the program.
-const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
-
-void settle() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-}
-
-// Screenshots until one satisfies the test, for up to 25 s: a sanitizer build starts slowly.
-Picture wait_for_screen(const XvfbSession& x, const std::string& path,
-                        const std::function<bool(const Picture&)>& test) {
-    Picture shot;
-    for (int i = 0; i < 60; ++i) {
-        shot = x.screenshot(path);
-        if (!shot.empty() && test(shot)) break;
-        settle();
-    }
-    return shot;
 }
 
 } // namespace
