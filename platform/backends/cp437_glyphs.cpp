@@ -44,33 +44,30 @@ void horizontal(Glyph16& g, int y, int from, int to) {
 
 Glyph16 box(const uint8_t* w) {
     Glyph16 g{};
-    // Each stroke runs from the edge of the cell to the middle lines, so neighbours join.
-    auto up_down = [&](int weight, bool up) {
-        if (weight == 0) return;
-        int from = up ? 0 : kMidY, to = up ? kMidY : kGlyphHeight - 1;
-        if (weight == 1) {
-            vertical(g, kMidX, from, to);
-        } else {
-            int a = up ? 0 : kDoubleY[0], b = up ? kDoubleY[1] : kGlyphHeight - 1;
-            for (int x : kDoubleX)
-                vertical(g, x, a, b);
-        }
-    };
-    auto left_right = [&](int weight, bool left) {
-        if (weight == 0) return;
-        int from = left ? 0 : kMidX, to = left ? kMidX : kGlyphWidth - 1;
-        if (weight == 1) {
-            horizontal(g, kMidY, from, to);
-        } else {
-            int a = left ? 0 : kDoubleX[0], b = left ? kDoubleX[1] : kGlyphWidth - 1;
-            for (int y : kDoubleY)
-                horizontal(g, y, a, b);
-        }
-    };
-    up_down(w[0], true);
-    up_down(w[1], false);
-    left_right(w[2], true);
-    left_right(w[3], false);
+    const bool up = w[0], down = w[1], left = w[2], right = w[3];
+    const bool any_vertical = up || down, any_horizontal = left || right;
+    // Each stroke runs from the edge of the cell to the middle, so neighbours join. The two
+    // lines of a double stroke stop where they meet the strokes across them: the line on the
+    // side of a crossing stroke stops at its inner line, the other at its outer one.
+    if (w[0] == 1) vertical(g, kMidX, 0, kMidY);
+    if (w[1] == 1) vertical(g, kMidX, kMidY, kGlyphHeight - 1);
+    if (w[2] == 1) horizontal(g, kMidY, 0, kMidX);
+    if (w[3] == 1) horizontal(g, kMidY, kMidX, kGlyphWidth - 1);
+    for (int side = 0; side < 2; ++side) {
+        const bool across_v = side == 0 ? left : right; // a horizontal stroke on this line's side
+        const bool across_h = side == 0 ? up : down;    // a vertical stroke on this line's side
+        int x = kDoubleX[side], y = kDoubleY[side];
+        if (w[0] == 2)
+            vertical(g, x, 0, across_v ? kDoubleY[0] : any_horizontal ? kDoubleY[1] : kMidY);
+        if (w[1] == 2)
+            vertical(g, x, across_v ? kDoubleY[1] : any_horizontal ? kDoubleY[0] : kMidY,
+                     kGlyphHeight - 1);
+        if (w[2] == 2)
+            horizontal(g, y, 0, across_h ? kDoubleX[0] : any_vertical ? kDoubleX[1] : kMidX);
+        if (w[3] == 2)
+            horizontal(g, y, across_h ? kDoubleX[1] : any_vertical ? kDoubleX[0] : kMidX,
+                       kGlyphWidth - 1);
+    }
     return g;
 }
 
