@@ -7,7 +7,8 @@
 #include <cstring>
 #include <dos/dos_paths.h>
 #include <string>
-#include <sys/stat.h>
+#include <dos/host_files.h>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -44,8 +45,8 @@ int16_t patch_stream(FILE* f, const char* marker, int16_t displacement, const vo
 // copy in the same folder, which then takes the original's place and permission bits.
 int16_t patch_through_copy(const std::string& path, const char* marker, int16_t displacement,
                            const void* data, uint16_t length, int32_t position) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return kCannotOpen;
+    std::optional<unsigned> mode = platform::dos::file_mode(path);
+    if (!mode) return kCannotOpen;
     std::string copy = temporary_beside(path);
     if (!copy_file(path, copy)) {
         std::remove(copy.c_str());
@@ -55,7 +56,7 @@ int16_t patch_through_copy(const std::string& path, const char* marker, int16_t 
     int16_t result =
         f ? patch_stream(f, marker, displacement, data, length, position) : kCannotOpen;
     if (f && std::fclose(f) != 0 && result == kWritten) result = kCannotOpen;
-    if (result == kWritten && (chmod(copy.c_str(), st.st_mode & 07777) != 0 ||
+    if (result == kWritten && (!platform::dos::set_mode(copy, *mode) ||
                                std::rename(copy.c_str(), path.c_str()) != 0))
         result = kCannotOpen;
     if (result != kWritten) std::remove(copy.c_str());

@@ -4,9 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <dos/dos_paths.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <dos/host_files.h>
 
 namespace core {
 
@@ -36,38 +34,9 @@ bool copy_into(const std::string& source, const std::string& destination, bool a
 
 } // namespace
 
-namespace {
-
-// Lets the kernel copy between two files, from and to the streams' positions, which are moved
-// past what was copied. False when it cannot (another kind of file, an old kernel) before any
-// byte was copied; an error later is a failed copy.
-enum class KernelCopy { Done, Unavailable, Failed };
-
-KernelCopy kernel_copy(FILE* from, FILE* to) {
-    if (std::fflush(to) != 0) return KernelCopy::Failed;
-    off_t in = ftello(from), out = ftello(to);
-    if (in < 0 || out < 0) return KernelCopy::Unavailable;
-    bool copied_any = false;
-    for (;;) {
-        ssize_t n = copy_file_range(fileno(from), &in, fileno(to), &out, size_t{1} << 30, 0);
-        if (n == 0) break;
-        if (n < 0) {
-            if (!copied_any && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                                errno == EOPNOTSUPP || errno == EBADF))
-                return KernelCopy::Unavailable;
-            return KernelCopy::Failed;
-        }
-        copied_any = true;
-    }
-    if (fseeko(from, in, SEEK_SET) != 0 || fseeko(to, out, SEEK_SET) != 0)
-        return KernelCopy::Failed;
-    return KernelCopy::Done;
-}
-
-} // namespace
-
 bool copy_stream(FILE* from, FILE* to) {
-    switch (kernel_copy(from, to)) {
+    using platform::dos::KernelCopy;
+    switch (platform::dos::kernel_copy(from, to)) {
     case KernelCopy::Done:
         return true;
     case KernelCopy::Failed:
@@ -101,9 +70,9 @@ bool move_file(const std::string& source, const std::string& destination) {
 std::string temporary_beside(const std::string& path) {
     std::string host = platform::dos::host_path(path);
     for (unsigned n = 0;; ++n) {
-        std::string candidate = host + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(n);
-        struct stat st;
-        if (lstat(candidate.c_str(), &st) != 0) return candidate;
+        std::string candidate =
+            host + ".tmp" + std::to_string(platform::dos::process_id()) + "-" + std::to_string(n);
+        if (!platform::dos::name_taken(candidate)) return candidate;
     }
 }
 

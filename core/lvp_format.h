@@ -4,6 +4,24 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace core {
+
+// The kinds of control; each value is the tag byte that opens the control's record.
+enum class ControlKind : int16_t {
+    None = -1,
+    JumpToSlide = 0xC3,
+    DosShell = 0xC4,
+    ExternalCommand = 0xC5,
+    ExternalCommandPause = 0xC6,
+    ProgramExit = 0xC7,
+    OverlaySlide = 0xCB,
+    TimedJump = 0xCC,
+    TimedOverlay = 0xCD,
+    JumpToPrevious = 0xCE,
+};
+
+} // namespace core
+
 namespace core::lvp {
 
 inline constexpr const char* kPlainHeader = "Lumivox Presentation File";
@@ -23,22 +41,35 @@ inline constexpr size_t kTextBufferSize = 120;
 
 // True for the tag bytes that open a control record.
 inline bool is_control_tag(int byte) {
-    return (byte >= 0xC3 && byte <= 0xC7) || (byte >= 0xCB && byte <= 0xCE);
+    switch (static_cast<ControlKind>(byte)) {
+    case ControlKind::JumpToSlide:
+    case ControlKind::DosShell:
+    case ControlKind::ExternalCommand:
+    case ControlKind::ExternalCommandPause:
+    case ControlKind::ProgramExit:
+    case ControlKind::OverlaySlide:
+    case ControlKind::TimedJump:
+    case ControlKind::TimedOverlay:
+    case ControlKind::JumpToPrevious:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // What follows the five words of a control record, by kind.
 enum class ControlPayload { None, Target, Command, TargetAndDelay };
 
 inline ControlPayload control_payload(int kind) {
-    switch (kind) {
-    case 0xC3:
-    case 0xCB:
+    switch (static_cast<ControlKind>(kind)) {
+    case ControlKind::JumpToSlide:
+    case ControlKind::OverlaySlide:
         return ControlPayload::Target;
-    case 0xC5:
-    case 0xC6:
+    case ControlKind::ExternalCommand:
+    case ControlKind::ExternalCommandPause:
         return ControlPayload::Command;
-    case 0xCC:
-    case 0xCD:
+    case ControlKind::TimedJump:
+    case ControlKind::TimedOverlay:
         return ControlPayload::TargetAndDelay;
     default:
         return ControlPayload::None;

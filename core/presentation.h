@@ -1,24 +1,12 @@
 // The in-memory presentation: slides, their controls, and who owns what.
 #pragma once
 
+#include "lvp_format.h"
+
 #include <cstdint>
 #include <cstdio>
 
 namespace core {
-
-// Control kinds are the tag bytes that open their records in a presentation file.
-enum class ControlKind : int16_t {
-    None = -1,
-    JumpToSlide = 0xC3,
-    DosShell = 0xC4,
-    ExternalCommand = 0xC5,
-    ExternalCommandPause = 0xC6,
-    ProgramExit = 0xC7,
-    OverlaySlide = 0xCB,
-    TimedJump = 0xCC,
-    TimedOverlay = 0xCD,
-    JumpToPrevious = 0xCE,
-};
 
 struct Control {
     int16_t kind = -1;

@@ -9,9 +9,8 @@
 
 #include <cstring>
 #include <dos/dos_paths.h>
+#include <dos/host_files.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace core {
 
@@ -71,13 +70,11 @@ bool write_plain_file(Presentation& p, const std::string& path) {
     std::string temporary = temporary_beside(path);
     FILE* f = std::fopen(temporary.c_str(), "w+b");
     if (!f) return report("Can't create file: ", path);
-    struct stat old;
-    mode_t umask_now = umask(0);
-    umask(umask_now);
-    fchmod(fileno(f), stat(host.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~umask_now);
+    platform::dos::set_mode(
+        f, platform::dos::file_mode(host).value_or(platform::dos::new_file_mode()));
     BinaryWriter out(f);
     write_records(out, p, false);
-    bool ok = out.ok() && fsync(fileno(f)) == 0;
+    bool ok = out.ok() && platform::dos::flush_to_disk(f);
     if (std::fclose(f) != 0) ok = false;
     if (!ok || std::rename(temporary.c_str(), host.c_str()) != 0) {
         std::remove(temporary.c_str());

@@ -9,7 +9,7 @@
 
 #include <dos/dos_paths.h>
 #include <string>
-#include <unistd.h>
+#include <dos/host_files.h>
 #include <vector>
 
 namespace core {
@@ -74,12 +74,10 @@ bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields,
     if (std::fflush(f) != 0) return false;
     const int32_t low = fields.front(), high = fields.back() + 4;
     std::vector<uint8_t> region(static_cast<size_t>(high - low));
-    if (pread(fileno(f), region.data(), region.size(), low) != static_cast<ssize_t>(region.size()))
-        return false;
+    if (!platform::dos::read_at(f, region.data(), region.size(), low)) return false;
     for (size_t i = 0; i < fields.size(); ++i)
         encode_i32(values[i], &region[static_cast<size_t>(fields[i] - low)]);
-    if (pwrite(fileno(f), region.data(), region.size(), low) != static_cast<ssize_t>(region.size()))
-        return false;
+    if (!platform::dos::write_at(f, region.data(), region.size(), low)) return false;
     return std::fseek(f, 0, SEEK_END) == 0;
 }
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <dos/dos_paths.h>
-#include <malloc.h>
+#include <dos/host_files.h>
 #include <new>
 #include <string>
 
@@ -22,10 +22,6 @@ namespace {
 using core::Control;
 using core::Slide;
 
-size_t heap_in_use() {
-    return mallinfo2().uordblks;
-}
-
 int stop(FILE* f, FILE* out, const char* message) {
     std::fputs(message, out);
     std::fclose(f);
@@ -35,7 +31,7 @@ int stop(FILE* f, FILE* out, const char* message) {
 // The memory the lists took, less 15 as the listing has always shown it; an empty listing
 // shows 0 rather than a wrapped-around figure.
 uint32_t approximate_core(size_t before) {
-    size_t after = heap_in_use();
+    size_t after = platform::dos::heap_in_use();
     size_t growth = after > before ? after - before : 0;
     return growth > 15 ? static_cast<uint32_t>(growth - 15) : 0;
 }
@@ -49,7 +45,7 @@ int list_records(FILE* f, FILE* out) {
     Listing listing;
     core::ListBuilder lists(listing);
     char text[core::lvp::kTextBufferSize];
-    const size_t mark = heap_in_use();
+    const size_t mark = platform::dos::heap_in_use();
     for (;;) {
         int tag = getc_unlocked(f);
         if (tag == core::lvp::kEndTag) {

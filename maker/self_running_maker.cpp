@@ -17,7 +17,8 @@
 #include <dos/dos_paths.h>
 #include <dos/own_executable.h>
 #include <string>
-#include <sys/stat.h>
+#include <dos/host_files.h>
+#include <optional>
 #include <vector>
 
 namespace maker {
@@ -37,8 +38,8 @@ class Output {
         if (!m_done) std::remove(m_temporary.c_str());
     }
     const std::string& temporary() const { return m_temporary; }
-    bool finish(mode_t mode) {
-        if (chmod(m_temporary.c_str(), mode) != 0 || !core::replace_file(m_temporary, m_path))
+    bool finish(unsigned mode) {
+        if (!platform::dos::set_mode(m_temporary, mode) || !core::replace_file(m_temporary, m_path))
             return false;
         m_done = true;
         return true;
@@ -88,13 +89,13 @@ int maker_main(int argc, char** argv) {
     std::printf("\nWorking...");
 
     const std::string player = core::dir_of(platform::dos::own_executable_path()) + kPlayerName;
-    struct stat player_stat;
     Output out(output);
-    if (stat(player.c_str(), &player_stat) != 0 || !core::copy_file(player, out.temporary()))
+    const std::optional<unsigned> player_mode = platform::dos::file_mode(player);
+    if (!player_mode || !core::copy_file(player, out.temporary()))
         return fail("\nCan't clone LUMISHOW.EXE");
-    struct stat copy_stat;
-    if (stat(out.temporary().c_str(), &copy_stat) != 0) return fail("\nCan't clone LUMISHOW.EXE");
-    const auto base = static_cast<int32_t>(copy_stat.st_size);
+    const std::optional<int64_t> copy_size = platform::dos::file_size(out.temporary());
+    if (!copy_size) return fail("\nCan't clone LUMISHOW.EXE");
+    const auto base = static_cast<int32_t>(*copy_size);
 
     core::set_embedded_offset(base);
     const char* marker = reinterpret_cast<const char*>(core::launch_record());
@@ -119,7 +120,7 @@ int maker_main(int argc, char** argv) {
     }
     FILE* f = core::presentation.file;
     core::presentation.file = nullptr;
-    if (std::fclose(f) != 0 || !out.finish(player_stat.st_mode & 07777)) {
+    if (std::fclose(f) != 0 || !out.finish(*player_mode)) {
         std::printf("\nCan't write file: %s\n", output.c_str());
         return 1;
     }

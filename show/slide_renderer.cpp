@@ -2,6 +2,7 @@
 #include "slide_renderer.h"
 
 #include <graphics/bgi.h>
+#include <sld_format.h>
 #include <vector>
 
 namespace show {
@@ -160,16 +161,16 @@ void draw_slide(FILE* stream, int16_t colour) {
     SlideReader in(stream);
     int level;
     int16_t high_x, high_y;
-    if (!in.skip(18) || !in.byte(level) || !in.word(high_x) || !in.word(high_y)) return;
-    if (level == 1) {
-        if (!in.skip(11)) return;
+    if (!in.skip(core::sld::kBytesBeforeLevel) || !in.byte(level) || !in.word(high_x) || !in.word(high_y)) return;
+    if (level == core::sld::kOldLevel) {
+        if (!in.skip(core::sld::kOldHeaderRest)) return;
     } else {
         // The byte-order test number 0x1234 closes the new header; read as little-endian it
         // shows a slide written big-endian.
         int16_t aspect_lo, aspect_hi, fill_flag, test;
         if (!in.word(aspect_lo) || !in.word(aspect_hi) || !in.word(fill_flag) || !in.word(test))
             return;
-        if (static_cast<uint16_t>(test) == 0x3412) {
+        if (static_cast<uint16_t>(test) == core::sld::kByteOrderTestSwapped) {
             in.use_big_endian();
             auto swap = [](int16_t v) {
                 auto u = static_cast<uint16_t>(v);
@@ -185,7 +186,7 @@ void draw_slide(FILE* stream, int16_t colour) {
     for (;;) {
         int low, high;
         if (!in.head(low, high)) return;
-        if (high <= 0xFA) {
+        if (high <= core::sld::kHighestVectorByte) {
             int16_t fx = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
             int16_t fy, tx, ty;
             if (!in.word(fy) || !in.word(tx) || !in.word(ty)) return;
@@ -195,7 +196,7 @@ void draw_slide(FILE* stream, int16_t colour) {
             continue;
         }
         switch (high) {
-        case 0xFB: {
+        case core::sld::kOffsetVector: {
             int b1, b2, b3;
             if (!in.byte(b1) || !in.byte(b2) || !in.byte(b3)) return;
             auto fx = static_cast<int16_t>(last_x + signed_byte(low));
@@ -207,12 +208,12 @@ void draw_slide(FILE* stream, int16_t colour) {
             last_y = fy;
             break;
         }
-        case 0xFC:
+        case core::sld::kEndOfFile:
             return;
-        case 0xFD:
+        case core::sld::kSolidFill:
             if (!draw_fill(in, m)) return;
             break;
-        case 0xFE: {
+        case core::sld::kCommonEndpoint: {
             int b1;
             if (!in.byte(b1)) return;
             auto nx = static_cast<int16_t>(last_x + signed_byte(low));
@@ -222,7 +223,7 @@ void draw_slide(FILE* stream, int16_t colour) {
             last_y = ny;
             break;
         }
-        default: // 0xFF
+        default: // core::sld::kColour
             set_colour(low, colour, max_colour);
             break;
         }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <sld_format.h>
 
 namespace tools {
 
@@ -96,12 +97,12 @@ SldBytes& SldBytes::head(uint8_t low, uint8_t high) {
 }
 
 SldBytes& SldBytes::header(int16_t high_x, int16_t high_y, int level, bool big_endian) {
-    const char* id = "AutoCAD Slide\r\n\x1a";
-    m_bytes.insert(m_bytes.end(), id, id + 17);
-    raw({0x56, static_cast<uint8_t>(level)});
-    m_big_endian = big_endian && level != 1;
+    const char* id = core::sld::kSignature;
+    m_bytes.insert(m_bytes.end(), id, id + core::sld::kSignatureLength);
+    raw({core::sld::kTypeIndicator, static_cast<uint8_t>(level)});
+    m_big_endian = big_endian && level != core::sld::kOldLevel;
     word(high_x).word(high_y);
-    if (level == 1) {
+    if (level == core::sld::kOldLevel) {
         // Aspect ratio as a double, the hardware-fill flag and a filler byte.
         double ratio = high_y ? static_cast<double>(high_x) / high_y : 1.0;
         uint8_t b[8];
@@ -115,11 +116,11 @@ SldBytes& SldBytes::header(int16_t high_x, int16_t high_y, int level, bool big_e
     } else {
         word(static_cast<int16_t>(ratio & 0xFFFF)).word(static_cast<int16_t>(ratio >> 16));
     }
-    return word(0).word(0x1234);
+    return word(0).word(static_cast<int16_t>(core::sld::kByteOrderTest));
 }
 
 SldBytes& SldBytes::colour(uint8_t c) {
-    return head(c, 0xFF);
+    return head(c, core::sld::kColour);
 }
 
 SldBytes& SldBytes::vector(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -129,26 +130,26 @@ SldBytes& SldBytes::vector(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 SldBytes& SldBytes::offset_vector(int8_t dx1, int8_t dy1, int8_t dx2, int8_t dy2) {
-    head(static_cast<uint8_t>(dx1), 0xFB);
+    head(static_cast<uint8_t>(dx1), core::sld::kOffsetVector);
     return raw({static_cast<uint8_t>(dy1), static_cast<uint8_t>(dx2), static_cast<uint8_t>(dy2)});
 }
 
 SldBytes& SldBytes::endpoint_vector(int8_t dx, int8_t dy) {
-    head(static_cast<uint8_t>(dx), 0xFE);
+    head(static_cast<uint8_t>(dx), core::sld::kCommonEndpoint);
     return raw({static_cast<uint8_t>(dy)});
 }
 
 SldBytes& SldBytes::fill(const std::vector<std::pair<int16_t, int16_t>>& vertices, int count) {
-    head(0, 0xFD)
+    head(0, core::sld::kSolidFill)
         .word(static_cast<int16_t>(count < 0 ? static_cast<int>(vertices.size()) : count))
         .word(-1);
     for (const auto& [x, y] : vertices)
-        head(0, 0xFD).word(x).word(y);
-    return head(0, 0xFD).word(0).word(-1);
+        head(0, core::sld::kSolidFill).word(x).word(y);
+    return head(0, core::sld::kSolidFill).word(0).word(-1);
 }
 
 SldBytes& SldBytes::end() {
-    return head(0, 0xFC);
+    return head(0, core::sld::kEndOfFile);
 }
 
 SldBytes& SldBytes::rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -125,7 +125,7 @@ class TerminalProbe {
         // The probe runs under a shell of its own that outlives it whatever ends it, and stops
         // and goes on with it as one job.
         type("cd " + m_folder.path() + " && bash -c 'trap true INT; stty -a > before.stty; " +
-             "LUMIVOX_DISPLAY=terminal " + probe() + " answers " + kSlide +
+             "LUMIVOX_DISPLAY=terminal " + probe() + " " + m_folder.file("answers") + " " + kSlide +
              "; echo EXIT=$? > exit.txt; stty -a > after.stty'");
     }
 
@@ -151,7 +151,9 @@ class TerminalProbe {
                !read_text(file("before.stty")).empty();
     }
     void signal(const char* name) const {
-        command_output("pkill -" + std::string(name) + " -f '^" + probe() + " answers'");
+        // Only this probe: other tests may run probes of their own at the same time.
+        command_output("pkill -" + std::string(name) + " -f '^" + probe() + " " +
+                       file("answers") + "'");
     }
 
   private:

@@ -1,0 +1,46 @@
+// What the host's file system and C library give beyond standard C: kernel copies, positioned
+// reads and writes, mode bits, flushing to the disk, the heap's figures. Paths are host paths.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace platform::dos {
+
+// A copy by the kernel between the streams' positions, which move past what was copied.
+// Unavailable when the kernel cannot copy these files (another kind of file, an old kernel)
+// and nothing was copied; Failed when an error came later.
+enum class KernelCopy { Done, Unavailable, Failed };
+KernelCopy kernel_copy(std::FILE* from, std::FILE* to);
+
+// Reads or writes exactly `size` bytes at a position of the stream's file, leaving the stream's
+// own position alone; false on a short read or write.
+bool read_at(std::FILE* f, void* data, size_t size, int64_t position);
+bool write_at(std::FILE* f, const void* data, size_t size, int64_t position);
+
+// The permission bits of a file (following links), or nullopt when it does not exist.
+std::optional<unsigned> file_mode(const std::string& path);
+// The size of a file in bytes, or nullopt when it cannot be asked.
+std::optional<int64_t> file_size(const std::string& path);
+// True when anything (a link too, even a broken one) has this name.
+bool name_taken(const std::string& path);
+
+// Gives a file or an open stream's file the permission bits; false when the host refuses.
+bool set_mode(const std::string& path, unsigned mode);
+bool set_mode(std::FILE* f, unsigned mode);
+// The bits a new file gets: 0666 less the process's file-creation mask.
+unsigned new_file_mode();
+
+// Writes the stream's buffer and has the kernel put the file on the disk; false on failure.
+bool flush_to_disk(std::FILE* f);
+
+// Bytes of the heap in use now.
+size_t heap_in_use();
+
+// The running program's process number.
+long process_id();
+
+} // namespace platform::dos
