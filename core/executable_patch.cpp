@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <dos/dos_paths.h>
-#include <string>
 #include <dos/host_files.h>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace core {
@@ -56,8 +56,8 @@ int16_t patch_through_copy(const std::string& path, const char* marker, int16_t 
     int16_t result =
         f ? patch_stream(f, marker, displacement, data, length, position) : kCannotOpen;
     if (f && std::fclose(f) != 0 && result == kWritten) result = kCannotOpen;
-    if (result == kWritten && (!platform::dos::set_mode(copy, *mode) ||
-                               std::rename(copy.c_str(), path.c_str()) != 0))
+    if (result == kWritten &&
+        (!platform::dos::set_mode(copy, *mode) || std::rename(copy.c_str(), path.c_str()) != 0))
         result = kCannotOpen;
     if (result != kWritten) std::remove(copy.c_str());
     return result;

@@ -8,8 +8,8 @@
 #include "presentation.h"
 
 #include <dos/dos_paths.h>
-#include <string>
 #include <dos/host_files.h>
+#include <string>
 #include <vector>
 
 namespace core {

@@ -15,10 +15,10 @@
 #include <cctype>
 #include <cstdio>
 #include <dos/dos_paths.h>
-#include <dos/own_executable.h>
-#include <string>
 #include <dos/host_files.h>
+#include <dos/own_executable.h>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace maker {

@@ -161,7 +161,9 @@ void draw_slide(FILE* stream, int16_t colour) {
     SlideReader in(stream);
     int level;
     int16_t high_x, high_y;
-    if (!in.skip(core::sld::kBytesBeforeLevel) || !in.byte(level) || !in.word(high_x) || !in.word(high_y)) return;
+    if (!in.skip(core::sld::kBytesBeforeLevel) || !in.byte(level) || !in.word(high_x) ||
+        !in.word(high_y))
+        return;
     if (level == core::sld::kOldLevel) {
         if (!in.skip(core::sld::kOldHeaderRest)) return;
     } else {

@@ -60,12 +60,18 @@ Glyph16 box(const uint8_t* w) {
         if (w[0] == 2)
             vertical(g, x, 0, across_v ? kDoubleY[0] : any_horizontal ? kDoubleY[1] : kMidY);
         if (w[1] == 2)
-            vertical(g, x, across_v ? kDoubleY[1] : any_horizontal ? kDoubleY[0] : kMidY,
+            vertical(g, x,
+                     across_v         ? kDoubleY[1]
+                     : any_horizontal ? kDoubleY[0]
+                                      : kMidY,
                      kGlyphHeight - 1);
         if (w[2] == 2)
             horizontal(g, y, 0, across_h ? kDoubleX[0] : any_vertical ? kDoubleX[1] : kMidX);
         if (w[3] == 2)
-            horizontal(g, y, across_h ? kDoubleX[1] : any_vertical ? kDoubleX[0] : kMidX,
+            horizontal(g, y,
+                       across_h       ? kDoubleX[1]
+                       : any_vertical ? kDoubleX[0]
+                                      : kMidX,
                        kGlyphWidth - 1);
     }
     return g;
@@ -139,7 +145,8 @@ Glyph16 hollow_box() {
 Glyph16 make(int code) {
     if (code >= 0x20 && code <= 0x7E) return doubled(static_cast<unsigned char>(code));
     if (code >= 0xB3 && code <= 0xDA) return box(kBoxes[code - 0xB3]);
-    if (code >= 0x80 && code <= 0xA5) return doubled(static_cast<unsigned char>(kBaseLetters[code - 0x80]));
+    if (code >= 0x80 && code <= 0xA5)
+        return doubled(static_cast<unsigned char>(kBaseLetters[code - 0x80]));
     switch (code) {
     case 0x00:
     case 0xFF:

@@ -25,8 +25,7 @@ namespace {
 #define LUMIVOX_MOUSE_ON "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"
 #define LUMIVOX_MOUSE_OFF "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"
 
-constexpr const char* kGraphicsEnter =
-    "\x1b[?1049h\x1b[?25l" LUMIVOX_MOUSE_ON "\x1b[0;40m\x1b[2J";
+constexpr const char* kGraphicsEnter = "\x1b[?1049h\x1b[?25l" LUMIVOX_MOUSE_ON "\x1b[0;40m\x1b[2J";
 constexpr const char* kGraphicsLeave = LUMIVOX_MOUSE_OFF "\x1b[0m\x1b[?25h\x1b[?1049l";
 // ncurses puts its own screen up again; these bytes only add what it does not know about.
 constexpr const char* kTextEnter = "\x1b[?1049h" LUMIVOX_MOUSE_ON;

@@ -81,7 +81,8 @@ void stop_and_resume(int) {
 }
 
 void install(int signal_number, void (*handler)(int)) {
-    struct sigaction now {}, old{};
+    struct sigaction now {
+    }, old{};
     now.sa_handler = handler;
     sigemptyset(&now.sa_mask);
     // No SA_RESTART: a wait for input wakes up, so the screen is repainted after fg.

@@ -167,7 +167,8 @@ class WindowHost : public Host {
             handle(e);
         if (m_window) {
             Uint32 held = SDL_GetMouseState(nullptr, nullptr);
-            mouse::buttons_held((held & SDL_BUTTON_LMASK ? 1 : 0) | (held & SDL_BUTTON_RMASK ? 2 : 0));
+            mouse::buttons_held((held & SDL_BUTTON_LMASK ? 1 : 0) |
+                                (held & SDL_BUTTON_RMASK ? 2 : 0));
         }
     }
 
@@ -220,9 +221,10 @@ class WindowHost : public Host {
         static textui::CellScreen blank;
         const textui::CellScreen* cells = m_cells ? m_cells : &blank;
         bool cursor = m_mode == Mode::Text && textui::cursor_visible();
-        uint64_t state = cells->generation * 4 + static_cast<uint64_t>(m_mode) +
-                         (cursor ? (uint64_t{1} << 62) : 0) +
-                         (static_cast<uint64_t>(textui::cursor_row() * 80 + textui::cursor_column()) << 48);
+        uint64_t state =
+            cells->generation * 4 + static_cast<uint64_t>(m_mode) +
+            (cursor ? (uint64_t{1} << 62) : 0) +
+            (static_cast<uint64_t>(textui::cursor_row() * 80 + textui::cursor_column()) << 48);
         if (state == m_shown_text) return;
         m_shown_text = state;
         m_argb.assign(static_cast<size_t>(kTextWidth) * kTextHeight, 0xFF000000u);
@@ -245,7 +247,8 @@ class WindowHost : public Host {
             for (int c = 0; c < textui::kColumns; ++c) {
                 textui::TextCell cell = cells.at(r, c);
                 uint32_t fg = 0xFF000000u | graphics::palette_rgb(colours, cell.attribute & 0x0F);
-                uint32_t bg = 0xFF000000u | graphics::palette_rgb(colours, (cell.attribute >> 4) & 0x0F);
+                uint32_t bg =
+                    0xFF000000u | graphics::palette_rgb(colours, (cell.attribute >> 4) & 0x0F);
                 const Glyph16& g = cp437_glyph(cell.character);
                 bool under = cursor && r == textui::cursor_row() && c == textui::cursor_column();
                 for (int y = 0; y < kGlyphHeight; ++y) {
@@ -284,7 +287,8 @@ class WindowHost : public Host {
     // in graphics mode, cells of the text screen otherwise.
     void pointer_to(int lx, int ly) {
         if (m_mode == Mode::Graphics && m_fb)
-            mouse::pointer_moved(lx * m_fb->width / kLogicalWidth, ly * m_fb->height / kLogicalHeight);
+            mouse::pointer_moved(lx * m_fb->width / kLogicalWidth,
+                                 ly * m_fb->height / kLogicalHeight);
         else if (m_mode == Mode::Text)
             mouse::pointer_moved(lx * textui::kColumns / kLogicalWidth,
                                  ly * textui::kRows / kLogicalHeight);

@@ -57,8 +57,8 @@ void advance_virtual_clock(uint32_t ticks) {
 int milliseconds_to_next_tick() {
     if (is_virtual()) return 0;
     double ticks = seconds_since_midnight() * kTicksPerDay / 86400.0;
-    double left = (static_cast<double>(static_cast<uint64_t>(ticks)) + 1.0 - ticks) * 86400.0 /
-                  kTicksPerDay;
+    double left =
+        (static_cast<double>(static_cast<uint64_t>(ticks)) + 1.0 - ticks) * 86400.0 / kTicksPerDay;
     // Rounded up, so that a wait never ends a moment before the tick and spins on it.
     return static_cast<int>(left * 1000.0) + 1;
 }

@@ -53,7 +53,8 @@ int run(std::vector<std::string> argv, bool shell_prompt) {
     std::fflush(stdout);
     std::fflush(stderr);
     host().begin_child();
-    struct sigaction ignore {}, fallback{}, old_int{}, old_quit{}, old_child{};
+    struct sigaction ignore {
+    }, fallback{}, old_int{}, old_quit{}, old_child{};
     ignore.sa_handler = SIG_IGN;
     fallback.sa_handler = SIG_DFL;
     sigaction(SIGINT, &ignore, &old_int);

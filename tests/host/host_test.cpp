@@ -136,7 +136,9 @@ class TerminalProbe {
     }
     TmuxSession& tmux() { return m_tmux; }
     std::string file(const std::string& name) const { return m_folder.file(name); }
-    bool answered(const std::string& text) const { return wait_for_file_text(file("answers"), text); }
+    bool answered(const std::string& text) const {
+        return wait_for_file_text(file("answers"), text);
+    }
 
     // The probe's exit line, once the shell wrote the modes after it.
     std::string exit_line() const {
@@ -152,8 +154,8 @@ class TerminalProbe {
     }
     void signal(const char* name) const {
         // Only this probe: other tests may run probes of their own at the same time.
-        command_output("pkill -" + std::string(name) + " -f '^" + probe() + " " +
-                       file("answers") + "'");
+        command_output("pkill -" + std::string(name) + " -f '^" + probe() + " " + file("answers") +
+                       "'");
     }
 
   private:

@@ -1,8 +1,8 @@
 // The software graphics library: clipping, write modes, fills, bars, text and saved images.
 #include "headless_graphics.h"
 
-#include <graphics/font8x8.h>
 #include <graphics/bgi.h>
+#include <graphics/font8x8.h>
 
 using namespace testing_support;
 namespace gfx = platform::graphics;
@@ -12,8 +12,11 @@ TEST(GraphicsLibrary, StartReportsTheAdapterAndItsLimits) {
         const char* adapter;
         int max_x, max_y, max_colour, mode;
     };
-    const Case cases[] = {{"vga", 639, 479, 15, 2}, {"ega", 639, 349, 15, 1}, {"cga", 639, 199, 1, 4},
-                          {"mcga", 639, 479, 1, 5}, {"herc", 719, 347, 1, 0}};
+    const Case cases[] = {{"vga", 639, 479, 15, 2},
+                          {"ega", 639, 349, 15, 1},
+                          {"cga", 639, 199, 1, 4},
+                          {"mcga", 639, 479, 1, 5},
+                          {"herc", 719, 347, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.adapter);
         HeadlessGraphics g(c.adapter);
@@ -49,7 +52,8 @@ TEST(GraphicsLibrary, LinesThickLinesAndExclusiveOr) {
     HeadlessGraphics g("vga");
     gfx::set_color(4);
     gfx::line(10, 10, 20, 10);
-    for (int x = 10; x <= 20; ++x) EXPECT_EQ(g.pixel(x, 10), 4);
+    for (int x = 10; x <= 20; ++x)
+        EXPECT_EQ(g.pixel(x, 10), 4);
     EXPECT_EQ(g.lit(), 11);
     gfx::set_line_style(gfx::SolidLine, 0, gfx::kThickWidth);
     gfx::line(10, 50, 20, 50);
@@ -82,7 +86,8 @@ TEST(GraphicsLibrary, FillsAndBars) {
     gfx::bar(300, 300, 309, 309);
     int in_bar = 0;
     for (int y = 295; y < 315; ++y)
-        for (int x = 295; x < 315; ++x) in_bar += g.pixel(x, y) == 2;
+        for (int x = 295; x < 315; ++x)
+            in_bar += g.pixel(x, y) == 2;
     EXPECT_EQ(in_bar, 100) << "a bar is its rectangle, without outline";
 }
 
@@ -92,7 +97,8 @@ TEST(GraphicsLibrary, TextFollowsTheGlyphsSizesAndJustification) {
     gfx::out_text_xy(0, 0, "A");
     const uint8_t* rows = gfx::glyph_rows('A');
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(g.pixel(x, y) != 0, (rows[y] & (0x80 >> x)) != 0) << x << "," << y;
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(g.pixel(x, y) != 0, (rows[y] & (0x80 >> x)) != 0) << x << "," << y;
     EXPECT_EQ(gfx::text_width("ABC"), 24);
 
     gfx::clear_device();
@@ -115,7 +121,8 @@ TEST(GraphicsLibrary, TextFollowsTheGlyphsSizesAndJustification) {
     EXPECT_LE(lowest, 99);
     EXPECT_GE(leftmost, 304);
     EXPECT_LE(rightmost, 335);
-    for (char c = 32; c < 127; ++c) EXPECT_NE(gfx::glyph_rows(static_cast<unsigned char>(c)), nullptr);
+    for (char c = 32; c < 127; ++c)
+        EXPECT_NE(gfx::glyph_rows(static_cast<unsigned char>(c)), nullptr);
 }
 
 TEST(GraphicsLibrary, SavedImagesComeBackInCopyAndExclusiveOrModes) {

@@ -2,8 +2,8 @@
 // the screen while a widget waits for its answer.
 #pragma once
 
-#include <bios/keyboard.h>
 #include <backends/headless_host.h>
+#include <bios/keyboard.h>
 #include <textui/cell_screen.h>
 #include <textui/text_keys.h>
 #include <textui/text_kit.h>

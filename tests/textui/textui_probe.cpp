@@ -4,9 +4,9 @@
 #include <pick_list.h>
 #include <settings_record.h>
 
+#include <backends/host_choice.h>
 #include <cstdio>
 #include <fstream>
-#include <backends/host_choice.h>
 #include <textui/menu.h>
 #include <textui/text_kit.h>
 #include <textui/text_mouse.h>

@@ -1,10 +1,10 @@
 // Opens the real window, draws a slide, says "ready", and prints the BIOS code of each key it
 // gets until Esc.
+#include <backends/host_choice.h>
+#include <backends/window_host.h>
 #include <bios/keyboard.h>
 #include <cstdio>
 #include <graphics/bgi.h>
-#include <backends/host_choice.h>
-#include <backends/window_host.h>
 #include <graphics_startup.h>
 #include <slide_renderer.h>
 

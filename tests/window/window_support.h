@@ -92,7 +92,7 @@ inline void settle() {
 
 // Screenshots until one satisfies the test, for up to 25 s: a sanitizer build starts slowly.
 inline Picture wait_for_screen(const XvfbSession& x, const std::string& path,
-                        const std::function<bool(const Picture&)>& test) {
+                               const std::function<bool(const Picture&)>& test) {
     Picture shot;
     for (int i = 0; i < 60; ++i) {
         shot = x.screenshot(path);
@@ -101,7 +101,6 @@ inline Picture wait_for_screen(const XvfbSession& x, const std::string& path,
     }
     return shot;
 }
-
 
 struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;

@@ -1,0 +1,204 @@
+// The house rules, checked over the tree: only the platform talks to the host's headers, the
+// platform's folders depend on each other without loops, and the sources keep their format.
+#include <program_runner.h>
+#include <temp_folder.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Folders whose code must reach the host only through the platform.
+const char* const kAboveThePlatform[] = {"core", "show",     "player",  "compiler", "maker",
+                                         "dump", "designer", "checker", "web"};
+
+bool is_source(const fs::path& p) {
+    return p.extension() == ".cpp" || p.extension() == ".h";
+}
+
+std::vector<fs::path> sources_under(const fs::path& folder) {
+    std::vector<fs::path> out;
+    if (!fs::is_directory(folder)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file() && is_source(e.path())) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Each include of a file: its line number and the name between the brackets or quotes.
+std::vector<std::pair<int, std::string>> includes(const fs::path& file) {
+    static const std::regex kInclude(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    std::vector<std::pair<int, std::string>> out;
+    std::ifstream in(file);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        std::smatch m;
+        if (std::regex_search(line, m, kInclude)) out.emplace_back(n, m[1]);
+    }
+    return out;
+}
+
+bool host_header(const std::string& name) {
+    static const std::set<std::string> kHeaders = {"SDL.h",    "curses.h", "ncurses.h", "png.h",
+                                                   "unistd.h", "fcntl.h",  "dirent.h",  "signal.h",
+                                                   "csignal",  "poll.h",   "termios.h", "malloc.h"};
+    return kHeaders.count(name) > 0 || name.rfind("sys/", 0) == 0 || name.rfind("SDL2/", 0) == 0 ||
+           name.rfind("ncursesw/", 0) == 0;
+}
+
+// "file:line: <header>" for every host header included above the platform.
+std::vector<std::string> host_headers_above_platform(const fs::path& root) {
+    std::vector<std::string> found;
+    for (const char* folder : kAboveThePlatform)
+        for (const fs::path& file : sources_under(root / folder))
+            for (const auto& [line, name] : includes(file))
+                if (host_header(name))
+                    found.push_back(fs::relative(file, root).string() + ":" + std::to_string(line) +
+                                    ": <" + name + ">");
+    return found;
+}
+
+// The folders of the platform that each folder's files include, and the loops among them
+// ("a -> b -> a").
+std::vector<std::string> platform_loops(const fs::path& root) {
+    const fs::path platform = root / "platform";
+    std::set<std::string> folders;
+    for (const auto& e : fs::directory_iterator(platform))
+        if (e.is_directory()) folders.insert(e.path().filename().string());
+    std::map<std::string, std::set<std::string>> uses;
+    for (const std::string& folder : folders)
+        for (const fs::path& file : sources_under(platform / folder))
+            for (const auto& [line, name] : includes(file)) {
+                std::string first = name.substr(0, name.find('/'));
+                if (first == "..") {
+                    std::string rest = name.substr(3);
+                    first = rest.substr(0, rest.find('/'));
+                }
+                if (name.find('/') != std::string::npos && folders.count(first) && first != folder)
+                    uses[folder].insert(first);
+            }
+    std::vector<std::string> loops;
+    std::vector<std::string> path;
+    std::set<std::string> done;
+    std::function<void(const std::string&)> visit = [&](const std::string& f) {
+        auto on_path = std::find(path.begin(), path.end(), f);
+        if (on_path != path.end()) {
+            std::string loop;
+            for (auto i = on_path; i != path.end(); ++i)
+                loop += *i + " -> ";
+            loops.push_back(loop + f);
+            return;
+        }
+        if (done.count(f)) return;
+        path.push_back(f);
+        for (const std::string& next : uses[f])
+            visit(next);
+        path.pop_back();
+        done.insert(f);
+    };
+    for (const std::string& f : folders)
+        visit(f);
+    return loops;
+}
+
+// clang-format's verdict on files: empty when every one is formatted, else its complaints.
+std::string format_problems(const fs::path& root, const std::vector<fs::path>& files) {
+    std::string list;
+    for (const fs::path& f : files)
+        list += " '" + f.string() + "'";
+    // One line for each file with a complaint, and one more whenever clang-format failed
+    // (also when it is missing).
+    return command_output("cd '" + root.string() + "' && { clang-format --dry-run --Werror" + list +
+                          " 2>&1 || echo 'clang-format: failed'; } | "
+                          "sed -n 's/^\\([^:]*\\):[0-9]*:[0-9]*: error.*/\\1: unformatted/p; "
+                          "/^clang-format: failed/p' | sort -u");
+}
+
+std::vector<fs::path> all_sources(const fs::path& root) {
+    std::vector<fs::path> all;
+    for (const char* folder : {"core", "show", "platform", "player", "compiler", "maker", "dump",
+                               "designer", "checker", "web", "tools", "tests", "bench", "fuzz"}) {
+        std::vector<fs::path> some = sources_under(root / folder);
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+}
+
+void write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+} // namespace
+
+TEST(HouseRules, OnlyThePlatformIncludesTheHostsHeaders) {
+    EXPECT_EQ(joined(host_headers_above_platform(LUMIVOX_SOURCE_DIR)), "");
+}
+
+TEST(HouseRules, ThePlatformsFoldersHaveNoLoops) {
+    EXPECT_EQ(joined(platform_loops(LUMIVOX_SOURCE_DIR)), "");
+}
+
+TEST(HouseRules, SourcesAreFormatted) {
+    std::vector<fs::path> files = all_sources(LUMIVOX_SOURCE_DIR);
+    ASSERT_GT(files.size(), 100u);
+    EXPECT_EQ(format_problems(LUMIVOX_SOURCE_DIR, files), "");
+}
+
+// The checks themselves, on small trees that break each rule once.
+TEST(HouseRules, EachCheckFindsWhatBreaksItsRule) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* finding; // what the check reports; empty for a file that keeps the rules
+    };
+    const Case includes_above[] = {
+        {"core/a.cpp", "#include <unistd.h>\n", "core/a.cpp:1: <unistd.h>"},
+        {"show/b.cpp", "// b\n#include <sys/stat.h>\n", "show/b.cpp:2: <sys/stat.h>"},
+        {"player/c.h", "#include <SDL.h>\n", "player/c.h:1: <SDL.h>"},
+        {"dump/d.cpp", "#include <curses.h>\n", "dump/d.cpp:1: <curses.h>"},
+        {"maker/e.cpp", "#  include <png.h>\n", "maker/e.cpp:1: <png.h>"},
+        {"core/f.cpp", "#include <dos/host_files.h>\n#include <cstdio>\n", ""},
+        {"platform/dos/g.cpp", "#include <unistd.h>\n", ""},
+    };
+    for (const Case& c : includes_above) {
+        SCOPED_TRACE(c.file);
+        TempFolder tree;
+        write(fs::path(tree.path()) / c.file, c.text);
+        std::string expected = *c.finding ? std::string(c.finding) + "\n" : "";
+        EXPECT_EQ(joined(host_headers_above_platform(tree.path())), expected);
+    }
+
+    TempFolder tree;
+    fs::path root(tree.path());
+    write(root / "platform/mouse/m.cpp", "#include <host/host.h>\n");
+    write(root / "platform/graphics/g.cpp", "#include <mouse/mouse_driver.h>\n");
+    write(root / "platform/host/h.cpp", "#include \"host.h\"\n");
+    EXPECT_EQ(joined(platform_loops(tree.path())), "");
+    write(root / "platform/mouse/bad.cpp", "#include <graphics/bgi.h>\n");
+    EXPECT_EQ(joined(platform_loops(tree.path())), "graphics -> mouse -> graphics\n");
+
+    fs::copy_file(fs::path(LUMIVOX_SOURCE_DIR) / ".clang-format", root / ".clang-format");
+    write(root / "good.cpp", "int f() {\n    return 1;\n}\n");
+    EXPECT_EQ(format_problems(root, {"good.cpp"}), "");
+    write(root / "bad.cpp", "int f() {\n  return  1;\n}\n");
+    EXPECT_NE(format_problems(root, {"bad.cpp"}), "");
+}
