@@ -10,6 +10,7 @@
 #include <presentation_reader.h>
 #include <program_runner.h>
 #include <show_runner.h>
+#include <sld_writer.h>
 #include <temp_folder.h>
 #include <textui/cell_screen.h>
 #include <textui/text_kit.h>
@@ -252,4 +253,29 @@ TEST(TerminalHost, CtrlZGivesTheShellACleanTerminalAndFgRepaints) {
         EXPECT_TRUE(p.modes_restored());
         EXPECT_EQ(p.tmux().query("#{alternate_on}"), "0\n");
     }
+}
+
+TEST(ChildProgram, ACommandReturnsToTheSlideWhenSIGCHLDWasIgnored) {
+    TempFolder folder;
+    tools::SldBytes s;
+    s.header(639, 479).colour(3).fill({{0, 0}, {300, 0}, {300, 479}, {0, 479}}).end();
+    s.write(folder.file("A.SLD"));
+    LvpBytes p = LvpBytes::plain(1);
+    p.slide(1, "A").command(1, "echo ran", false, {0, 0, 4000, 10000});
+    p.exit(1, {6000, 0, 10000, 10000}).end().write(folder.file("SHOW.LVP"));
+    std::ofstream(folder.file("script.txt")) << "click 100 240\nsnap back\nclick 500 240\n";
+    RunOptions options;
+    options.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
+                   "LUMIVOX_INPUT=" + folder.file("script.txt"),
+                   "LUMIVOX_SNAPSHOTS=" + folder.path()};
+    options.cwd = folder.path();
+    options.timeout_seconds = 20;
+    // Some launchers start programs with SIGCHLD ignored; an exec keeps it so.
+    RunResult r =
+        run("/bin/sh", {"-c", "trap '' CHLD; exec " + program("lumishow") + " SHOW"}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ran\n"), std::string::npos);
+    Picture back = read_picture(folder.file("back.png"));
+    ASSERT_FALSE(back.empty());
+    EXPECT_TRUE(back.lit(100, 240)) << "the slide is drawn again after the command";
 }
