@@ -48,13 +48,6 @@ bool wait_for_file_text(const std::string& path, const std::string& text) {
     return false;
 }
 
-int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 bool has_braille(const std::vector<std::string>& rows) {
     for (const std::string& r : rows)
         if (r.find("\xE2\xA3") != std::string::npos || r.find("\xE2\xA0") != std::string::npos)
