@@ -33,6 +33,16 @@ constexpr const char* kChildLine = "A program is running in the terminal.";
 
 enum class Mode { Console, Text, Graphics, Child };
 
+// What the text picture in the window was last drawn from.
+struct TextShown {
+    const textui::CellScreen* cells = nullptr;
+    uint64_t generation = ~uint64_t{0};
+    Mode mode = Mode::Console;
+    bool cursor = false;
+    int row = -1, column = -1;
+    bool operator==(const TextShown&) const = default;
+};
+
 class WindowHost : public Host {
   public:
     WindowHost() { keep_terminal(); }
@@ -200,8 +210,7 @@ class WindowHost : public Host {
             m_console_raw = false;
         }
         m_mode = mode;
-        m_shown_picture = ~uint64_t{0};
-        m_shown_text = ~uint64_t{0};
+        refresh();
         present();
     }
 
@@ -221,10 +230,8 @@ class WindowHost : public Host {
         static textui::CellScreen blank;
         const textui::CellScreen* cells = m_cells ? m_cells : &blank;
         bool cursor = m_mode == Mode::Text && textui::cursor_visible();
-        uint64_t state =
-            cells->generation * 4 + static_cast<uint64_t>(m_mode) +
-            (cursor ? (uint64_t{1} << 62) : 0) +
-            (static_cast<uint64_t>(textui::cursor_row() * 80 + textui::cursor_column()) << 48);
+        TextShown state{cells,  cells->generation,    m_mode,
+                        cursor, textui::cursor_row(), textui::cursor_column()};
         if (state == m_shown_text) return;
         m_shown_text = state;
         m_argb.assign(static_cast<size_t>(kTextWidth) * kTextHeight, 0xFF000000u);
@@ -331,7 +338,7 @@ class WindowHost : public Host {
 
     void refresh() {
         m_shown_picture = ~uint64_t{0};
-        m_shown_text = ~uint64_t{0};
+        m_shown_text = TextShown{};
     }
 
     SDL_Window* m_window = nullptr;
@@ -347,7 +354,7 @@ class WindowHost : public Host {
     graphics::Framebuffer* m_fb = nullptr;
     textui::CellScreen* m_cells = nullptr;
     uint64_t m_shown_picture = 0;
-    uint64_t m_shown_text = 0;
+    TextShown m_shown_text;
     std::vector<uint32_t> m_argb;
 };
 
