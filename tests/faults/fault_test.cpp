@@ -97,6 +97,7 @@ TEST(Faults, CompileKilledAtRandomPointsLosesNothing) {
 }
 
 TEST(Faults, SaveAndCompileInReadOnlyFoldersFailCleanly) {
+    if (!can_change_user()) GTEST_SKIP() << "needs root: the folders are tried as another user";
     TempFolder folder;
     write_big_show(2, 100);
     fs::create_directory("locked");
@@ -124,6 +125,7 @@ TEST(Faults, SaveAndCompileInReadOnlyFoldersFailCleanly) {
 }
 
 TEST(Faults, InputsThatAreFoldersOrUnreadable) {
+    if (!can_change_user()) GTEST_SKIP() << "needs root: the files are tried as another user";
     TempFolder folder;
     fs::create_directory("DIR.LVP");
     write_big_show(1, 100);

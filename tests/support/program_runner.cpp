@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,8 +32,52 @@ std::string command_output(const std::string& command) {
     return out;
 }
 
-RunResult run(const std::string& path, const std::vector<std::string>& args,
+bool can_change_user() {
+    return geteuid() == 0;
+}
+
+namespace {
+
+// A folder under the system's temporary folder, open to every user, with copies of the built
+// programs (lumimake finds the player beside itself); removed when the test program ends.
+class StagedPrograms {
+  public:
+    ~StagedPrograms() {
+        std::error_code ignored;
+        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
+    }
+    std::string path_of(const std::string& path) {
+        namespace fs = std::filesystem;
+        const fs::path built(LUMIVOX_BIN_DIR);
+        if (fs::path(path).parent_path() != built) return path;
+        if (m_folder.empty()) {
+            char pattern[] = "/tmp/lumivox-staged-XXXXXX";
+            if (!mkdtemp(pattern)) return path;
+            m_folder = pattern;
+            ::chmod(pattern, 0755);
+        }
+        for (const fs::path& p : {fs::path(path), built / "lumishow"}) {
+            fs::path copy = fs::path(m_folder) / p.filename();
+            std::error_code ignored;
+            if (!fs::exists(copy))
+                fs::copy_file(p, copy, fs::copy_options::overwrite_existing, ignored);
+            ::chmod(copy.c_str(), 0755);
+        }
+        return (fs::path(m_folder) / fs::path(path).filename()).string();
+    }
+
+  private:
+    std::string m_folder;
+};
+
+StagedPrograms g_staged;
+
+} // namespace
+
+RunResult run(const std::string& given_path, const std::vector<std::string>& args,
               const RunOptions& options) {
+    const std::string path =
+        options.user >= 0 && can_change_user() ? g_staged.path_of(given_path) : given_path;
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) return {};
     pid_t pid = fork();

@@ -18,7 +18,9 @@ struct RunOptions {
     std::string cwd;              // folder to run in (default: the current one)
     int timeout_seconds = 60;
     long file_size_limit = -1; // RLIMIT_FSIZE in bytes for the child (SIGXFSZ ignored)
-    int user = -1;             // run as this user id (root can then meet permissions)
+    // Run as this user id (root can then meet permissions). The built programs are run from
+    // copies in a folder that user can reach, whatever the folders above the build allow.
+    int user = -1;
 };
 
 // The path of a built program in the build's bin folder.
@@ -32,5 +34,8 @@ std::string command_output(const std::string& command);
 
 // A user id without rights on files it does not own, for tests of permissions.
 inline constexpr int kNobody = 65534;
+
+// True when the tests may run programs as another user (they run as root).
+bool can_change_user();
 
 } // namespace testing_support

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# `make test` as people run it: a clone inside a folder only its owner may enter (as /root is),
+# the same clone as a normal user, and on two cores. Each run's summary is printed; any failure
+# fails the script.
+set -euo pipefail
+source_tree=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 0700 "$work"
+git clone -q "$source_tree" "$work/lumivox"
+# The real slides sit beside the project, as they do beside every checkout of it.
+if [ -d "$source_tree/../shared" ]; then ln -s "$(cd "$source_tree/../shared" && pwd)" "$work/shared"; fi
+
+summary() { grep -E 'tests passed|tests failed|\(Skipped\)|Not Run' "$1" || true; }
+
+echo "== as $(id -un) in a folder of mode 0700"
+make -C "$work/lumivox" test > "$work/root.log" 2>&1 || { tail -n 60 "$work/root.log"; exit 1; }
+summary "$work/root.log"
+
+user=65534
+echo "== as user $user, with a home of its own"
+chmod 0755 "$work"
+mkdir -p "$work/home"
+chown -R "$user:$user" "$work/lumivox" "$work/home"
+setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$work/home" \
+    make -C "$work/lumivox" test > "$work/user.log" 2>&1 || { tail -n 60 "$work/user.log"; exit 1; }
+summary "$work/user.log"
+grep -h -B1 -A2 'Skipped' "$work/lumivox/build/Testing/Temporary/LastTest.log" | grep -E 'needs|Skipped' || true
+
+echo "== on two cores (taskset -c 0,1), a build of its own"
+start=$(date +%s)
+taskset -c 0,1 make -C "$work/lumivox" test BUILD=build-2cores > "$work/two.log" 2>&1 ||
+    { tail -n 60 "$work/two.log"; exit 1; }
+summary "$work/two.log"
+echo "two cores: $(( $(date +%s) - start )) s for the build and the suite"
+grep -E '^ *[0-9]+/[0-9]+ Test' "$work/two.log" | sed -E 's/ +Passed +/ /' |
+    awk '{print $NF, $0}' | sort -rn | head -n 5 | cut -d' ' -f2- | sed 's/^/slowest: /'
