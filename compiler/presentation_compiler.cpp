@@ -5,6 +5,7 @@
 #include <file_utils.h>
 #include <path_utils.h>
 #include <presentation.h>
+#include <presentation_names.h>
 #include <presentation_reader.h>
 #include <presentation_writer.h>
 #include <slide_records.h>
@@ -12,17 +13,19 @@
 #include <cctype>
 #include <cstdio>
 #include <dos/dos_paths.h>
+#include <dos/host_files.h>
+#include <dos/temporary_files.h>
+#include <optional>
 #include <string>
 
 namespace compiler {
 
 namespace {
 
-constexpr const char* kTemporaryName = "LUMIVX$$";
-
 int fail_with_temporary(const std::string& temporary) {
     core::close_presentation_file();
-    platform::dos::remove_file(temporary);
+    std::remove(temporary.c_str());
+    platform::dos::keep(temporary);
     return 1;
 }
 
@@ -34,37 +37,47 @@ int compiler_main(int argc, char** argv) {
         std::printf("\nUsage:   LUMICOMP <infile> [<outfile>]\nExample: LUMICOMP MYFILE CMPFILE\n");
         return 1;
     }
-    const std::string input = argv[1];
-    if (core::read_presentation(input.c_str(), -1) <= 0) return 1;
+    const std::string input = core::presentation_to_read(argv[1]);
+    if (core::read_presentation(argv[1], -1) <= 0) return 1;
     if (core::presentation.compiled) {
         std::printf("\nThis presentation is already compiled.\n");
         return 1;
     }
-    const std::string output =
-        core::strip_extension(core::upper_case(argc == 3 ? argv[2] : argv[1])) + ".LVP";
+    // One name, one file: the one-argument form replaces exactly the file it read.
+    const std::string output = argc == 3 ? core::presentation_to_create(argv[2]) : input;
     if (argc == 3 && !core::ask_overwrite(output.c_str())) {
         std::printf("\n");
         return 1;
     }
+    const std::string target = core::replacement_target(output);
+    const std::optional<unsigned> old_mode = platform::dos::file_mode(target);
+    if (old_mode && !platform::dos::may_write(target)) {
+        std::printf("\nCan't create file: %s\n", output.c_str());
+        return 1;
+    }
 
-    const std::string temporary = std::string(kTemporaryName) + ".LVP";
-    if (!core::write_presentation(kTemporaryName, true, false))
+    // The compiled file is made under a name of its own beside the output and renamed over it
+    // when complete: the old output (in the one-argument form, the input) stays until then.
+    const std::string temporary = core::create_temporary_beside(output);
+    if (temporary.empty()) {
+        std::printf("\nCan't create file: %s\n", output.c_str());
+        return 1;
+    }
+    if (!core::write_presentation(temporary.c_str(), output.c_str(), true, true))
         return fail_with_temporary(temporary);
     std::printf("\n");
-    if (!core::append_slide_files(input.c_str(), 1, temporary.c_str()))
+    if (!core::append_slide_files(core::without_lvp(input).c_str(), 1, output.c_str()))
         return fail_with_temporary(temporary);
     if (std::fclose(core::presentation.file) != 0) {
         core::presentation.file = nullptr;
-        std::printf("\nCan't write file: %s\n", temporary.c_str());
+        std::printf("\nCan't write file: %s\n", output.c_str());
         return fail_with_temporary(temporary);
     }
     core::presentation.file = nullptr;
-    // One rename puts the complete file in place, so the old output (in the one-argument form,
-    // the input) is never deleted before its replacement is there.
-    if (!core::replace_file(temporary, output)) {
+    if (!platform::dos::set_mode(temporary, old_mode.value_or(platform::dos::new_file_mode())) ||
+        !core::replace_file(temporary, output)) {
         std::printf("\nCan't write file: %s\n", output.c_str());
-        platform::dos::remove_file(temporary);
-        return 1;
+        return fail_with_temporary(temporary);
     }
     std::printf("\n\nLumivox 1.00\n");
     return 0;

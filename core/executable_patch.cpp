@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dos/dos_paths.h>
 #include <dos/host_files.h>
+#include <dos/temporary_files.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,19 +48,23 @@ int16_t patch_through_copy(const std::string& path, const char* marker, int16_t 
                            const void* data, uint16_t length, int32_t position) {
     std::optional<unsigned> mode = platform::dos::file_mode(path);
     if (!mode) return kCannotOpen;
-    std::string copy = temporary_beside(path);
+    std::string copy = create_temporary_beside(path);
+    if (copy.empty()) return kCannotOpen;
     if (!copy_file(path, copy)) {
         std::remove(copy.c_str());
+        platform::dos::keep(copy);
         return kCannotOpen;
     }
     FILE* f = std::fopen(copy.c_str(), "r+b");
     int16_t result =
         f ? patch_stream(f, marker, displacement, data, length, position) : kCannotOpen;
     if (f && std::fclose(f) != 0 && result == kWritten) result = kCannotOpen;
-    if (result == kWritten &&
-        (!platform::dos::set_mode(copy, *mode) || std::rename(copy.c_str(), path.c_str()) != 0))
+    if (result == kWritten && (!platform::dos::set_mode(copy, *mode) || !replace_file(copy, path)))
         result = kCannotOpen;
-    if (result != kWritten) std::remove(copy.c_str());
+    if (result != kWritten) {
+        std::remove(copy.c_str());
+        platform::dos::keep(copy);
+    }
     return result;
 }
 

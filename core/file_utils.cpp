@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <dos/dos_paths.h>
 #include <dos/host_files.h>
+#include <dos/temporary_files.h>
+#include <path_utils.h>
 
 namespace core {
 
@@ -67,26 +69,81 @@ bool move_file(const std::string& source, const std::string& destination) {
     return true;
 }
 
-std::string temporary_beside(const std::string& path) {
-    std::string host = platform::dos::host_path(path);
-    for (unsigned n = 0;; ++n) {
-        std::string candidate =
-            host + ".tmp" + std::to_string(platform::dos::process_id()) + "-" + std::to_string(n);
-        if (!platform::dos::name_taken(candidate)) return candidate;
+namespace {
+
+constexpr const char* kTemporaryPrefix = ".lumivox-";
+constexpr const char* kTemporarySuffix = ".tmp";
+
+// The process number in a temporary file's name, or 0 for any other name.
+long temporary_owner(const std::string& name) {
+    const std::string prefix = kTemporaryPrefix, suffix = kTemporarySuffix;
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos || dash == prefix.size()) return 0;
+    long pid = 0;
+    for (size_t i = prefix.size(); i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 1'000'000'000) return 0;
+        pid = pid * 10 + (name[i] - '0');
     }
+    return pid;
+}
+
+// A run killed outright cannot remove its temporary files: the next one in the folder does.
+void remove_stale_temporaries(const std::string& folder) {
+    for (const std::string& name : platform::dos::folder_entries(folder)) {
+        long owner = temporary_owner(name);
+        if (owner > 0 && owner != platform::dos::process_id() &&
+            !platform::dos::process_alive(owner))
+            std::remove((folder + name).c_str());
+    }
+}
+
+} // namespace
+
+std::string replacement_target(const std::string& path) {
+    std::string host = platform::dos::host_path(path);
+    if (!platform::dos::is_link(host)) return host;
+    std::string target = platform::dos::resolve_links(host);
+    return target.empty() ? host : target;
+}
+
+std::string create_temporary_beside(const std::string& path) {
+    const std::string folder = dir_of(replacement_target(path));
+    remove_stale_temporaries(folder);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string candidate = folder + kTemporaryPrefix +
+                                std::to_string(platform::dos::process_id()) + "-" +
+                                std::to_string(counter++) + kTemporarySuffix;
+        if (platform::dos::create_exclusive(candidate, 0600)) {
+            platform::dos::remove_on_exit(candidate);
+            return candidate;
+        }
+        if (platform::dos::name_taken(candidate)) continue;
+        return {};
+    }
+    return {};
 }
 
 bool replace_file(const std::string& complete, const std::string& destination) {
     std::string from = platform::dos::host_path(complete);
-    std::string to = platform::dos::host_path(destination);
-    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    std::string to = replacement_target(destination);
+    if (std::rename(from.c_str(), to.c_str()) == 0) {
+        platform::dos::keep(from);
+        return true;
+    }
     if (errno != EXDEV) return false;
-    std::string beside = temporary_beside(destination);
-    if (!copy_file(from, beside) || std::rename(beside.c_str(), to.c_str()) != 0) {
-        std::remove(beside.c_str());
+    std::string beside = create_temporary_beside(destination);
+    if (beside.empty() || !copy_file(from, beside) ||
+        std::rename(beside.c_str(), to.c_str()) != 0) {
+        if (!beside.empty()) std::remove(beside.c_str());
         return false;
     }
+    platform::dos::keep(beside);
     std::remove(from.c_str());
+    platform::dos::keep(from);
     return true;
 }
 

@@ -16,11 +16,18 @@ bool append_file(const std::string& source, const std::string& destination);
 bool move_file(const std::string& source, const std::string& destination);
 
 // Puts a complete file in place of the destination in one step: renamed over it, or (across
-// file systems) copied beside it and renamed. On failure the destination is as it was.
+// file systems) copied beside it and renamed; a link keeps pointing where it did, and its
+// target is what is replaced. On failure the destination is as it was.
 bool replace_file(const std::string& complete, const std::string& destination);
 
-// A name for a temporary file in the same folder as the path, unused at the time of the call.
-std::string temporary_beside(const std::string& path);
+// The host path of the file that replacing `path` puts in place: the target of a link.
+std::string replacement_target(const std::string& path);
+
+// A new, empty file in the folder of the file that replacing `path` puts in place, created
+// exclusively under a short name of its own and removed should the program end before the
+// file is put in place; empty when none can be made. Temporary files that ended runs left in
+// that folder are removed first.
+std::string create_temporary_beside(const std::string& path);
 
 // Copies what is left of one stream to the end of another; false on a read or write error.
 bool copy_stream(std::FILE* from, std::FILE* to);

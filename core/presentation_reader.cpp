@@ -6,6 +6,7 @@
 #include "lvp_records.h"
 #include "path_utils.h"
 #include "presentation.h"
+#include "presentation_names.h"
 
 #include <cctype>
 #include <dos/dos_paths.h>
@@ -88,7 +89,7 @@ int16_t read_presentation(const char* name, int32_t embedded_offset) {
         shown = platform::dos::own_executable_path();
         f = std::fopen(platform::dos::own_executable_handle(), "rb");
     } else {
-        shown = std::string(name ? name : "") + ".LVP";
+        shown = presentation_to_read(name ? name : "");
         f = platform::dos::open_file(shown, "rb");
     }
     if (!f) {

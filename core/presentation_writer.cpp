@@ -10,6 +10,8 @@
 #include <cstring>
 #include <dos/dos_paths.h>
 #include <dos/host_files.h>
+#include <dos/temporary_files.h>
+#include <optional>
 #include <string>
 
 namespace core {
@@ -66,18 +68,25 @@ bool report(const char* what, const std::string& path) {
 // A plain save goes to a temporary file beside the target, renamed over it only when every
 // byte is written and on the disk, so a failed save leaves the old file as it was.
 bool write_plain_file(Presentation& p, const std::string& path) {
-    std::string host = platform::dos::host_path(path);
-    std::string temporary = temporary_beside(path);
-    FILE* f = std::fopen(temporary.c_str(), "w+b");
-    if (!f) return report("Can't create file: ", path);
-    platform::dos::set_mode(
-        f, platform::dos::file_mode(host).value_or(platform::dos::new_file_mode()));
+    // The file replaced is the target of a link; one the user may not write is left alone,
+    // even where the folder would let a rename replace it.
+    const std::string target = replacement_target(path);
+    const std::optional<unsigned> old_mode = platform::dos::file_mode(target);
+    if (old_mode && !platform::dos::may_write(target)) return report("Can't create file: ", path);
+    std::string temporary = create_temporary_beside(path);
+    FILE* f = temporary.empty() ? nullptr : std::fopen(temporary.c_str(), "r+b");
+    if (!f) {
+        if (!temporary.empty()) std::remove(temporary.c_str());
+        return report("Can't create file: ", path);
+    }
+    platform::dos::set_mode(f, old_mode.value_or(platform::dos::new_file_mode()));
     BinaryWriter out(f);
     write_records(out, p, false);
     bool ok = out.ok() && platform::dos::flush_to_disk(f);
     if (std::fclose(f) != 0) ok = false;
-    if (!ok || std::rename(temporary.c_str(), host.c_str()) != 0) {
+    if (!ok || !replace_file(temporary, target)) {
         std::remove(temporary.c_str());
+        platform::dos::keep(temporary);
         return report("Can't write file: ", path);
     }
     return true;
@@ -86,6 +95,12 @@ bool write_plain_file(Presentation& p, const std::string& path) {
 } // namespace
 
 bool write_presentation(const char* name, bool compiled, bool append) {
+    std::string shown = name ? name : "";
+    if (!append) shown += ".LVP";
+    return write_presentation(name, shown.c_str(), compiled, append);
+}
+
+bool write_presentation(const char* name, const char* shown, bool compiled, bool append) {
     Presentation& p = presentation;
     std::string path = name ? name : "";
     close_presentation_file(p);
@@ -97,12 +112,12 @@ bool write_presentation(const char* name, bool compiled, bool append) {
         p.file = platform::dos::open_file(path, "r+b");
         if (p.file && std::fseek(p.file, 0, SEEK_END) != 0) close_presentation_file(p);
     }
-    if (!p.file) return report("Can't create file: ", path);
+    if (!p.file) return report("Can't create file: ", shown);
     BinaryWriter out(p.file);
     write_records(out, p, compiled);
     if (!out.ok()) {
         close_presentation_file(p);
-        return report("Can't write file: ", path);
+        return report("Can't write file: ", shown);
     }
     return true;
 }

@@ -9,4 +9,8 @@ namespace core {
 // of what was written. False, with a message, when the file cannot be opened or written.
 bool write_presentation(const char* name, bool compiled, bool append);
 
+// The same, with the messages naming `shown` (the file the user asked for) rather than the
+// temporary file written.
+bool write_presentation(const char* name, const char* shown, bool compiled, bool append);
+
 } // namespace core

@@ -13,6 +13,7 @@
 #include <dos/dos_paths.h>
 #include <dos/host_files.h>
 #include <new>
+#include <presentation_names.h>
 #include <string>
 
 namespace dump {
@@ -111,7 +112,7 @@ int dump_main(int argc, char** argv) {
         std::fputs("\n\nUsage:   LUMIDUMP <infile>\nExample: LUMIDUMP MYFILE\n", stdout);
         return 1;
     }
-    std::string path = std::string(argv[1]) + ".LVP";
+    std::string path = core::presentation_to_read(argv[1]);
     FILE* f = platform::dos::open_file(path, "rb");
     if (!f) {
         std::printf("\nCan't open file: %s\n", core::upper_case(path).c_str());

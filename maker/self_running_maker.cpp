@@ -8,6 +8,7 @@
 #include <launch_record.h>
 #include <path_utils.h>
 #include <presentation.h>
+#include <presentation_names.h>
 #include <presentation_reader.h>
 #include <presentation_writer.h>
 #include <slide_records.h>
@@ -17,6 +18,7 @@
 #include <dos/dos_paths.h>
 #include <dos/host_files.h>
 #include <dos/own_executable.h>
+#include <dos/temporary_files.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,10 +34,13 @@ constexpr const char* kPlayerName = "lumishow";
 class Output {
   public:
     explicit Output(const std::string& path)
-        : m_path(path), m_temporary(core::temporary_beside(path)) {}
+        : m_path(path), m_temporary(core::create_temporary_beside(path)) {}
     ~Output() {
         core::close_presentation_file();
-        if (!m_done) std::remove(m_temporary.c_str());
+        if (!m_done && !m_temporary.empty()) {
+            std::remove(m_temporary.c_str());
+            platform::dos::keep(m_temporary);
+        }
     }
     const std::string& temporary() const { return m_temporary; }
     bool finish(unsigned mode) {
@@ -50,6 +55,14 @@ class Output {
     std::string m_temporary;
     bool m_done = false;
 };
+
+std::string program_name(const std::string& name) {
+    std::string upper = core::upper_case(core::name_ext_of(name));
+    for (const char* extension : {".LVP", ".EXE"})
+        if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, extension) == 0)
+            upper.resize(upper.size() - 4);
+    return core::dir_of(name) + upper;
+}
 
 int fail(const char* message) {
     std::printf("%s\n", message);
@@ -75,13 +88,14 @@ int maker_main(int argc, char** argv) {
         std::printf("\nUsage:   LUMIMAKE <infile> [<outfile>]\nExample: LUMIMAKE MYFILE CMPFILE\n");
         return 1;
     }
-    const std::string output =
-        core::strip_extension(core::upper_case(argc == 3 ? argv[2] : argv[1]));
-    const std::string input_name = argv[1];
-    if (core::read_presentation(input_name.c_str(), -1) <= 0) return 1;
+    // The presentation read is exactly the file appended, and the program is named after it
+    // (or the second name) without ".LVP", in capitals as DOS named typed files.
+    const std::string input = core::presentation_to_read(argv[1]);
+    const std::string output = program_name(argc == 3 ? argv[2] : input);
+    const std::string input_name = core::without_lvp(input);
+    if (core::read_presentation(argv[1], -1) <= 0) return 1;
     const bool compiled = core::presentation.compiled;
     core::close_presentation_file();
-    const std::string input = core::strip_extension(input_name) + ".LVP";
     if (!core::ask_overwrite(output.c_str())) {
         std::printf("\n");
         return 1;

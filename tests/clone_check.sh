@@ -25,7 +25,7 @@ chown -R "$user:$user" "$work/lumivox" "$work/home"
 setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$work/home" \
     make -C "$work/lumivox" test > "$work/user.log" 2>&1 || { tail -n 60 "$work/user.log"; exit 1; }
 summary "$work/user.log"
-grep -h -B1 -A2 'Skipped' "$work/lumivox/build/Testing/Temporary/LastTest.log" | grep -E 'needs|Skipped' || true
+grep -h '^needs ' "$work/lumivox/build/Testing/Temporary/LastTest.log" | sort -u | sed 's/^/skipped: /' || true
 
 echo "== on two cores (taskset -c 0,1), a build of its own"
 start=$(date +%s)
@@ -34,4 +34,4 @@ taskset -c 0,1 make -C "$work/lumivox" test BUILD=build-2cores > "$work/two.log"
 summary "$work/two.log"
 echo "two cores: $(( $(date +%s) - start )) s for the build and the suite"
 grep -E '^ *[0-9]+/[0-9]+ Test' "$work/two.log" | sed -E 's/ +Passed +/ /' |
-    awk '{print $NF, $0}' | sort -rn | head -n 5 | cut -d' ' -f2- | sed 's/^/slowest: /'
+    awk '{print $(NF-1), $0}' | sort -rn | head -n 5 | cut -d' ' -f2- | sed 's/^/slowest: /'

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dos/temporary_files.h>
 #include <initializer_list>
 #include <termios.h>
 #include <unistd.h>
@@ -58,6 +59,7 @@ void set_modes(const termios& modes) {
 
 void give_back_and_reraise(int signal_number) {
     give_back_terminal();
+    dos::remove_temporaries_now();
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
 }
@@ -99,7 +101,8 @@ void keep_terminal() {
     if (g_handlers) return;
     g_handlers = true;
     std::atexit(give_back_terminal);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    // SIGXFSZ too: a write limit reached ends the program, and its temporary files go with it.
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ})
         install(s, give_back_and_reraise);
     install(SIGTSTP, stop_and_resume);
 }

@@ -3,8 +3,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::dos {
@@ -52,7 +55,9 @@ std::string drive_root(char letter) {
 std::string host_path(const std::string& dos_name) {
     std::string rest = dos_name;
     std::string result;
+    bool on_drive = false;
     if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+        on_drive = true;
         result = drive_root(rest[0]);
         rest = rest.substr(2);
         while (!rest.empty() && is_separator(rest.front()))
@@ -72,6 +77,18 @@ std::string host_path(const std::string& dos_name) {
         }
     }
     if (!part.empty()) parts.push_back(part);
+    if (on_drive) {
+        // As on DOS, ".." at a drive's root stays there: a name never leaves its drive.
+        std::vector<std::string> kept;
+        for (const std::string& p : parts) {
+            if (p == "..") {
+                if (!kept.empty()) kept.pop_back();
+            } else if (p != ".") {
+                kept.push_back(p);
+            }
+        }
+        parts = kept;
+    }
 
     bool resolving = true;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -93,18 +110,27 @@ std::string host_path(const std::string& dos_name) {
 }
 
 FILE* open_file(const std::string& dos_name, const char* mode) {
-    FILE* f = std::fopen(host_path(dos_name).c_str(), mode);
+    int flags = mode[0] == 'r' ? (std::strchr(mode, '+') ? O_RDWR : O_RDONLY)
+                               : (std::strchr(mode, '+') ? O_RDWR : O_WRONLY) | O_CREAT |
+                                     (mode[0] == 'w' ? O_TRUNC : O_APPEND);
+    // Opened without blocking and checked before any byte moves: a FIFO would wait for ever
+    // for a writer, and a device such as /dev/zero never ends.
+    int fd = open(host_path(dos_name).c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
     struct stat st;
-    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
         return nullptr;
     }
+    FILE* f = fdopen(fd, mode);
+    if (!f) close(fd);
     return f;
 }
 
 bool file_exists(const std::string& dos_name) {
     struct stat st;
-    return stat(host_path(dos_name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return stat(host_path(dos_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool remove_file(const std::string& dos_name) {

@@ -11,10 +11,11 @@ namespace platform::dos {
 // the rest is kept as given, so new files are created in the resolved folder.
 std::string host_path(const std::string& dos_name);
 
-// fopen of the host path for a DOS name; nullptr when it cannot be opened or is a folder.
+// fopen of the host path for a DOS name; nullptr when it cannot be opened or is no regular
+// file (a folder, a FIFO, a device).
 FILE* open_file(const std::string& dos_name, const char* mode);
 
-// True when a file (not a folder) of that name exists.
+// True when a regular file of that name exists.
 bool file_exists(const std::string& dos_name);
 
 // Deletes the file; true when it is gone.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::dos {
 
@@ -36,6 +37,24 @@ unsigned new_file_mode();
 
 // Writes the stream's buffer and has the kernel put the file on the disk; false on failure.
 bool flush_to_disk(std::FILE* f);
+
+// Creates a new, empty file with the bits, exclusively: never through a link and never over
+// anything that exists. False when the name is taken or the folder refuses.
+bool create_exclusive(const std::string& path, unsigned mode);
+
+// True for a symbolic link (not followed).
+bool is_link(const std::string& path);
+// The file a path names once every link is followed; empty when it cannot be resolved.
+std::string resolve_links(const std::string& path);
+// True when the program may write the file.
+bool may_write(const std::string& path);
+// True when both streams are the same file.
+bool same_file(std::FILE* a, std::FILE* b);
+
+// The names in a folder ("." and ".." left out); empty when it cannot be read.
+std::vector<std::string> folder_entries(const std::string& folder);
+// True while a process of that number exists.
+bool process_alive(long pid);
 
 // Bytes of the heap in use now.
 size_t heap_in_use();

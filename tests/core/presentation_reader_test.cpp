@@ -208,12 +208,17 @@ TEST_F(Reader, MissingFileIsReportedWithTheUpperCasePath) {
     EXPECT_EQ(presentation.slides, nullptr);
 }
 
-TEST_F(Reader, NamesGetOneExtensionAndAreFoundRegardlessOfCase) {
+TEST_F(Reader, NamesTakeOneExtensionAndAreFoundRegardlessOfCase) {
     LvpBytes::plain(1).slide(1, "A").end().write("DEMO.LVP");
     EXPECT_EQ(read_presentation("demo", -1), 1);
     free_presentation();
-    EXPECT_EQ(read_presentation("DEMO.LVP", 0), -1) << "a second .LVP is appended";
-    EXPECT_EQ(capture.reports().back().message, "Can't find file: DEMO.LVP.LVP");
+    EXPECT_EQ(read_presentation("DEMO.lvp", 0), 1) << "a trailing .LVP is the extension";
+    free_presentation();
+    EXPECT_EQ(read_presentation("demo.txt", 0), 1) << "another extension is replaced";
+    free_presentation();
+    EXPECT_EQ(read_presentation("MISSING.TXT", 0), -1);
+    ASSERT_FALSE(capture.reports().empty());
+    EXPECT_EQ(capture.reports().back().message, "Can't find file: MISSING.LVP");
     ::mkdir("FOLDER.LVP", 0755);
     EXPECT_EQ(read_presentation("FOLDER", -1), -1) << "a folder is not a presentation";
 }

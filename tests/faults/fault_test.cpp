@@ -107,15 +107,15 @@ TEST(Faults, SaveAndCompileInReadOnlyFoldersFailCleanly) {
     nobody.user = kNobody;
     RunResult r = run(program("lumicomp"), {"SHOW", "locked/OUT"}, nobody);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("Can't write file: LOCKED/OUT.LVP"), std::string::npos) << r.out;
-    EXPECT_FALSE(fs::exists("locked/OUT.LVP"));
-    EXPECT_FALSE(fs::exists("LUMIVX$$.LVP")) << "the temporary file is removed";
+    EXPECT_NE(r.out.find("Can't create file: locked/OUT.LVP"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty("locked"));
 
+    // The temporary file goes beside the output, so a read-only current folder is no obstacle.
     nobody.cwd = folder.file("locked");
     r = run(program("lumicomp"), {"../SHOW", "../ELSEWHERE"}, nobody);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("Can't create file: LUMIVX$$.LVP"), std::string::npos) << r.out;
-    EXPECT_FALSE(fs::exists("ELSEWHERE.LVP"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fs::exists("ELSEWHERE.LVP"));
+    EXPECT_TRUE(fs::is_empty("locked"));
 
     nobody.cwd.clear();
     r = run(program("lumimake"), {"SHOW", "locked/SELF"}, nobody);

@@ -111,16 +111,22 @@ namespace {
 // after it; `answers` names the file the probe writes.
 class TerminalProbe {
   public:
-    TerminalProbe()
+    // Wrapped, the probe runs under a shell of its own that outlives it whatever ends it and
+    // writes its status and the terminal's modes after it. Unwrapped, it is the shell's job
+    // itself, as a person starts it: Ctrl-Z then stops nothing but the probe, whose terminal is
+    // given back before the shell prints its prompt.
+    explicit TerminalProbe(bool wrapped = true)
         : m_tmux("env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 HOME=" + m_folder.path() +
                      " bash --norc --noprofile",
                  80, 25) {
         m_tmux.wait_for_text("bash");
-        // The probe runs under a shell of its own that outlives it whatever ends it, and stops
-        // and goes on with it as one job.
-        type("cd " + m_folder.path() + " && bash -c 'trap true INT; stty -a > before.stty; " +
-             "LUMIVOX_DISPLAY=terminal " + probe() + " " + m_folder.file("answers") + " " + kSlide +
-             "; echo EXIT=$? > exit.txt; stty -a > after.stty'");
+        const std::string run =
+            "LUMIVOX_DISPLAY=terminal " + probe() + " " + m_folder.file("answers") + " " + kSlide;
+        if (wrapped)
+            type("cd " + m_folder.path() + " && bash -c 'trap true INT; stty -a > before.stty; " +
+                 run + "; echo EXIT=$? > exit.txt; stty -a > after.stty'");
+        else
+            type("cd " + m_folder.path() + " && stty -a > before.stty && " + run);
     }
 
     bool ready() { return m_tmux.running() && m_tmux.wait_for_text("Host Probe"); }
@@ -222,7 +228,7 @@ TEST(TerminalHost, EveryWayOutGivesTheTerminalBack) {
 TEST(TerminalHost, CtrlZGivesTheShellACleanTerminalAndFgRepaints) {
     for (bool graphics : {false, true}) {
         SCOPED_TRACE(graphics ? "graphics" : "text");
-        TerminalProbe p;
+        TerminalProbe p(false);
         ASSERT_TRUE(p.ready());
         std::vector<std::string> text = p.tmux().capture();
         if (graphics) {
@@ -235,7 +241,7 @@ TEST(TerminalHost, CtrlZGivesTheShellACleanTerminalAndFgRepaints) {
         p.type("stty -a > stopped.stty");
         ASSERT_TRUE(wait_for_file_text(p.file("stopped.stty"), "speed"));
         EXPECT_EQ(read_text(p.file("stopped.stty")), read_text(p.file("before.stty")));
-        p.type("clear; fg");
+        p.type("clear; fg; echo EXIT=$? > exit.txt; stty -a > after.stty");
         if (graphics) {
             ASSERT_TRUE(p.tmux().wait_for(has_braille));
             p.tmux().send_keys("x");

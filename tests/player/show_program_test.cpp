@@ -1,9 +1,11 @@
 // lumishow end to end: jumps, overlays, the history, timed controls, commands and every failure.
 #include "show_fixture.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,12 +85,14 @@ TEST_F(ShowProgram, FirstListedAreaWinsAndBordersHit) {
 }
 
 TEST_F(ShowProgram, TimedJumpToItselfRedrawsEveryDelay) {
-    // The slide file is a pipe: each redraw opens and reads it once more. The real clock keeps
-    // the player away from the pipe for the delay, so that each close can be seen.
-    ASSERT_EQ(mkfifo(folder.file("LOOP.SLD").c_str(), 0600), 0);
+    // Each redraw opens and reads the slide file once more: the kernel tells each close of it.
+    // The real clock keeps the player two ticks between them.
+    write_slide("LOOP.SLD", 1);
     LvpBytes b = LvpBytes::plain(1);
     b.slide(1, "LOOP").timed_jump(1, 1, 2).end().write("LOOP.LVP");
-    std::ofstream(folder.file("script.txt")) << "";
+    int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.file("LOOP.SLD").c_str(), IN_CLOSE_NOWRITE), 0);
     pid_t pid = fork();
     if (pid == 0) {
         setenv("LUMIVOX_DISPLAY", "headless", 1);
@@ -98,20 +102,27 @@ TEST_F(ShowProgram, TimedJumpToItselfRedrawsEveryDelay) {
         execl(program("lumishow").c_str(), "lumishow", "LOOP", nullptr);
         _exit(127);
     }
-    const std::vector<uint8_t> slide = marker_slide(1).bytes();
     int redraws = 0;
-    for (; redraws < 5; ++redraws) {
-        int fd = open(folder.file("LOOP.SLD").c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, slide.data(), slide.size()), static_cast<ssize_t>(slide.size()));
-        // The player closes its end once the slide is drawn; only then can it open it again.
-        pollfd closed{fd, 0, 0};
-        ASSERT_EQ(poll(&closed, 1, 10000), 1);
-        close(fd);
+    auto start = std::chrono::steady_clock::now();
+    while (redraws < 5) {
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, 10000) != 1) break;
+        alignas(inotify_event) char events[4096];
+        ssize_t n = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n;) {
+            auto* e = reinterpret_cast<inotify_event*>(events + at);
+            redraws += (e->mask & IN_CLOSE_NOWRITE) != 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
     }
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    EXPECT_EQ(redraws, 5);
+    close(watch);
+    EXPECT_GE(redraws, 5);
+    // Five draws with four waits of two ticks (about 0.11 s) between them, and not a spin.
+    EXPECT_GT(seconds, 0.3);
 }
 
 TEST_F(ShowProgram, TimedOverlayFiresAndLaterControlsAreIgnored) {

@@ -1,0 +1,22 @@
+// The presentation a command-line name stands for, and the files made from such a name.
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// The name without a trailing ".LVP" in any case; dots elsewhere are part of the name.
+std::string without_lvp(const std::string& name);
+
+// The file to read for a name: NAME.LVP with NAME whole when it exists; otherwise, when NAME
+// has another extension, that extension replaced (DEMO.TXT reads DEMO.LVP); else NAME.LVP.
+std::string presentation_to_read(const std::string& name);
+
+// The file to create for a name: NAME.LVP with NAME whole, its last component upper-cased as
+// DOS stored typed names; the folders are left as typed, so an exact spelling still wins.
+std::string presentation_to_create(const std::string& name);
+
+// The self-running program made from a presentation file: its path without ".LVP".
+std::string program_for(const std::string& presentation_file);
+
+} // namespace core
