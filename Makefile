@@ -46,7 +46,7 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	    -DLUMIVOX_FUZZ=ON -DLUMIVOX_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	$(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds ../shared/slides
+	$(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds tests/slides $(wildcard ../shared/slides)
 	cp $(BUILD)/examples/DEMO.LVP $(FUZZ_BUILD)/seeds/presentations/ 2>/dev/null || true
 	@for f in $(FUZZERS); do \
 	    seeds=$(FUZZ_BUILD)/seeds/presentations; [ $$f = renderer ] && seeds=$(FUZZ_BUILD)/seeds/slides; \
@@ -69,5 +69,6 @@ bench: deps
 	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/idle_cpu_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/bin/host_probe $(BENCH_BUILD)/examples
 
+# Every build folder this Makefile makes.
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build build-sanitize build-2cores $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -20,7 +20,7 @@ namespace {
 
 std::string g_bin;
 std::string g_data;
-int g_repeats = 3;
+int g_repeats = 5;
 
 struct Measure {
     double seconds = 1e30;

@@ -9,6 +9,7 @@
 #include "presentation_names.h"
 
 #include <cctype>
+#include <cstdint>
 #include <dos/dos_paths.h>
 #include <dos/own_executable.h>
 #include <new>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int16_t kCategoryNoFile = 41;
 constexpr int16_t kCategoryNoMemory = 32;
+constexpr int16_t kCategoryTooMany = 32;
 
 int16_t fail_and_close(Presentation& p) {
     close_presentation_file(p);
@@ -55,6 +57,13 @@ int16_t read_presentation_stream(Presentation& p, FILE* f) {
             return count;
         }
         if (tag == lvp::kSlideTag) {
+            // The count is a 16-bit number in every interface that returns it: a presentation
+            // with more slides is refused rather than counted wrong.
+            if (count == INT16_MAX) {
+                report_error("Too many slides: a presentation holds at most 32,767.",
+                             kCategoryTooMany);
+                return fail_and_close(p);
+            }
             Slide* slide = new (std::nothrow) Slide;
             if (!slide) return out_of_memory(p);
             lists.add_slide(slide);

@@ -19,9 +19,6 @@ namespace {
 // The field that the previous call returned: from there the walk goes on inside that record.
 int32_t g_last_field = -1;
 
-// Slide paths longer than this did not fit the path buffer and are treated as not found.
-constexpr size_t kPathBufferSize = 80;
-
 int32_t walk_to_next_slide(FILE* f) {
     for (;;) {
         int tag = getc_unlocked(f);
@@ -87,17 +84,35 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
         std::printf("\nCan't write file: %s\n", output);
         return false;
     };
+    // Data positions are signed 32-bit numbers in the format.
+    auto too_large = [] {
+        std::printf("%s", kTooLargeMessage);
+        return false;
+    };
     std::vector<int32_t> fields = collect_offset_fields(search_start);
     if (presentation.slides && fields.empty()) return write_failed();
     std::vector<int32_t> positions;
     if (std::fseek(f, 0, SEEK_END) != 0) return write_failed();
+    // The sizes are added up before a byte is copied, so that a presentation too large for its
+    // data positions is refused without writing two gigabytes first.
+    int64_t end = std::ftell(f);
+    for (const Slide* s = presentation.slides; s; s = s->next) {
+        std::string path = slide_file_path(presentation_name, s->file_name ? s->file_name : "");
+        end += platform::dos::file_size(platform::dos::host_path(path)).value_or(0);
+    }
+    if (end > INT32_MAX) return too_large();
     for (Slide* s = presentation.slides; s; s = s->next) {
         long data_position = std::ftell(f);
         std::string path = slide_file_path(presentation_name, s->file_name ? s->file_name : "");
-        FILE* slide =
-            path.size() < kPathBufferSize ? platform::dos::open_file(path, "rb") : nullptr;
+        if (data_position > INT32_MAX) return too_large();
+        FILE* slide = platform::dos::open_file(path, "rb");
         if (!slide) {
             std::printf("\nCan't find slide file %s.\n", path.c_str());
+            return false;
+        }
+        if (platform::dos::same_file(slide, f)) {
+            std::fclose(slide);
+            std::printf("\nSlide file %s is the file being written.\n", path.c_str());
             return false;
         }
         std::printf("\nIncluding file: %s", path.c_str());
@@ -109,6 +124,7 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
             return false;
         }
         if (!copied || data_position < 0) return write_failed();
+        if (std::ftell(f) > INT32_MAX) return too_large();
         s->data_offset = static_cast<int32_t>(data_position);
         positions.push_back(s->data_offset);
     }

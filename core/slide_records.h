@@ -7,6 +7,12 @@
 
 namespace core {
 
+// What the programs say when the slides would end past the largest data position the format
+// can hold.
+inline constexpr const char* kTooLargeMessage =
+    "\nToo large: the slides would end past 2,147,483,647 bytes, the most a presentation can "
+    "hold.\n";
+
 // Returns the file position of the data_offset field of the next slide record in `file` and
 // leaves the stream there; -1 when there is none. `position` is where the presentation starts
 // (before its header), or the field that the previous call returned. Records are walked by their

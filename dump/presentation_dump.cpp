@@ -42,6 +42,13 @@ struct Listing : core::Presentation {
     ~Listing() { core::free_presentation(*this); }
 };
 
+// Why a record's fields could not be read: the file ended ("Bad Code: -1", the end-of-file
+// code, as the listing has always said), or a text ran past its 119 characters.
+const char* field_error(FILE* f) {
+    return std::feof(f) ? "\nBad Code: -1"
+                        : "\nText too long: names and commands hold at most 119 characters.";
+}
+
 int list_records(FILE* f, FILE* out) {
     Listing listing;
     core::ListBuilder lists(listing);
@@ -63,8 +70,7 @@ int list_records(FILE* f, FILE* out) {
             Slide* slide = new (std::nothrow) Slide;
             if (!slide) return stop(f, out, "Out of memory... Too many slides!");
             lists.add_slide(slide);
-            if (!core::lvp::read_slide_fields(f, *slide, text))
-                return stop(f, out, "\nBad Code: -1");
+            if (!core::lvp::read_slide_fields(f, *slide, text)) return stop(f, out, field_error(f));
             slide->file_name = core::duplicate_text(text);
             if (!slide->file_name) return stop(f, out, "Out of memory... Too long file names!");
             std::fprintf(out, "\nSlide(%d): %s", slide->number, slide->file_name);
@@ -80,8 +86,7 @@ int list_records(FILE* f, FILE* out) {
         if (!control) return stop(f, out, "Out of memory... Too many controls!");
         control->kind = static_cast<int16_t>(tag);
         lists.add_control(control);
-        if (!core::lvp::read_control_fields(f, *control, text))
-            return stop(f, out, "\nBad Code: -1");
+        if (!core::lvp::read_control_fields(f, *control, text)) return stop(f, out, field_error(f));
         if (core::lvp::control_payload(tag) == core::lvp::ControlPayload::Command) {
             control->command = core::duplicate_text(text);
             if (!control->command) return stop(f, out, "Out of memory... Too long command names!");

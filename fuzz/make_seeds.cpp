@@ -9,7 +9,7 @@
 using testing_support::LvpBytes;
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
+    if (argc < 3) return 2;
     namespace fs = std::filesystem;
     fs::path lvp = fs::path(argv[1]) / "presentations", sld = fs::path(argv[1]) / "slides";
     fs::create_directories(lvp);
@@ -54,9 +54,11 @@ int main(int argc, char** argv) {
     tools::SldBytes old;
     old.header(639, 479, 1).colour(1).rectangle(10, 10, 600, 400).end();
     old.write((sld / "level1.sld").string());
-    for (auto& e : fs::recursive_directory_iterator(argv[2]))
-        if (e.path().extension() == ".sld")
-            fs::copy_file(e.path(), sld / e.path().filename(),
-                          fs::copy_options::overwrite_existing);
+    // Real slides from each folder named (the project's own, and the others where they are).
+    for (int i = 2; i < argc; ++i)
+        for (auto& e : fs::recursive_directory_iterator(argv[i]))
+            if (e.path().extension() == ".sld")
+                fs::copy_file(e.path(), sld / e.path().filename(),
+                              fs::copy_options::overwrite_existing);
     return 0;
 }

@@ -74,8 +74,11 @@ bool move_data_offsets(int32_t base) {
     std::vector<int32_t> fields = core::collect_offset_fields(base);
     if (core::presentation.slides && fields.empty()) return false;
     std::vector<int32_t> values;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
-        values.push_back(s->data_offset + base);
+    for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
+        int64_t moved = int64_t{s->data_offset} + base;
+        if (moved > INT32_MAX) return false;
+        values.push_back(static_cast<int32_t>(moved));
+    }
     return core::write_offset_fields(core::presentation.file, fields, values) &&
            std::fflush(core::presentation.file) == 0;
 }
@@ -120,10 +123,14 @@ int maker_main(int argc, char** argv) {
     if (patched != 0) return fail("\nCan't clone LUMISHOW.EXE");
 
     if (compiled) {
+        // Checked before a byte is copied: nothing two gigabytes long is written to be refused.
+        const std::optional<int64_t> size =
+            platform::dos::file_size(platform::dos::host_path(input));
+        if (size && base + *size > INT32_MAX) return fail(core::kTooLargeMessage);
         if (!core::append_file(input, out.temporary())) return fail("Trouble appending LVP file.");
         core::presentation.file = platform::dos::open_file(out.temporary(), "r+b");
         if (!core::presentation.file) return fail("Trouble appending LVP file.");
-    } else if (!core::write_presentation(out.temporary().c_str(), true, true)) {
+    } else if (!core::write_presentation(out.temporary().c_str(), output.c_str(), true, true)) {
         return 1;
     }
     std::printf("\n");

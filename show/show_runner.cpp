@@ -29,8 +29,6 @@ using core::Slide;
 constexpr int kHistoryDepth = 16;
 int16_t g_history[kHistoryDepth] = {};
 
-// Slide paths had an 80-byte buffer; longer ones are treated as files that cannot be found.
-constexpr size_t kPathBufferSize = 80;
 constexpr int kEscape = 27;
 constexpr uint32_t kEndScreenTicks = 72;
 
@@ -66,7 +64,7 @@ bool draw_slide_data(const Slide& slide, const char* name, bool test_mode) {
     }
     std::string path =
         core::slide_file_path(name ? name : "", slide.file_name ? slide.file_name : "");
-    FILE* f = path.size() < kPathBufferSize ? platform::dos::open_file(path, "rb") : nullptr;
+    FILE* f = platform::dos::open_file(path, "rb");
     if (!f) {
         gfx::close_graph();
         platform::textui::console_printf("Can't find slide file %s.", path.c_str());

@@ -6,6 +6,7 @@
 #include <slide_renderer.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -64,20 +65,22 @@ double covered(const Bitmap& a, const Bitmap& b, int radius) {
     return lit ? static_cast<double>(near) / lit : 1.0;
 }
 
-} // namespace
-
-TEST(RealSlides, DrawLikeNetpbmWithinOnePixel) {
-    // The measure: the share of lit pixels of each picture that the other one lights within one
-    // pixel. A slide agrees when both shares are at least 97%, and at least 80% of the slides
-    // must agree. sldtoppm scales by the number of dots (high + 1) where we scale by the high
-    // dot itself, so on slides of small extents its lines sit up to two pixels from ours: every
-    // slide must still agree within two pixels.
-    const double kThreshold = 0.97;
+// The slides of a folder and those below it.
+std::vector<std::string> slides_under(const std::string& folder) {
     std::vector<std::string> slides;
-    for (auto& e : std::filesystem::recursive_directory_iterator(LUMIVOX_SHARED_SLIDES))
+    for (auto& e : std::filesystem::recursive_directory_iterator(folder))
         if (e.path().extension() == ".sld") slides.push_back(e.path());
     std::sort(slides.begin(), slides.end());
-    ASSERT_GE(slides.size(), 15u);
+    return slides;
+}
+
+// The measure: the share of lit pixels of each picture that the other one lights within one
+// pixel. A slide agrees when both shares are at least 97%, and at least the given share of the
+// slides must agree. sldtoppm scales by the number of dots (high + 1) where we scale by the high
+// dot itself, so on slides of small extents its lines sit up to two pixels from ours: every slide
+// must still agree within two pixels.
+void expect_like_netpbm(const std::vector<std::string>& slides, double agreeing_share) {
+    const double kThreshold = 0.97;
     size_t agreeing = 0;
     for (const std::string& slide : slides) {
         SCOPED_TRACE(slide);
@@ -92,5 +95,38 @@ TEST(RealSlides, DrawLikeNetpbmWithinOnePixel) {
         EXPECT_GE(two, kThreshold);
         if (one >= kThreshold) ++agreeing;
     }
-    EXPECT_GE(agreeing * 10, slides.size() * 8);
+    EXPECT_GE(static_cast<double>(agreeing), agreeing_share * static_cast<double>(slides.size()));
+}
+
+// The sets without a licence to copy them: LUMIVOX_REAL_SLIDES, else the folder beside the
+// project; empty when neither is there.
+std::string unlicensed_slides() {
+    const char* given = std::getenv("LUMIVOX_REAL_SLIDES");
+    std::string folder = given && *given ? given : LUMIVOX_SHARED_SLIDES;
+    return std::filesystem::is_directory(folder) ? folder : std::string();
+}
+
+} // namespace
+
+TEST(RealSlides, TheProjectsOwnDrawLikeNetpbm) {
+    std::vector<std::string> slides = slides_under(LUMIVOX_OWN_SLIDES);
+    ASSERT_GE(slides.size(), 6u);
+    // Half of these are drawn on extents so small that the two scalings part by two pixels.
+    expect_like_netpbm(slides, 0.5);
+}
+
+TEST(RealSlides, TheUnlicensedSetsDrawLikeNetpbm) {
+    std::string folder = unlicensed_slides();
+    if (folder.empty()) {
+        // CI always has them: there, a missing folder is a fault, not a reason to skip.
+        const char* ci = std::getenv("CI");
+        ASSERT_FALSE(ci && *ci) << "CI must have the real slides in " << LUMIVOX_SHARED_SLIDES;
+        GTEST_SKIP() << "the unlicensed real slides are not here (" << LUMIVOX_SHARED_SLIDES
+                     << " is absent and LUMIVOX_REAL_SLIDES unset): skipped";
+    }
+    std::vector<std::string> slides;
+    for (const std::string& s : slides_under(folder))
+        if (s.find("/velisp/") == std::string::npos) slides.push_back(s);
+    ASSERT_GE(slides.size(), 9u);
+    expect_like_netpbm(slides, 0.8);
 }
