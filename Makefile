@@ -38,7 +38,7 @@ demo: deps build
 
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
-FUZZERS := reader dump renderer offset_walk
+FUZZERS := reader dump renderer offset_walk show launch
 
 # Each fuzz target runs for FUZZ_SECONDS from seeds of fixtures and real slides; a crash, leak,
 # hang (10 s an input) or sanitizer report fails the run.
@@ -49,11 +49,13 @@ fuzz: deps
 	$(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds tests/slides $(wildcard ../shared/slides)
 	cp $(BUILD)/examples/DEMO.LVP $(FUZZ_BUILD)/seeds/presentations/ 2>/dev/null || true
 	@for f in $(FUZZERS); do \
-	    seeds=$(FUZZ_BUILD)/seeds/presentations; [ $$f = renderer ] && seeds=$(FUZZ_BUILD)/seeds/slides; \
+	    seeds=$(FUZZ_BUILD)/seeds/presentations; len=65536; \
+	    case $$f in renderer) seeds=$(FUZZ_BUILD)/seeds/slides; len=262144;; \
+	        show|launch) seeds=$(FUZZ_BUILD)/seeds/$$f;; esac; \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
 	    echo "== $$f: $(FUZZ_SECONDS) s"; \
 	    ASAN_OPTIONS=detect_leaks=1 $(FUZZ_BUILD)/bin/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) \
-	        -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+	        -timeout=10 -rss_limit_mb=2048 -max_len=$$len -print_final_stats=1 \
 	        -artifact_prefix=$(FUZZ_BUILD)/$$f- $(FUZZ_BUILD)/corpus/$$f $$seeds || exit 1; \
 	done
 

@@ -38,6 +38,13 @@ int16_t patch_stream(FILE* f, const char* marker, int16_t displacement, const vo
         if (std::fseek(f, 0, SEEK_SET) != 0 || !find_marker(f, marker, position)) return kNoMarker;
         last_marker_position = position;
     }
+    // A record cut short by the end of the file is no record: writing it would lengthen the
+    // file, and a program made from such a player could not find its presentation.
+    if (std::fseek(f, 0, SEEK_END) != 0) return kCannotOpen;
+    const long end = std::ftell(f);
+    if (static_cast<long>(position) + displacement < 0 ||
+        static_cast<long>(position) + displacement + length > end)
+        return kNoMarker;
     if (!write_at(f, position, displacement, data, length)) return kCannotOpen;
     return kWritten;
 }

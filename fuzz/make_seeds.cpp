@@ -3,6 +3,7 @@
 #include <lvp_bytes.h>
 #include <sld_writer.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -54,6 +55,57 @@ int main(int argc, char** argv) {
     tools::SldBytes old;
     old.header(639, 479, 1).colour(1).rectangle(10, 10, 600, 400).end();
     old.write((sld / "level1.sld").string());
+    // A slide of 70,000 points, past the count where the renderer maps through tables.
+    tools::SldBytes many;
+    many.header(32000, 24000).colour(2).vector(0, 0, 100, 100);
+    for (int i = 0; i < 70000; ++i)
+        many.endpoint_vector(static_cast<int8_t>(i % 7 - 3), static_cast<int8_t>(i % 5 - 2));
+    many.end().write((sld / "many_points.sld").string());
+
+    // The show runner's seeds: a control byte (script length and mode), script bytes, then a
+    // compiled presentation whose slides are inside it.
+    fs::path show_seeds = fs::path(argv[1]) / "show", launch_seeds = fs::path(argv[1]) / "launch";
+    fs::create_directories(show_seeds);
+    fs::create_directories(launch_seeds);
+    tools::SldBytes small;
+    small.header(639, 479).colour(1).rectangle(10, 10, 600, 400).end();
+    std::vector<uint8_t> slide = small.bytes();
+    LvpBytes shown;
+    shown.header(true).start(1);
+    const int32_t records = 200;
+    shown.slide(1, "A", records).jump(1, 2, {0, 0, 5000, 10000}).timed_jump(1, 2, 20);
+    shown.slide(2, "B", records + static_cast<int32_t>(slide.size()))
+        .overlay(2, 1, {0, 0, 3000, 10000})
+        .previous(2, {3001, 0, 6000, 10000})
+        .command(2, "echo", true, {6001, 0, 8000, 10000})
+        .shell(2, {8001, 0, 9000, 10000})
+        .exit(2, {9001, 0, 10000, 10000});
+    shown.end(true);
+    std::vector<uint8_t> data = shown.bytes();
+    if (data.size() > static_cast<size_t>(records)) return 3;
+    data.resize(static_cast<size_t>(records), 0);
+    data.insert(data.end(), slide.begin(), slide.end());
+    data.insert(data.end(), slide.begin(), slide.end());
+    for (uint8_t mode : {0, 1, 2, 3}) {
+        std::vector<uint8_t> seed{static_cast<uint8_t>(12 << 2 | mode)};
+        for (uint8_t b : {0, 6, 1, 7, 3, 9, 21, 4, 2, 27, 33, 0})
+            seed.push_back(static_cast<uint8_t>(b + mode));
+        seed.insert(seed.end(), data.begin(), data.end());
+        testing_support::write_bytes((show_seeds / ("seed" + std::to_string(mode))).string(), seed);
+    }
+    // A made program: a little code, the launch record, and the presentation it points at.
+    std::vector<uint8_t> made(64, 0x90);
+    const char record[] = "StartMeUp!";
+    made.insert(made.end(), record, record + 11);
+    for (int i = 0; i < 4; ++i)
+        made.push_back(0);
+    const int32_t at = static_cast<int32_t>(made.size());
+    made.insert(made.end(), data.begin(), data.end());
+    std::vector<uint8_t> launch(4);
+    std::memcpy(launch.data(), &at, 4);
+    launch.insert(launch.end(), made.begin(), made.end());
+    testing_support::write_bytes((launch_seeds / "seed0").string(), launch);
+
     // Real slides from each folder named (the project's own, and the others where they are).
     for (int i = 2; i < argc; ++i)
         for (auto& e : fs::recursive_directory_iterator(argv[i]))

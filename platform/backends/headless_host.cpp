@@ -83,6 +83,7 @@ void HeadlessHost::pump(bool waiting) {
     // program asks for them.
     if (!waiting) return;
     if (exhausted()) {
+        if (m_on_exhausted) m_on_exhausted();
         // Nobody is there to answer: the run ends rather than wait for ever.
         std::fflush(stdout);
         std::fprintf(stderr, "input script exhausted\n");

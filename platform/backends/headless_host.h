@@ -5,6 +5,7 @@
 #include <host/host.h>
 
 #include <bios/input_script.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,11 +33,16 @@ class HeadlessHost : public Host {
 
     bool exhausted() const { return m_next >= m_events.size(); }
 
+    // What happens when the program waits for input that the script no longer has: by default
+    // "input script exhausted" and exit status 3; a harness may throw instead.
+    void on_exhausted(std::function<void()> action) { m_on_exhausted = std::move(action); }
+
   private:
     void load(const std::string& text, const std::string& origin);
     void apply(const bios::ScriptEvent& e);
     void snap(const std::string& name);
 
+    std::function<void()> m_on_exhausted;
     std::vector<bios::ScriptEvent> m_events;
     size_t m_next = 0;
     graphics::Framebuffer* m_fb = nullptr;

@@ -12,6 +12,9 @@ namespace {
 
 int g_mode = -1; // -1 undecided, 0 real, 1 virtual
 uint32_t g_virtual = 0;
+uint64_t g_budget = 0;
+uint64_t g_spent = 0;
+void (*g_exhausted)() = nullptr;
 
 bool is_virtual() {
     if (g_mode < 0) {
@@ -50,8 +53,19 @@ uint32_t ticks_now() {
 }
 
 void advance_virtual_clock(uint32_t ticks) {
-    if (is_virtual())
-        g_virtual = static_cast<uint32_t>((uint64_t{g_virtual} + ticks) % kTicksPerDay);
+    if (!is_virtual()) return;
+    g_virtual = static_cast<uint32_t>((uint64_t{g_virtual} + ticks) % kTicksPerDay);
+    g_spent += ticks;
+    if (g_budget > 0 && g_spent > g_budget && g_exhausted) {
+        g_budget = 0;
+        g_exhausted();
+    }
+}
+
+void set_virtual_clock_budget(uint64_t ticks, void (*exhausted)()) {
+    g_budget = ticks;
+    g_spent = 0;
+    g_exhausted = exhausted;
 }
 
 int milliseconds_to_next_tick() {

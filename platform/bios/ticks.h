@@ -23,6 +23,11 @@ int milliseconds_to_next_tick();
 // arrives meanwhile is kept for later readers.
 void wait_ticks(uint32_t n);
 
+// Bounds the virtual clock for harnesses that play shows which never end by themselves (a timed
+// control that leads back to its own slide): once it has moved `ticks` in all from this call,
+// `exhausted` is called, which must not return (a harness throws). 0 ticks: no bound.
+void set_virtual_clock_budget(uint64_t ticks, void (*exhausted)());
+
 // Sets the clock in use (tests); the programs take it from the environment at first use.
 void use_virtual_clock(bool on, uint32_t start = 0);
 

@@ -44,6 +44,18 @@ TEST(ExecutablePatch, SearchWritesTheFirstMarkerAndRemembersIt) {
     EXPECT_EQ(read_bytes("EXE"), expected);
 }
 
+TEST(ExecutablePatch, ARecordCutShortByTheEndOfTheFileIsNoRecord) {
+    TempFolder folder;
+    // The marker's block would run two bytes past the end: the file is left as it is.
+    std::vector<uint8_t> bytes = file_with_markers({194});
+    write_bytes("EXE", bytes);
+    EXPECT_EQ(patch("EXE", 0), 3);
+    EXPECT_EQ(read_bytes("EXE"), bytes);
+    write_bytes("EXE", file_with_markers({192}));
+    EXPECT_EQ(patch("EXE", 0), 0) << "a block that ends at the last byte fits";
+    EXPECT_EQ(read_bytes("EXE").size(), 200u);
+}
+
 TEST(ExecutablePatch, MarkerSplitAcrossAFalseStartIsFound) {
     TempFolder folder;
     std::vector<uint8_t> bytes = file_with_markers({});
