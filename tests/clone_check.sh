@@ -8,8 +8,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 0700 "$work"
 git clone -q "$source_tree" "$work/lumivox"
-# The real slides sit beside the project, as they do beside every checkout of it.
-if [ -d "$source_tree/../shared" ]; then ln -s "$(cd "$source_tree/../shared" && pwd)" "$work/shared"; fi
+# The real slides sit beside the project, as they do beside every checkout of it; copied, so
+# that the other user can read them whatever the folders above the source allow.
+if [ -d "$source_tree/../shared/slides" ]; then
+    mkdir -p "$work/shared"
+    cp -r "$source_tree/../shared/slides" "$work/shared/"
+    chmod -R a+rX "$work/shared"
+fi
 
 summary() { grep -E 'tests passed|tests failed|\(Skipped\)|Not Run' "$1" || true; }
 
