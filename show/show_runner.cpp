@@ -100,6 +100,13 @@ Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, cons
                 break;
             }
             if (test_mode && platform::bios::key_waiting()) break;
+            // Once no input can ever come (standard input closed), no click will: the show
+            // ends rather than wait for ever.
+            if (platform::bios::input_ended()) {
+                mouse_hide();
+                gfx::close_graph();
+                return Wait::Escape;
+            }
         }
         mouse_hide();
         if (!pressed) {

@@ -14,6 +14,8 @@ namespace {
 
 // A lone Esc is a key of its own once nothing follows it in this many milliseconds.
 constexpr int kEscapeWait = 30;
+// How long a wait for input without end lasts once the input has ended.
+constexpr int kEndedWait = 50;
 
 } // namespace
 
@@ -34,7 +36,11 @@ bool ConsoleReader::fill(int timeout_ms) {
 }
 
 bool ConsoleReader::read(int timeout_ms, MouseSink sink, void* context) {
-    if (m_ended && m_count == 0) return true;
+    if (m_ended && m_count == 0) {
+        // Nothing can come any more; a wait still takes its time, so that no loop spins on it.
+        if (timeout_ms != 0) poll(nullptr, 0, timeout_ms < 0 ? kEndedWait : timeout_ms);
+        return true;
+    }
     if (m_count == 0 && !fill(timeout_ms)) return false;
     while (m_count > 0) {
         TerminalEvent e = decode_terminal_input(m_pending, m_count);

@@ -278,3 +278,22 @@ TEST(ChildProgram, ACommandReturnsToTheSlideWhenSIGCHLDWasIgnored) {
     ASSERT_FALSE(back.empty());
     EXPECT_TRUE(back.lit(100, 240)) << "the slide is drawn again after the command";
 }
+
+TEST(TerminalHost, AShowWhoseInputHasEndedEndsInsteadOfWaiting) {
+    TempFolder folder;
+    tools::SldBytes s;
+    s.header(639, 479).colour(3).fill({{0, 0}, {300, 0}, {300, 479}, {0, 479}}).end();
+    s.write(folder.file("A.SLD"));
+    LvpBytes::plain(1).slide(1, "A").exit(1).end().write(folder.file("SHOW.LVP"));
+    for (const char* mouse : {"LUMIVOX_MOUSE=", "LUMIVOX_MOUSE=none"}) {
+        SCOPED_TRACE(mouse);
+        RunOptions options;
+        options.env = {"LUMIVOX_DISPLAY=terminal", mouse};
+        options.cwd = folder.path();
+        options.timeout_seconds = 20;
+        // Standard input is empty and closed: no key and no mouse report can ever come.
+        RunResult r = run(program("lumishow"), {"SHOW"}, options);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("Lumivox 1.00"), std::string::npos);
+    }
+}
