@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -200,4 +201,69 @@ TEST_F(Writer, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {
     struct stat st;
     ASSERT_EQ(stat("SHOW.LVP", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
+}
+
+TEST_F(Writer, PlainSavesOntoLinksReadOnlyFilesAndLongNames) {
+    const std::vector<uint8_t> untouched = {'k', 'e', 'e', 'p'};
+    presentation.first_slide = 1;
+    add_slide(1, "S", -1);
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* save_as;
+        bool as_nobody;
+        bool saved;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"onto a link: its target is replaced, the link kept",
+         [&] {
+             std::filesystem::create_directory("elsewhere");
+             write_bytes("elsewhere/real.lvp", untouched);
+             std::filesystem::create_symlink("elsewhere/real.lvp", "SHOW.LVP");
+         },
+         "SHOW", false, true,
+         [&] {
+             EXPECT_TRUE(std::filesystem::is_symlink("SHOW.LVP"));
+             EXPECT_NE(read_bytes("elsewhere/real.lvp"), untouched);
+             EXPECT_EQ(read_bytes("SHOW.LVP"), read_bytes("elsewhere/real.lvp"));
+         }},
+        {"onto another user's file that may not be written, in an open folder",
+         [&] {
+             write_bytes("SHOW.LVP", untouched);
+             ::chmod("SHOW.LVP", 0644);
+             ::chmod(".", 0777);
+         },
+         "SHOW", true, false,
+         [&] {
+             EXPECT_EQ(read_bytes("SHOW.LVP"), untouched);
+             struct stat st {};
+             ::stat("SHOW.LVP", &st);
+             EXPECT_EQ(st.st_uid, 0u);
+             EXPECT_EQ(st.st_mode & 07777, 0644u);
+         }},
+        {"a name of 248 characters", [] {}, nullptr, false, true,
+         [] { EXPECT_TRUE(std::filesystem::exists(std::string(248, 's') + ".LVP")); }},
+    };
+    const std::string long_name(248, 's');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.as_nobody && geteuid() != 0) continue;
+        TempFolder inner;
+        c.prepare();
+        const char* name = c.save_as ? c.save_as : long_name.c_str();
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (c.as_nobody && setuid(65534) != 0) _exit(9);
+            _exit(write_presentation(name, false, false) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 1);
+        c.check();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+            EXPECT_NE(entry.path().filename().string().rfind(".lumivox-", 0), 0u)
+                << "no temporary file is left";
+    }
 }

@@ -421,3 +421,22 @@ TEST(HostNames, ATextTooLongIsNamedSo) {
         << r.out;
     EXPECT_EQ(r.out.find("Bad Code: -1"), std::string::npos);
 }
+
+TEST(HostNames, TemporaryFilesOfEndedRunsAreRemovedByTheNext) {
+    TempFolder folder;
+    plain_show("SHOW.LVP", "S1");
+    // A process that has ended: its number is free, as after a run killed with SIGKILL.
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = ".lumivox-" + std::to_string(gone) + "-0.tmp";
+    const std::string alive = ".lumivox-" + std::to_string(getpid()) + "-0.tmp";
+    write_bytes(stale, std::vector<uint8_t>(1000, 7));
+    write_bytes(alive, {1});
+    write_bytes(".lumivox-notes.txt", {2});
+    RunResult r = run_program("lumicomp", {"SHOW", "OUT"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(fs::exists(stale)) << "the ended run's file is gone";
+    EXPECT_TRUE(fs::exists(alive)) << "a running program's file is left to it";
+    EXPECT_TRUE(fs::exists(".lumivox-notes.txt")) << "a file of another name is left alone";
+}
