@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-dev libgtest-dev \
-            libgmock-dev libbenchmark-dev netpbm xvfb xdotool x11-utils libx11-dev tmux clang clang-format \
+            libgmock-dev libbenchmark-dev netpbm xvfb xdotool x11-utils libx11-dev tmux git clang clang-format \
             libclang-rt-14-dev imagemagick
 
 .PHONY: all deps print-packages build test demo bench fuzz clean
