@@ -55,7 +55,9 @@ uint32_t ticks_now() {
 void advance_virtual_clock(uint32_t ticks) {
     if (!is_virtual()) return;
     g_virtual = static_cast<uint32_t>((uint64_t{g_virtual} + ticks) % kTicksPerDay);
-    g_spent += ticks;
+    // A wait of no ticks counts too: a timed control of no delay that leads back to its own
+    // slide moves no clock, and a bounded harness must still see it go round.
+    g_spent += ticks == 0 ? 1 : ticks;
     if (g_budget > 0 && g_spent > g_budget && g_exhausted) {
         g_budget = 0;
         g_exhausted();
@@ -78,6 +80,9 @@ int milliseconds_to_next_tick() {
 }
 
 void wait_ticks(uint32_t n) {
+    // Even a wait of no ticks lets the host answer its window and take in keys, so that a show
+    // looping on timed controls can still be closed.
+    host().pump(false);
     if (is_virtual()) {
         advance_virtual_clock(n);
         return;

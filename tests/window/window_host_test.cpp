@@ -208,3 +208,18 @@ TEST(WindowHost, AClickDuringATimedWaitIsKept) {
     x.shell("xdotool click 1");
     EXPECT_EQ(show.wait_for(20), 0) << "the click made during the wait ends the show on slide 2";
 }
+
+TEST(WindowHost, AShowLoopingWithoutDelayCanStillBeClosed) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    tools::SldBytes s;
+    s.header(639, 479).colour(3).fill({{0, 0}, {300, 0}, {300, 479}, {0, 479}}).end();
+    s.write("A.SLD");
+    // A timed jump of no delay back to its own slide: the show never waits for a tick.
+    LvpBytes::plain(1).slide(1, "A").timed_jump(1, 1, 0).end().write("LOOP.LVP");
+    Child show(program("lumishow"), {"LOOP"}, window_env(x));
+    wait_for_screen(x, folder.file("up.png"), picture_up);
+    x.shell(std::string(LUMIVOX_TEST_DIR) + "/close_request");
+    EXPECT_EQ(show.wait_for(20), 130);
+}
