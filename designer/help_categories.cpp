@@ -28,6 +28,12 @@ void set_help_defined(bool defined) {
 bool help_defined() {
     return g.defined;
 }
+void clear_help_categories() {
+    g.current = 0;
+    g.top = -1;
+    g.window_categories.clear();
+}
+
 int16_t help_category() {
     return g.current;
 }

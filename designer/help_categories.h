@@ -9,6 +9,9 @@ namespace designer {
 void set_help_defined(bool defined);
 bool help_defined();
 
+// Forgets the current category and empties the stack (help undefined).
+void clear_help_categories();
+
 // The current category (0 for none).
 int16_t help_category();
 
