@@ -117,10 +117,11 @@ std::string create_temporary_beside(const std::string& path) {
         std::string candidate = folder + kTemporaryPrefix +
                                 std::to_string(platform::dos::process_id()) + "-" +
                                 std::to_string(counter++) + kTemporarySuffix;
-        if (platform::dos::create_exclusive(candidate, 0600)) {
-            platform::dos::remove_on_exit(candidate);
-            return candidate;
-        }
+        // Looked after before it exists, so that no signal can leave it behind; a name with this
+        // process's number is never another running program's.
+        platform::dos::remove_on_exit(candidate);
+        if (platform::dos::create_exclusive(candidate, 0600)) return candidate;
+        platform::dos::keep(candidate);
         if (platform::dos::name_taken(candidate)) continue;
         return {};
     }
