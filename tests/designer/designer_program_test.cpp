@@ -1,0 +1,144 @@
+// lumiedit as a program, headless: the opening page, the menu bar and the status window, the
+// availability rules seen through what can be chosen, Esc at the bar, Quit, help on F1.
+#include <lvp_bytes.h>
+#include <program_runner.h>
+#include <temp_folder.h>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace testing_support;
+
+namespace {
+
+class Designer : public ::testing::Test {
+  protected:
+    RunResult edit(const std::vector<std::string>& args, const std::string& script) {
+        std::ofstream(folder.file("script.txt")) << script;
+        RunOptions options;
+        options.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
+                       "LUMIVOX_INPUT=" + folder.file("script.txt"),
+                       "LUMIVOX_SNAPSHOTS=" + folder.path()};
+        options.cwd = folder.path();
+        options.timeout_seconds = 30;
+        return run(program("lumiedit"), args, options);
+    }
+    std::vector<std::string> rows(const std::string& name) {
+        std::ifstream in(folder.file(name + ".txt"));
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }
+    bool shows(const std::string& name, const std::string& text) {
+        for (const std::string& r : rows(name))
+            if (r.find(text) != std::string::npos) return true;
+        return false;
+    }
+    TempFolder folder;
+};
+
+// Leaves the opening page, then Quit from the bar and Yes.
+constexpr const char* kStart = "key Enter\n";
+constexpr const char* kQuitYes = "key Q\nkey Enter\n";
+
+} // namespace
+
+TEST_F(Designer, StartsOnTheOpeningPageAndEndsWithItsTwoLines) {
+    RunResult r = edit({}, std::string("snap opening\n") + kStart + "snap menu\n" + kQuitYes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows("opening", "Welcome to the Lumivox Presentation Designer"));
+    EXPECT_TRUE(shows("opening", "Start Lumivox"));
+    EXPECT_EQ(rows("opening")[24].find("ESC to Return"), std::string::npos);
+    std::vector<std::string> menu = rows("menu");
+    ASSERT_EQ(menu.size(), 25u);
+    EXPECT_NE(menu[1].find("╔════════════════ Lumivox Presentation Designer ════"),
+              std::string::npos);
+    EXPECT_NE(menu[2].find("║  File      Slide     Control             Settings  Quit       ║"),
+              std::string::npos)
+        << menu[2];
+    EXPECT_NE(menu[6].find(" Current Settings "), std::string::npos);
+    EXPECT_NE(menu[8].find("│ Current File:      <None>"), std::string::npos) << menu[8];
+    EXPECT_NE(menu[10].find("│ Selected Slide:    <None>"), std::string::npos);
+    EXPECT_NE(menu[12].find("│ Selected Control:  <None>"), std::string::npos);
+    EXPECT_NE(menu[14].find("│ First Slide:       <None>"), std::string::npos);
+    EXPECT_NE(menu[16].find(" F1 for Help "), std::string::npos);
+    EXPECT_EQ(r.out, "\nLumivox 1.00\nLumivox Presentation Designer");
+}
+
+TEST_F(Designer, AFileNamedOnTheCommandLineIsOpenedAndMakesItsItemsChoosable) {
+    LvpBytes b = LvpBytes::plain(9);
+    b.slide(1, "TITLE").exit(1).end().write(folder.file("DEMO.LVP"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* letter; // an item of the File menu
+        bool available;
+    };
+    const Case cases[] = {
+        {"no file: Close cannot be chosen", {}, "C", false},
+        {"no file: Test cannot be chosen", {}, "T", false},
+        {"no file: New can", {}, "N", true},
+        {"DEMO.TXT reads DEMO.LVP: Close can", {"demo.txt"}, "C", true},
+        {"a first slide that names no slide leaves Test choosable", {"demo"}, "T", true},
+        {"with a file, Open cannot be chosen", {"demo"}, "O", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r = edit(c.args, std::string(kStart) + "snap status\nkey Enter\nkey " + c.letter +
+                                       "\nsnap chosen\nkey Esc\nkey Esc\n" + kQuitYes);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(shows("chosen", "Not available yet."), c.available);
+        if (!c.args.empty()) {
+            EXPECT_TRUE(shows("status", "Current File:      DEMO ")) << "read upper-cased";
+            EXPECT_TRUE(shows("status", "First Slide:       <None>"));
+        }
+    }
+}
+
+TEST_F(Designer, EscAtTheBarNeverEndsAndQuitAsksFirst) {
+    RunResult r = edit({}, std::string(kStart) +
+                               "key Esc\nkey Esc\nkey Esc\nsnap still\n"
+                               "key Q\nsnap asked\nkey Down\nkey Enter\nsnap stayed\n" +
+                               kQuitYes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows("still", "Current Settings"));
+    EXPECT_TRUE(shows("asked", "Really quit [Y/N]?"));
+    EXPECT_TRUE(shows("stayed", "Current Settings")) << "No goes back to the menu";
+    EXPECT_FALSE(shows("stayed", "Really quit"));
+}
+
+TEST_F(Designer, ALongValueWrapsInTheStatusWindow) {
+    const std::string name(60, 'L');
+    LvpBytes::plain(1).slide(1, "S").end().write(folder.file(name + ".LVP"));
+    RunResult r = edit({name}, std::string(kStart) + "snap status\n" + kQuitYes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> s = rows("status");
+    EXPECT_NE(s[8].find("Current File:      " + std::string(43, 'L') + "│"), std::string::npos)
+        << s[8];
+    EXPECT_NE(s[9].find("│" + std::string(17, 'L') + " "), std::string::npos) << s[9];
+}
+
+TEST_F(Designer, FOneShowsTheHelpOfWhereTheBarRests) {
+    RunResult r =
+        edit({}, std::string(kStart) + "key F1\nsnap help\nkey Esc\nsnap back\n" + kQuitYes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows("help", "The bar at the top holds the designer's menus"));
+    EXPECT_NE(rows("help")[24].find(" ESC to Return to Lumivox "), std::string::npos);
+    EXPECT_TRUE(shows("back", "Current Settings"));
+}
+
+TEST_F(Designer, WithoutItsHelpFileHelpSaysSo) {
+    // A copy of the program alone in a folder: its help file is not beside it.
+    std::filesystem::copy_file(program("lumiedit"), folder.file("lumiedit"));
+    std::ofstream(folder.file("script.txt")) << "snap missing\nkey Enter\n" << kQuitYes;
+    RunOptions options;
+    options.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
+                   "LUMIVOX_SNAPSHOTS=" + folder.path()};
+    options.cwd = folder.path();
+    RunResult r = run(folder.file("lumiedit"), {}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows("missing", "Help file not found.  Help will not be available."));
+}
