@@ -23,11 +23,21 @@ constexpr int kExhaustedStatus = 3;
 // Exit status of a run whose script cannot be used.
 constexpr int kBadScriptStatus = 2;
 
-bool write_cells(const textui::CellScreen& cells, const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (int row = 0; row < textui::kRows; ++row)
-        out << cells.row_text(row) << "\n";
-    return static_cast<bool>(out.flush());
+// The characters as NAME.txt, and beside them NAME.attr: each cell's attribute as two hex
+// digits, a line a row, so that tests can check colours cell by cell.
+bool write_cells(const textui::CellScreen& cells, const std::string& base) {
+    std::ofstream text(base + ".txt", std::ios::binary | std::ios::trunc);
+    std::ofstream attributes(base + ".attr", std::ios::binary | std::ios::trunc);
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int row = 0; row < textui::kRows; ++row) {
+        text << cells.row_text(row) << "\n";
+        for (int column = 0; column < textui::kColumns; ++column) {
+            uint8_t a = cells.at(row, column).attribute;
+            attributes << kHex[a >> 4] << kHex[a & 0x0F];
+        }
+        attributes << "\n";
+    }
+    return static_cast<bool>(text.flush()) && static_cast<bool>(attributes.flush());
 }
 
 } // namespace
@@ -138,7 +148,7 @@ void HeadlessHost::snap(const std::string& name) {
     if (m_fb)
         ok = graphics::write_png(*m_fb, base + ".png");
     else if (m_cells)
-        ok = write_cells(*m_cells, base + ".txt");
+        ok = write_cells(*m_cells, base);
     else
         ok = false;
     if (!ok) std::fprintf(stderr, "snap %s: nothing written\n", name.c_str());

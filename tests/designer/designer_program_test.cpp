@@ -142,3 +142,38 @@ TEST_F(Designer, WithoutItsHelpFileHelpSaysSo) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(shows("missing", "Help file not found.  Help will not be available."));
 }
+
+TEST_F(Designer, TheMenusAreDrawnInTheFreshColours) {
+    RunResult r =
+        edit({}, std::string(kStart) + "snap bar\nkey Enter\nsnap file\nkey Esc\n" + kQuitYes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(folder.file("bar.attr"));
+    std::vector<std::string> bar;
+    for (std::string line; std::getline(in, line);)
+        bar.push_back(line);
+    std::ifstream in_file(folder.file("file.attr"));
+    std::vector<std::string> file;
+    for (std::string line; std::getline(in_file, line);)
+        file.push_back(line);
+    ASSERT_EQ(bar.size(), 25u);
+    ASSERT_EQ(file.size(), 25u);
+    auto at = [](const std::vector<std::string>& rows, int row, int column) {
+        return rows[static_cast<size_t>(row)].substr(static_cast<size_t>(column) * 2, 2);
+    };
+    // The bar's window starts at column 8, its titles at inside columns 1, 11, 21, 41, 51.
+    const std::string border = at(bar, 2, 8), highlight = at(bar, 2, 10);
+    EXPECT_EQ(at(bar, 2, 19), highlight) << "the bar rests on File, ten columns wide";
+    EXPECT_NE(border, highlight);
+    const std::string disabled = at(bar, 2, 31); // the letter of "Control " (no slide)
+    EXPECT_EQ(at(bar, 2, 32), disabled) << "a disabled title is wholly in one colour";
+    EXPECT_EQ(at(bar, 2, 21), disabled) << "Slide, disabled too";
+    const std::string bold = at(bar, 2, 53); // the t of "Settings"
+    EXPECT_NE(bold, at(bar, 2, 52)) << "an enabled title's letter stands out";
+    EXPECT_EQ(at(bar, 2, 61), bold) << "the Q of Quit, in the same bold colour";
+    EXPECT_NE(bold, disabled);
+    // In the File menu without a file: New enabled (letter bold), Close disabled (all one).
+    EXPECT_EQ(at(file, 6, 11), bold) << "Open...: its letter in bold";
+    EXPECT_NE(at(file, 6, 12), bold);
+    EXPECT_EQ(at(file, 7, 11), disabled) << "Close: disabled, in the unselectable colour";
+    EXPECT_EQ(at(file, 7, 12), disabled);
+}
