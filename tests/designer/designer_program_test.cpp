@@ -1,5 +1,7 @@
 // lumiedit as a program, headless: the opening page, the menu bar and the status window, the
 // availability rules seen through what can be chosen, Esc at the bar, Quit, help on F1.
+#include "../terminal/tmux_session.h"
+
 #include <lvp_bytes.h>
 #include <program_runner.h>
 #include <temp_folder.h>
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 using namespace testing_support;
 
@@ -176,4 +179,53 @@ TEST_F(Designer, TheMenusAreDrawnInTheFreshColours) {
     EXPECT_NE(at(file, 6, 12), bold);
     EXPECT_EQ(at(file, 7, 11), disabled) << "Close: disabled, in the unselectable colour";
     EXPECT_EQ(at(file, 7, 12), disabled);
+}
+
+TEST(DesignerTerminal, OpensMenusByKeyAndMouseShowsHelpAndQuitsCleanly) {
+    TempFolder folder;
+    LvpBytes::plain(1).slide(1, "TITLE").exit(1).end().write(folder.file("DEMO.LVP"));
+    TmuxSession t("cd " + folder.path() + " && stty -a > before.stty; LUMIVOX_DISPLAY=terminal " +
+                      program("lumiedit") +
+                      " DEMO; echo EXIT=$? > exit.txt; stty -a > after.stty; " + "sleep 30",
+                  80, 25);
+    ASSERT_TRUE(t.running());
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current Settings"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Save As..."));
+    t.send_keys("Escape");
+    ASSERT_TRUE(t.wait_for([](const auto& rows) {
+        for (const std::string& r : rows)
+            if (r.find("Save As...") != std::string::npos) return false;
+        return true;
+    }));
+    // "Slide   " on the bar, clicked as a terminal mouse report.
+    t.click(21, 2);
+    ASSERT_TRUE(t.wait_for_text("Select..."));
+    t.send_keys("Escape");
+    t.send_keys("F1");
+    ASSERT_TRUE(t.wait_for_text("ESC to Return to Lumivox"));
+    t.send_keys("Escape");
+    ASSERT_TRUE(t.wait_for_text("Current Settings"));
+    t.send_keys("q");
+    ASSERT_TRUE(t.wait_for_text("Really quit [Y/N]?"));
+    t.send_keys("Enter");
+    // The shell writes the modes after the designer has ended.
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream after(folder.file("after.stty"));
+        if (after.peek() != std::ifstream::traits_type::eof()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::ifstream status(folder.file("exit.txt"));
+    std::string line;
+    std::getline(status, line);
+    EXPECT_EQ(line, "EXIT=0");
+    std::ifstream before(folder.file("before.stty")), after(folder.file("after.stty"));
+    std::stringstream b, a;
+    b << before.rdbuf();
+    a << after.rdbuf();
+    EXPECT_FALSE(b.str().empty());
+    EXPECT_EQ(a.str(), b.str());
+    EXPECT_EQ(t.query("#{alternate_on}"), "0\n");
 }
