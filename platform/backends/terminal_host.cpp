@@ -77,6 +77,7 @@ class TerminalHost : public Host {
         remember_screen_mode(kGraphicsEnter, kGraphicsLeave);
         m_fb = &fb;
         m_mode = Mode::Graphics;
+        m_pointer_known = false;
         repaint_picture();
         present();
         return true;
@@ -193,6 +194,7 @@ class TerminalHost : public Host {
         write_all(kGraphicsLeave);
         m_text.resume();
         m_mode = Mode::Text;
+        m_pointer_known = false;
         present();
         write_all(LUMIVOX_MOUSE_ON);
         remember_screen_mode(kTextEnter, kTextLeave);
@@ -254,16 +256,20 @@ class TerminalHost : public Host {
 
     static void on_mouse(const bios::TerminalEvent& e, void* context) {
         auto* self = static_cast<TerminalHost*>(context);
+        // The first report after a mode change places the pointer: the terminal said nothing of
+        // where it was before.
+        auto report = self->m_pointer_known ? mouse::pointer_moved : mouse::pointer_placed;
         if (self->m_mode == Mode::Graphics && self->m_fb) {
             int x, y;
             TerminalPicture::cell_to_pixel(*self->m_fb, self->m_area, self->m_style, e.column,
                                            e.row, x, y);
-            mouse::pointer_moved(x, y);
+            report(x, y);
         } else if (self->m_mode == Mode::Text) {
-            mouse::pointer_moved(e.column, e.row);
+            report(e.column, e.row);
         } else {
             return;
         }
+        self->m_pointer_known = true;
         if (e.button & 32) return; // motion
         int button = e.button & 3;
         if (button == 0 || button == 2) mouse::button_changed(button == 0 ? 0 : 1, e.pressed);
@@ -271,6 +277,7 @@ class TerminalHost : public Host {
 
     Mode m_mode = Mode::Console;
     Mode m_before_child = Mode::Console;
+    bool m_pointer_known = false;
     bool m_console_raw = false;
     bios::ConsoleReader m_reader;
     CursesText m_text;

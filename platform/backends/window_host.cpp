@@ -210,6 +210,7 @@ class WindowHost : public Host {
             m_console_raw = false;
         }
         m_mode = mode;
+        m_pointer_known = false;
         refresh();
         present();
     }
@@ -292,13 +293,17 @@ class WindowHost : public Host {
 
     // Mouse coordinates arrive in the renderer's logical 640x480 space: pixels of the picture
     // in graphics mode, cells of the text screen otherwise.
+    // The first position after the pointer entered the window, or the face changed, is a
+    // placement: it was not moved there.
     void pointer_to(int lx, int ly) {
+        auto report = m_pointer_known ? mouse::pointer_moved : mouse::pointer_placed;
         if (m_mode == Mode::Graphics && m_fb)
-            mouse::pointer_moved(lx * m_fb->width / kLogicalWidth,
-                                 ly * m_fb->height / kLogicalHeight);
+            report(lx * m_fb->width / kLogicalWidth, ly * m_fb->height / kLogicalHeight);
         else if (m_mode == Mode::Text)
-            mouse::pointer_moved(lx * textui::kColumns / kLogicalWidth,
-                                 ly * textui::kRows / kLogicalHeight);
+            report(lx * textui::kColumns / kLogicalWidth, ly * textui::kRows / kLogicalHeight);
+        else
+            return;
+        m_pointer_known = true;
     }
 
     void handle(const SDL_Event& e) {
@@ -329,6 +334,7 @@ class WindowHost : public Host {
                                       e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_ENTER) m_pointer_known = false;
             refresh();
             break;
         default:
@@ -350,6 +356,7 @@ class WindowHost : public Host {
     Mode m_mode = Mode::Console;
     Mode m_before_child = Mode::Console;
     bool m_console_raw = false;
+    bool m_pointer_known = false;
     bios::ConsoleReader m_console;
     graphics::Framebuffer* m_fb = nullptr;
     textui::CellScreen* m_cells = nullptr;

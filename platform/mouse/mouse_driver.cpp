@@ -31,6 +31,7 @@ DriverState g;
 // Positions are pixels while graphics are on, and cells of the 80 x 25 text screen otherwise.
 int g_max_x = 79;
 int g_max_y = 24;
+uint32_t g_placements = 0;
 
 bool driver_installed() {
     const char* mouse = std::getenv("LUMIVOX_MOUSE");
@@ -82,6 +83,21 @@ void button_changed(int button, bool down) {
 
 void wait_for_input() {
     bios::wait_for_input();
+}
+
+void pointer_placed(int x, int y) {
+    pointer_moved(x, y);
+    ++g_placements;
+}
+
+bool button_events_pending() {
+    for (const ButtonCounts& b : g.buttons)
+        if (b.presses || b.releases) return true;
+    return false;
+}
+
+uint32_t placements() {
+    return g_placements;
 }
 
 void set_screen_limits(int max_x, int max_y) {

@@ -23,6 +23,15 @@ void clear_button_counters();
 // The screen the positions are clamped to: the graphics mode's pixels, or 79 x 24 in text mode.
 void set_screen_limits(int max_x, int max_y);
 
+// The pointer is at a place it was not moved to: it entered the window, or a terminal reported
+// it for the first time. The position changes, and readers of movement start again from there.
+void pointer_placed(int x, int y);
+// True when a press or release happened that no query has read yet.
+bool button_events_pending();
+
+// How many times the pointer was placed so far.
+uint32_t placements();
+
 // The buttons as the pointing device holds them now (bit 0 left, bit 1 right), after a time in
 // which its reports may have been missed; no press or release is counted.
 void buttons_held(int mask);

@@ -7,6 +7,7 @@
 #include <bios/bios_keys.h>
 #include <bios/keyboard.h>
 #include <deque>
+#include <mouse/mouse_driver.h>
 
 namespace platform::textui {
 
@@ -35,6 +36,9 @@ bool movement_keys() {
     if (mouse_support() != MouseSupport::PointerAndKeys) return false;
     int rows = 0, columns = 0;
     if (!take_pointer_movement(rows, columns)) return false;
+    // A click made at the end of the movement is about where the pointer is now: the way there
+    // is not replayed as keys, which would move the bar away before the click is read.
+    if (mouse::button_events_pending()) return false;
     for (; rows < 0; ++rows)
         g_pushed.push_back(bios::kUp);
     for (; rows > 0; --rows)

@@ -17,6 +17,7 @@ struct MouseState {
     int row = -1, column = -1;
     TextCell saved;
     int taken_row = 0, taken_column = 0;
+    uint32_t placements = 0;
 };
 
 MouseState g;
@@ -64,6 +65,14 @@ void set_mouse_support(MouseSupport mode) {
 
 bool take_pointer_movement(int& rows, int& columns) {
     TextMouseState s = text_mouse_state();
+    if (mouse::placements() != g.placements) {
+        // Placed, not moved: nothing to read as cursor keys.
+        g.placements = mouse::placements();
+        g.taken_row = s.row;
+        g.taken_column = s.column;
+        rows = columns = 0;
+        return false;
+    }
     rows = s.row - g.taken_row;
     columns = s.column - g.taken_column;
     g.taken_row = s.row;

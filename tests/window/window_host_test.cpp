@@ -12,7 +12,9 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
+#include <textui/cell_screen.h>
 
 using namespace testing_support;
 
@@ -222,4 +224,73 @@ TEST(WindowHost, AShowLoopingWithoutDelayCanStillBeClosed) {
     wait_for_screen(x, folder.file("up.png"), picture_up);
     x.shell(std::string(LUMIVOX_TEST_DIR) + "/close_request");
     EXPECT_EQ(show.wait_for(20), 130);
+}
+
+namespace {
+
+// The cells of a headless snapshot (NAME.txt and NAME.attr) as character and attribute pairs.
+std::string snapshot_cells(const std::string& base) {
+    std::map<char32_t, uint8_t> code;
+    for (int c = 255; c >= 0; --c)
+        code[platform::textui::cp437_to_unicode(static_cast<uint8_t>(c))] = static_cast<uint8_t>(c);
+    std::ifstream text(base + ".txt"), attributes(base + ".attr");
+    std::string cells;
+    std::string line, attribute_line;
+    while (std::getline(text, line) && std::getline(attributes, attribute_line)) {
+        size_t at = 0;
+        for (int column = 0; column < 80; ++column) {
+            char32_t ch = 0;
+            unsigned char b = static_cast<unsigned char>(line[at]);
+            int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            ch = length == 1 ? b : b & (0xFF >> (length + 1));
+            for (int i = 1; i < length; ++i)
+                ch = ch << 6 |
+                     (static_cast<unsigned char>(line[at + static_cast<size_t>(i)]) & 0x3F);
+            at += static_cast<size_t>(length);
+            cells += static_cast<char>(code[ch]);
+            cells += static_cast<char>(
+                std::stoi(attribute_line.substr(static_cast<size_t>(column) * 2, 2), nullptr, 16));
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+TEST(WindowHost, TheDesignerInTheWindowAsItsCellsSay) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    // The same screens headless, for the cells they must show.
+    std::ofstream("script.txt")
+        << "key Enter\nsnap menu\nkey q\nsnap asked\nkey Esc\nkey q\nkey Enter\n";
+    RunOptions headless;
+    headless.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
+                    "LUMIVOX_SNAPSHOTS=" + folder.path()};
+    ASSERT_EQ(run(program("lumiedit"), {}, headless).status, 0);
+    const std::vector<uint32_t> menu = expected_pixels(snapshot_cells(folder.file("menu")));
+    const std::vector<uint32_t> asked = expected_pixels(snapshot_cells(folder.file("asked")));
+
+    Child editor(program("lumiedit"), {}, window_env(x));
+    Picture opening = wait_for_screen(x, folder.file("opening.png"), [](const Picture& p) {
+        return count_colour(p, 0x00AA00) > 10000u; // the help window's green
+    });
+    WindowGeometry w = lumivox_window(x);
+    ASSERT_GT(w.width, 0);
+    x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
+    Picture bar = wait_for_screen(x, folder.file("bar.png"), [&](const Picture& p) {
+        return differences(text_pixels(p, w), menu) < menu.size() / 200;
+    });
+    EXPECT_LT(differences(text_pixels(bar, w), menu), menu.size() / 200)
+        << "the menu bar's double border and the status window where the cells say";
+    // A click on "Quit    " on the bar (row 2, columns 60-69) asks the question.
+    x.shell("xdotool mousemove " + std::to_string(w.x + (61 * 8 + 4) * w.width / 640) + " " +
+            std::to_string(w.y + (2 * 16 + 8) * w.height / 400) + " click 1");
+    Picture question = wait_for_screen(x, folder.file("question.png"), [&](const Picture& p) {
+        return differences(text_pixels(p, w), asked) < asked.size() / 200;
+    });
+    EXPECT_LT(differences(text_pixels(question, w), asked), asked.size() / 200)
+        << "Really quit [Y/N]? in its box";
+    x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
+    EXPECT_EQ(editor.wait_for(20), 0);
 }
