@@ -5,6 +5,7 @@
 #include <lvp_bytes.h>
 #include <program_runner.h>
 #include <temp_folder.h>
+#include <text_snapshot.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,16 +30,10 @@ class Designer : public ::testing::Test {
         return run(program("lumiedit"), args, options);
     }
     std::vector<std::string> rows(const std::string& name) {
-        std::ifstream in(folder.file(name + ".txt"));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
+        return file_lines(folder.file(name + ".txt"));
     }
     bool shows(const std::string& name, const std::string& text) {
-        for (const std::string& r : rows(name))
-            if (r.find(text) != std::string::npos) return true;
-        return false;
+        return lines_hold(rows(name), text);
     }
     TempFolder folder;
 };
@@ -150,14 +145,8 @@ TEST_F(Designer, TheMenusAreDrawnInTheFreshColours) {
     RunResult r =
         edit({}, std::string(kStart) + "snap bar\nkey Enter\nsnap file\nkey Esc\n" + kQuitYes);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::ifstream in(folder.file("bar.attr"));
-    std::vector<std::string> bar;
-    for (std::string line; std::getline(in, line);)
-        bar.push_back(line);
-    std::ifstream in_file(folder.file("file.attr"));
-    std::vector<std::string> file;
-    for (std::string line; std::getline(in_file, line);)
-        file.push_back(line);
+    std::vector<std::string> bar = file_lines(folder.file("bar.attr"));
+    std::vector<std::string> file = file_lines(folder.file("file.attr"));
     ASSERT_EQ(bar.size(), 25u);
     ASSERT_EQ(file.size(), 25u);
     auto at = [](const std::vector<std::string>& rows, int row, int column) {

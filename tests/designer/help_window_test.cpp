@@ -7,6 +7,7 @@
 #include <lvp_bytes.h>
 #include <program_runner.h>
 #include <temp_folder.h>
+#include <text_snapshot.h>
 #include <textui/text_keys.h>
 #include <textui/text_kit.h>
 #include <textui/windows.h>
@@ -58,17 +59,10 @@ class HelpWindow : public ::testing::Test {
     }
 
     std::vector<std::string> rows(const std::string& name) {
-        std::ifstream in(folder.file(name + ".txt"));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
+        return file_lines(folder.file(name + ".txt"));
     }
-
     bool shows(const std::string& name, const std::string& text) {
-        for (const std::string& r : rows(name))
-            if (r.find(text) != std::string::npos) return true;
-        return false;
+        return lines_hold(rows(name), text);
     }
 
     TempFolder folder;

@@ -70,6 +70,13 @@ size_t differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
 
+// The left half of the screen in light green, which picture_up looks for.
+tools::SldBytes green_half_slide() {
+    tools::SldBytes s;
+    s.header(639, 479).colour(3).fill({{0, 0}, {300, 0}, {300, 479}, {0, 479}}).end();
+    return s;
+}
+
 std::vector<std::string> window_env(const XvfbSession& x) {
     return {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck};
 }
@@ -77,9 +84,7 @@ std::vector<std::string> window_env(const XvfbSession& x) {
 // Two slides over the whole screen: the left half a command that runs `true`, the right half
 // the exit.
 void command_then_exit_show() {
-    tools::SldBytes s;
-    s.header(639, 479).colour(3).fill({{0, 0}, {300, 0}, {300, 479}, {0, 479}}).end();
-    s.write("A.SLD");
+    green_half_slide().write("A.SLD");
     testing_support::LvpBytes p = testing_support::LvpBytes::plain(1);
     p.slide(1, "A").command(1, "true", false, {0, 0, 4000, 10000}).exit(1, {6000, 0, 10000, 10000});
     p.end().write("SHOW.LVP");
@@ -197,9 +202,7 @@ TEST(WindowHost, AClickDuringATimedWaitIsKept) {
     XvfbSession x;
     ASSERT_TRUE(x.running());
     TempFolder folder;
-    tools::SldBytes s;
-    s.header(639, 479).colour(3).fill({{0, 0}, {300, 0}, {300, 479}, {0, 479}}).end();
-    s.write("A.SLD");
+    green_half_slide().write("A.SLD");
     // Slide 1 waits about 3 s and jumps to slide 2, whose whole screen is the exit.
     LvpBytes p = LvpBytes::plain(1);
     p.slide(1, "A").timed_jump(1, 2, 55).slide(2, "A").exit(2).end().write("SHOW.LVP");
@@ -215,9 +218,7 @@ TEST(WindowHost, AShowLoopingWithoutDelayCanStillBeClosed) {
     XvfbSession x;
     ASSERT_TRUE(x.running());
     TempFolder folder;
-    tools::SldBytes s;
-    s.header(639, 479).colour(3).fill({{0, 0}, {300, 0}, {300, 479}, {0, 479}}).end();
-    s.write("A.SLD");
+    green_half_slide().write("A.SLD");
     // A timed jump of no delay back to its own slide: the show never waits for a tick.
     LvpBytes::plain(1).slide(1, "A").timed_jump(1, 1, 0).end().write("LOOP.LVP");
     Child show(program("lumishow"), {"LOOP"}, window_env(x));

@@ -1,0 +1,26 @@
+// Text snapshots of headless runs (NAME.txt, NAME.attr) read back for tests.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The lines of a file; empty when it cannot be read.
+inline std::vector<std::string> file_lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// True when a line holds the text.
+inline bool lines_hold(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace testing_support
