@@ -168,6 +168,26 @@ TEST_F(Designer, TheMenusAreDrawnInTheFreshColours) {
     EXPECT_NE(at(file, 6, 12), bold);
     EXPECT_EQ(at(file, 7, 11), disabled) << "Close: disabled, in the unselectable colour";
     EXPECT_EQ(at(file, 7, 12), disabled);
+
+    // With a file: the Slide menu (inside from row 5, column 21) and the Settings menu (from
+    // row 5, column 51), in the same colours.
+    LvpBytes::plain(1).slide(1, "TITLE").end().write(folder.file("DEMO.LVP"));
+    r = edit({"DEMO"}, std::string(kStart) +
+                           "key Right\nkey Enter\nsnap slide\nkey Esc\nkey t\nsnap settings\n"
+                           "key Esc\nkey Esc\n" +
+                           kQuitYes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> slide = file_lines(folder.file("slide.attr"));
+    std::vector<std::string> settings = file_lines(folder.file("settings.attr"));
+    ASSERT_EQ(slide.size(), 25u);
+    ASSERT_EQ(settings.size(), 25u);
+    EXPECT_EQ(at(slide, 5, 21), highlight) << "the bar starts on Select...";
+    EXPECT_EQ(at(slide, 6, 21), bold) << "New...: its letter";
+    EXPECT_EQ(at(slide, 7, 21), disabled) << "Delete: no slide is selected";
+    EXPECT_EQ(at(slide, 8, 21), bold) << "First...";
+    EXPECT_EQ(at(slide, 9, 21), disabled) << "View";
+    EXPECT_EQ(at(settings, 5, 51), highlight) << "the bar starts on Adjust Colors...";
+    EXPECT_EQ(at(settings, 6, 51), disabled) << "Save Settings starts disabled";
 }
 
 TEST(DesignerTerminal, OpensMenusByKeyAndMouseShowsHelpAndQuitsCleanly) {
