@@ -38,5 +38,6 @@ taskset -c 0,1 make -C "$work/lumivox" test BUILD=build-2cores > "$work/two.log"
     { tail -n 60 "$work/two.log"; exit 1; }
 summary "$work/two.log"
 echo "two cores: $(( $(date +%s) - start )) s for the build and the suite"
+# Every stage reads all its input (no head): under pipefail an early close would fail the script.
 grep -E '^ *[0-9]+/[0-9]+ Test' "$work/two.log" | sed -E 's/ +Passed +/ /' |
-    awk '{print $(NF-1), $0}' | sort -rn | head -n 5 | cut -d' ' -f2- | sed 's/^/slowest: /'
+    awk '{print $(NF-1), $0}' | sort -rn | awk 'NR <= 5' | cut -d' ' -f2- | sed 's/^/slowest: /'
