@@ -35,8 +35,4 @@ std::string presentation_to_create(const std::string& name) {
     return dir_of(whole) + upper_case(name_ext_of(whole)) + kExtension;
 }
 
-std::string program_for(const std::string& presentation_file) {
-    return without_lvp(presentation_file);
-}
-
 } // namespace core

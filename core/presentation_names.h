@@ -16,7 +16,4 @@ std::string presentation_to_read(const std::string& name);
 // DOS stored typed names; the folders are left as typed, so an exact spelling still wins.
 std::string presentation_to_create(const std::string& name);
 
-// The self-running program made from a presentation file: its path without ".LVP".
-std::string program_for(const std::string& presentation_file);
-
 } // namespace core

@@ -2,6 +2,7 @@
 // starts a category, "@page" ends a page, "#" at the start of a line is a comment; every other
 // line is help text, at most 79 characters, with cross-references between carets.
 #include <binary_io.h>
+#include <help_file.h>
 #include <help_format.h>
 
 #include <cctype>
@@ -26,26 +27,6 @@ std::string lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-// The cross-references of a line, with the line number for messages; false on a caret left open.
-std::vector<std::string> references(const std::string& line, bool& open, std::string& current) {
-    std::vector<std::string> found;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != designer::help::kReference) {
-            if (open) current += line[i];
-            continue;
-        }
-        if (i + 1 < line.size() && line[i + 1] == designer::help::kReference) {
-            if (open) current += line[i];
-            ++i;
-            continue;
-        }
-        if (open) found.push_back(current);
-        current.clear();
-        open = !open;
-    }
-    return found;
 }
 
 int fail(const std::string& where, int line, const std::string& what) {
@@ -73,7 +54,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Reference> wanted;
     bool open = false;
-    std::string current;
+    std::string reference_text;
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -109,8 +90,17 @@ int main(int argc, char** argv) {
                         "the line has " + std::to_string(line.size()) +
                             " characters; help lines hold at most 79");
         if (line.rfind("*", 0) == 0) return fail(argv[1], n, "a text line may not start with *");
-        for (const std::string& r : references(line, open, current))
-            wanted.push_back({r, n});
+        // A reference open at the end of a line goes on in the next, as the help window reads
+        // it; it is checked from the line where it ends.
+        const std::vector<designer::HelpPiece> pieces = designer::split_help_line(line, open);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (!pieces[i].reference) continue;
+            reference_text += pieces[i].text;
+            if (i + 1 < pieces.size() || !open) {
+                wanted.push_back({reference_text, n});
+                reference_text.clear();
+            }
+        }
         categories.back().lines.push_back(line);
     }
     std::set<std::string> names;

@@ -38,14 +38,7 @@ void on_resize(int) {
 }
 
 void write_all(const std::string& bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = write(STDOUT_FILENO, p, left);
-        if (n <= 0) return;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    write_to_terminal(bytes.data(), bytes.size());
 }
 
 enum class Mode { Console, Text, Graphics, Child };
@@ -239,8 +232,7 @@ class TerminalHost : public Host {
     // Keys of the console programs come unechoed, as they are typed.
     void enter_raw_if_console() {
         if (m_mode != Mode::Console || m_console_raw) return;
-        enter_raw_mode();
-        remember_screen_mode("", "");
+        enter_console_raw_mode();
         m_console_raw = true;
     }
 

@@ -31,13 +31,7 @@ volatile sig_atomic_t g_given_back = 1;
 volatile sig_atomic_t g_continued = 0;
 
 void write_text(const char* text) {
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        ssize_t n = write(STDOUT_FILENO, text, left);
-        if (n <= 0) return;
-        text += n;
-        left -= static_cast<size_t>(n);
-    }
+    write_to_terminal(text, std::strlen(text));
 }
 
 void copy_text(char* to, size_t size, const char* from) {
@@ -94,6 +88,20 @@ void install(int signal_number, void (*handler)(int)) {
 }
 
 } // namespace
+
+void write_to_terminal(const char* bytes, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n <= 0) return;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+void enter_console_raw_mode() {
+    enter_raw_mode();
+    remember_screen_mode("", "");
+}
 
 void keep_terminal() {
     if (!g_saved_valid && isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_saved) == 0)

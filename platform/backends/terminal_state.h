@@ -2,6 +2,8 @@
 // every way out (normal end, Ctrl-C, a signal) and across Ctrl-Z.
 #pragma once
 
+#include <cstddef>
+
 namespace platform::backends {
 
 // Saves the terminal as the user had it (once) and installs the handlers that give it back on
@@ -27,6 +29,13 @@ void resume_screen_mode();
 
 // True once after the program came back from Ctrl-Z (fg): the screen must be repainted.
 bool take_continued();
+
+// Writes all the bytes to standard output, unbuffered; safe from signal handlers.
+void write_to_terminal(const char* bytes, size_t length);
+
+// Keys of the console come unechoed, as they are typed: raw mode, remembered as the mode to
+// come back to after Ctrl-Z.
+void enter_console_raw_mode();
 
 // True when standard input is a terminal that was saved.
 bool terminal_kept();

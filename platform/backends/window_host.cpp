@@ -117,8 +117,7 @@ class WindowHost : public Host {
         // Before the first face, and between faces, the program reads its terminal too.
         if (m_mode == Mode::Console) {
             if (!m_console_raw) {
-                enter_raw_mode();
-                remember_screen_mode("", "");
+                enter_console_raw_mode();
                 m_console_raw = true;
             }
             m_console.read(m_window ? 0 : timeout, nullptr, nullptr);
@@ -236,27 +235,24 @@ class WindowHost : public Host {
         if (state == m_shown_text) return;
         m_shown_text = state;
         m_argb.assign(static_cast<size_t>(kTextWidth) * kTextHeight, 0xFF000000u);
-        graphics::Framebuffer colours;
         if (m_mode == Mode::Child) {
             textui::CellScreen line;
             for (int c = 0; kChildLine[c]; ++c)
                 line.put(12, 20 + c, static_cast<uint8_t>(kChildLine[c]), 0x0F);
-            draw_cells(line, false, colours);
+            draw_cells(line, false);
         } else if (m_mode != Mode::Console) {
-            draw_cells(*cells, cursor, colours);
+            draw_cells(*cells, cursor);
         }
         SDL_UpdateTexture(m_text, nullptr, m_argb.data(), kTextWidth * 4);
         show(m_text);
     }
 
-    void draw_cells(const textui::CellScreen& cells, bool cursor,
-                    const graphics::Framebuffer& colours) {
+    void draw_cells(const textui::CellScreen& cells, bool cursor) {
         for (int r = 0; r < textui::kRows; ++r)
             for (int c = 0; c < textui::kColumns; ++c) {
                 textui::TextCell cell = cells.at(r, c);
-                uint32_t fg = 0xFF000000u | graphics::palette_rgb(colours, cell.attribute & 0x0F);
-                uint32_t bg =
-                    0xFF000000u | graphics::palette_rgb(colours, (cell.attribute >> 4) & 0x0F);
+                uint32_t fg = 0xFF000000u | graphics::ega_rgb(cell.attribute & 0x0F);
+                uint32_t bg = 0xFF000000u | graphics::ega_rgb((cell.attribute >> 4) & 0x0F);
                 const Glyph16& g = cp437_glyph(cell.character);
                 bool under = cursor && r == textui::cursor_row() && c == textui::cursor_column();
                 for (int y = 0; y < kGlyphHeight; ++y) {

@@ -35,13 +35,13 @@ bool ConsoleReader::fill(int timeout_ms) {
     return true;
 }
 
-bool ConsoleReader::read(int timeout_ms, MouseSink sink, void* context) {
+void ConsoleReader::read(int timeout_ms, MouseSink sink, void* context) {
     if (m_ended && m_count == 0) {
         // Nothing can come any more; a wait still takes its time, so that no loop spins on it.
         if (timeout_ms != 0) poll(nullptr, 0, timeout_ms < 0 ? kEndedWait : timeout_ms);
-        return true;
+        return;
     }
-    if (m_count == 0 && !fill(timeout_ms)) return false;
+    if (m_count == 0 && !fill(timeout_ms)) return;
     while (m_count > 0) {
         TerminalEvent e = decode_terminal_input(m_pending, m_count);
         if (e.kind == TerminalEvent::Kind::Incomplete) {
@@ -55,7 +55,6 @@ bool ConsoleReader::read(int timeout_ms, MouseSink sink, void* context) {
         std::memmove(m_pending, m_pending + used, m_count - used);
         m_count -= used;
     }
-    return true;
 }
 
 } // namespace platform::bios

@@ -15,8 +15,8 @@ class ConsoleReader {
 
     // Reads what standard input holds, waiting up to timeout_ms (0: not at all, -1: for ever)
     // for the first byte; keys go to the BIOS queue, mouse reports to the sink (dropped when it
-    // is null). False when the wait was interrupted by a signal.
-    bool read(int timeout_ms, MouseSink sink, void* context);
+    // is null). A signal ends the wait early.
+    void read(int timeout_ms, MouseSink sink, void* context);
     bool ended() const { return m_ended; }
 
   private:

@@ -208,13 +208,17 @@ void fill_span(int y, int x1, int x2, uint8_t c) {
 
 } // namespace
 
-uint32_t palette_rgb(const Framebuffer& fb, uint8_t index) {
+uint32_t ega_rgb(uint8_t index) {
     static constexpr uint32_t kEga[16] = {
         0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
         0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
     };
-    if (fb.two_colours) return index ? 0xFFFFFF : 0x000000;
     return kEga[index & 0x0F];
+}
+
+uint32_t palette_rgb(const Framebuffer& fb, uint8_t index) {
+    if (fb.two_colours) return index ? 0xFFFFFF : 0x000000;
+    return ega_rgb(index);
 }
 
 int register_driver(LinkedDriver driver) {

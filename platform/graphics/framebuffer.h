@@ -18,7 +18,10 @@ struct Framebuffer {
     uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// The 16 EGA/VGA colours as 0xRRGGBB; in a two-colour mode 0 is black and 1 white.
+// One of the 16 EGA/VGA colours as 0xRRGGBB (the low four bits of the index count).
+uint32_t ega_rgb(uint8_t index);
+
+// The colour of a pixel: the 16 EGA/VGA colours; in a two-colour mode 0 is black and 1 white.
 uint32_t palette_rgb(const Framebuffer& fb, uint8_t index);
 
 } // namespace platform::graphics
