@@ -15,7 +15,6 @@
 #include <dos/dos_paths.h>
 #include <dos/host_files.h>
 #include <dos/temporary_files.h>
-#include <optional>
 #include <string>
 
 namespace compiler {
@@ -49,9 +48,8 @@ int compiler_main(int argc, char** argv) {
         std::printf("\n");
         return 1;
     }
-    const std::string target = core::replacement_target(output);
-    const std::optional<unsigned> old_mode = platform::dos::file_mode(target);
-    if (old_mode && !platform::dos::may_write(target)) {
+    const core::Replacement replacement = core::plan_replacement(output);
+    if (!replacement.allowed) {
         std::printf("\nCan't create file: %s\n", output.c_str());
         return 1;
     }
@@ -74,7 +72,7 @@ int compiler_main(int argc, char** argv) {
         return fail_with_temporary(temporary);
     }
     core::presentation.file = nullptr;
-    if (!platform::dos::set_mode(temporary, old_mode.value_or(platform::dos::new_file_mode())) ||
+    if (!platform::dos::set_mode(temporary, replacement.mode) ||
         !core::replace_file(temporary, output)) {
         std::printf("\nCan't write file: %s\n", output.c_str());
         return fail_with_temporary(temporary);

@@ -6,6 +6,7 @@
 #include <dos/dos_paths.h>
 #include <dos/host_files.h>
 #include <dos/temporary_files.h>
+#include <optional>
 #include <path_utils.h>
 
 namespace core {
@@ -107,6 +108,15 @@ std::string replacement_target(const std::string& path) {
     if (!platform::dos::is_link(host)) return host;
     std::string target = platform::dos::resolve_links(host);
     return target.empty() ? host : target;
+}
+
+Replacement plan_replacement(const std::string& path) {
+    Replacement r;
+    r.target = replacement_target(path);
+    const std::optional<unsigned> old_mode = platform::dos::file_mode(r.target);
+    r.mode = old_mode.value_or(platform::dos::new_file_mode());
+    r.allowed = !old_mode || platform::dos::may_write(r.target);
+    return r;
 }
 
 std::string create_temporary_beside(const std::string& path) {

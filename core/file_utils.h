@@ -23,6 +23,17 @@ bool replace_file(const std::string& complete, const std::string& destination);
 // The host path of the file that replacing `path` puts in place: the target of a link.
 std::string replacement_target(const std::string& path);
 
+// What replacing `path` means: the file put in place (a link's target), the permission bits the
+// new file takes (the old file's, or a new file's), and whether it may be replaced at all: an
+// existing file the user may not write is left alone, even where the folder would let a rename
+// replace it.
+struct Replacement {
+    std::string target;
+    unsigned mode = 0;
+    bool allowed = true;
+};
+Replacement plan_replacement(const std::string& path);
+
 // A new, empty file in the folder of the file that replacing `path` puts in place, created
 // exclusively under a short name of its own and removed should the program end before the
 // file is put in place; empty when none can be made. Temporary files that ended runs left in

@@ -11,7 +11,6 @@
 #include <dos/dos_paths.h>
 #include <dos/host_files.h>
 #include <dos/temporary_files.h>
-#include <optional>
 #include <string>
 
 namespace core {
@@ -68,23 +67,20 @@ bool report(const char* what, const std::string& path) {
 // A plain save goes to a temporary file beside the target, renamed over it only when every
 // byte is written and on the disk, so a failed save leaves the old file as it was.
 bool write_plain_file(Presentation& p, const std::string& path) {
-    // The file replaced is the target of a link; one the user may not write is left alone,
-    // even where the folder would let a rename replace it.
-    const std::string target = replacement_target(path);
-    const std::optional<unsigned> old_mode = platform::dos::file_mode(target);
-    if (old_mode && !platform::dos::may_write(target)) return report("Can't create file: ", path);
+    const Replacement replacement = plan_replacement(path);
+    if (!replacement.allowed) return report("Can't create file: ", path);
     std::string temporary = create_temporary_beside(path);
     FILE* f = temporary.empty() ? nullptr : std::fopen(temporary.c_str(), "r+b");
     if (!f) {
         if (!temporary.empty()) std::remove(temporary.c_str());
         return report("Can't create file: ", path);
     }
-    platform::dos::set_mode(f, old_mode.value_or(platform::dos::new_file_mode()));
+    platform::dos::set_mode(f, replacement.mode);
     BinaryWriter out(f);
     write_records(out, p, false);
     bool ok = out.ok() && platform::dos::flush_to_disk(f);
     if (std::fclose(f) != 0) ok = false;
-    if (!ok || !replace_file(temporary, target)) {
+    if (!ok || !replace_file(temporary, replacement.target)) {
         std::remove(temporary.c_str());
         platform::dos::keep(temporary);
         return report("Can't write file: ", path);
