@@ -23,11 +23,12 @@ make -C "$work/lumivox" test > "$work/root.log" 2>&1 || { tail -n 60 "$work/root
 summary "$work/root.log"
 
 user=65534
-echo "== as user $user, with a home of its own"
+echo "== as user $user, with a home of its own and nothing else of root's environment"
 chmod 0755 "$work"
 mkdir -p "$work/home"
 chown -R "$user:$user" "$work/lumivox" "$work/home"
-setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$work/home" \
+# As a system account gets it from cron or a service: no SHELL, TERM or DISPLAY to lean on.
+setpriv --reuid="$user" --regid="$user" --clear-groups env -i PATH="$PATH" HOME="$work/home" \
     make -C "$work/lumivox" test > "$work/user.log" 2>&1 || { tail -n 60 "$work/user.log"; exit 1; }
 summary "$work/user.log"
 grep -h '^needs ' "$work/lumivox/build/Testing/Temporary/LastTest.log" | sort -u | sed 's/^/skipped: /' || true

@@ -36,10 +36,12 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
     : m_socket("lumivox-test-" + std::to_string(getpid()) + "-" +
                std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFF)) {
     tmux("kill-server");
-    std::string r = tmux("new-session -d -x " + std::to_string(columns) + " -y " +
-                         std::to_string(rows) + " " + quote(command) + " && echo started");
+    // The pane keeps its last screen when the program ends, from the start: a program that
+    // fails at once still shows why.
+    std::string r = tmux("start-server \\; set-option -g remain-on-exit on \\; new-session -d -x " +
+                         std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+                         quote(command) + " && echo started");
     m_ok = r.find("started") != std::string::npos;
-    tmux("set-option -g remain-on-exit on");
 }
 
 TmuxSession::~TmuxSession() {
@@ -47,7 +49,10 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::tmux(const std::string& args) const {
-    return command_output("tmux -L " + m_socket + " -f /dev/null " + args + " 2>/dev/null");
+    // tmux runs a pane's command with $SHELL, or else the user's login shell, which for a
+    // system account such as nobody is nologin: the pane would die at once.
+    return command_output("SHELL=/bin/sh tmux -L " + m_socket + " -f /dev/null " + args +
+                          " 2>/dev/null");
 }
 
 std::vector<std::string> TmuxSession::capture() const {
@@ -64,6 +69,10 @@ bool TmuxSession::wait_for(const std::function<bool(const std::vector<std::strin
         if (test(capture())) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    // What the screen held instead, for the failure's reader.
+    std::fprintf(stderr, "tmux: the awaited screen did not come; the pane shows:\n");
+    for (const std::string& row : capture())
+        if (!row.empty()) std::fprintf(stderr, "| %s\n", row.c_str());
     return false;
 }
 
