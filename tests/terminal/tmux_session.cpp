@@ -50,9 +50,10 @@ TmuxSession::~TmuxSession() {
 
 std::string TmuxSession::tmux(const std::string& args) const {
     // tmux runs a pane's command with $SHELL, or else the user's login shell, which for a
-    // system account such as nobody is nologin: the pane would die at once.
-    return command_output("SHELL=/bin/sh tmux -L " + m_socket + " -f /dev/null " + args +
-                          " 2>/dev/null");
+    // system account such as nobody is nologin: the pane would die at once. The panes get a
+    // UTF-8 locale, as a person's terminal has, whatever the environment of the tests.
+    return command_output("env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 SHELL=/bin/sh tmux -L " +
+                          m_socket + " -f /dev/null " + args + " 2>/dev/null");
 }
 
 std::vector<std::string> TmuxSession::capture() const {
