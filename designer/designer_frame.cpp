@@ -4,6 +4,7 @@
 
 #include "boxes.h"
 #include "designer_state.h"
+#include "file_commands.h"
 #include "help_categories.h"
 #include "help_window.h"
 #include "settings_record.h"
@@ -14,9 +15,6 @@
 #include <error_report.h>
 #include <path_utils.h>
 #include <presentation.h>
-#include <presentation_names.h>
-#include <presentation_reader.h>
-#include <presentation_writer.h>
 #include <string>
 #include <textui/cell_screen.h>
 #include <textui/error_window.h>
@@ -72,6 +70,8 @@ void reach_settings_item() {
     state().rebuild_menus = true;
 }
 
+} // namespace
+
 void quit_designer() {
     DesignerState& s = state();
     if (!ask_yes_no("Really quit [Y/N]?", 45)) {
@@ -79,11 +79,11 @@ void quit_designer() {
         return;
     }
     s.rebuild_menus = false;
-    if (s.modified && ask_yes_no("Save Changes [Y/N]?", 50) &&
-        core::write_presentation(s.current_file.c_str(), false, false))
-        s.modified = false;
+    if (s.modified && ask_yes_no("Save Changes [Y/N]?", 50)) file_save();
     core::free_presentation();
 }
+
+namespace {
 
 ui::MenuItem item(const char* text, char quick, int id, int16_t help, int row, int column,
                   ui::MenuRoutine command) {
@@ -131,12 +131,12 @@ ui::MenuTree build_menu() {
     auto na = not_available_yet;
     ui::BarTitle file = title("File    ", 'F', kFile, 1,
                               pull_down(4, 9, 11, 22,
-                                        {item("New...    ", 'N', kNew, 5, 0, 1, na),
-                                         item("Open...   ", 'O', kOpen, 3, 1, 1, na),
-                                         item("Close     ", 'C', kClose, 4, 2, 1, na),
-                                         item("Save      ", 'S', kSave, 6, 3, 1, na),
-                                         item("Save As...", 'A', kSaveAs, 7, 4, 1, na),
-                                         item("Test      ", 'T', kTest, 40, 5, 1, na)}));
+                                        {item("New...    ", 'N', kNew, 5, 0, 1, file_new),
+                                         item("Open...   ", 'O', kOpen, 3, 1, 1, file_open),
+                                         item("Close     ", 'C', kClose, 4, 2, 1, file_close),
+                                         item("Save      ", 'S', kSave, 6, 3, 1, file_save),
+                                         item("Save As...", 'A', kSaveAs, 7, 4, 1, file_save_as),
+                                         item("Test      ", 'T', kTest, 40, 5, 1, file_test)}));
     ui::BarTitle slide = title("Slide   ", 'S', kSlide, 11,
                                pull_down(4, 19, 10, 31,
                                          {item("Select...", 'S', kSlideSelect, 12, 0, 1, na),
@@ -172,26 +172,6 @@ ui::MenuTree build_menu() {
 void write_status_line(int row, const char* label, const std::string& value) {
     ui::window_goto(row, 1);
     ui::window_write(std::string(label) + value);
-}
-
-// Opens the file named on the command line, with the naming rule of every program.
-void open_from_command_line(const char* argument) {
-    DesignerState& s = state();
-    s.current_file = core::upper_case(core::without_lvp(argument));
-    s.slide_count = core::read_presentation(s.current_file.c_str(), -1);
-    if (s.slide_count < 0) {
-        reset_state();
-        return;
-    }
-    s.current_file = state_text(core::without_lvp(core::presentation_to_read(s.current_file)));
-    for (const core::Slide* slide = core::presentation.slides; slide; slide = slide->next)
-        if (core::presentation.first_slide > 0 && slide->number == core::presentation.first_slide) {
-            s.first_slide_text =
-                state_text(core::strip_extension(slide->file_name ? slide->file_name : ""));
-            break;
-        }
-    if (core::presentation.compiled && !ask_yes_no("Compiled file.  Edit anyway [Y/N]?", 44))
-        reset_state();
 }
 
 // Which items can be chosen, by identifier, as the state stands.
@@ -297,7 +277,7 @@ int designer_main(int argc, char** argv) {
     show_help();
     ui::set_mouse_support(ui::MouseSupport::PointerAndKeys);
     reset_state();
-    if (argc >= 2) open_from_command_line(argv[1]);
+    if (argc >= 2) open_presentation(core::upper_case(argv[1]));
     main_menu();
 
     ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);

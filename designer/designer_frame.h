@@ -12,6 +12,9 @@ int designer_main(int argc, char** argv);
 // clear, closes it.
 void show_status(bool shown);
 
+// Quit: asks first, and whether to save changes; the menu ends unless the answer was No.
+void quit_designer();
+
 // Makes the menu items selectable or not as the state allows; the menu redraws them at once.
 void update_availability();
 

@@ -24,6 +24,7 @@ void reset_state() {
     DesignerState& s = state();
     s.modified = false;
     core::free_presentation();
+    core::close_presentation_file();
     core::presentation.first_slide = -1;
     core::presentation.compiled = false;
     s.current_file = s.selected_slide_text = s.selected_control_text = s.first_slide_text = kNone;

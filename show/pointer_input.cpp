@@ -182,6 +182,10 @@ bool wide_screen_halved() {
 
 } // namespace
 
+bool mouse_driver_present() {
+    return g.driver;
+}
+
 bool mouse_init() {
     if ((driver_function(0) & 0xFF) != 0) {
         g.driver = true;

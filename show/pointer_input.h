@@ -13,6 +13,8 @@ inline constexpr int16_t kEitherButton = 2;
 // Sets the pointer up after graphics have started; true when a mouse driver answered. With a
 // driver the cursor starts shown at the centre, without one hidden at the top-left corner.
 bool mouse_init();
+// True when the last mouse_init found a driver (else the keyboard stands in for it).
+bool mouse_driver_present();
 void mouse_show();
 void mouse_hide();
 void mouse_get_position(int16_t& x, int16_t& y);

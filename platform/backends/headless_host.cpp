@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <graphics/framebuffer.h>
 #include <graphics/png_writer.h>
@@ -40,9 +41,17 @@ bool write_cells(const textui::CellScreen& cells, const std::string& base) {
     return static_cast<bool>(text.flush()) && static_cast<bool>(attributes.flush());
 }
 
+// Fixed when the host is made: the program may change its current directory (the designer's
+// file chooser does) before it snaps.
+std::string snapshot_folder() {
+    const char* folder = std::getenv("LUMIVOX_SNAPSHOTS");
+    std::error_code ignored;
+    return std::filesystem::absolute(folder && *folder ? folder : ".", ignored).string();
+}
+
 } // namespace
 
-HeadlessHost::HeadlessHost() {
+HeadlessHost::HeadlessHost() : m_snapshots(snapshot_folder()) {
     const char* path = std::getenv("LUMIVOX_INPUT");
     if (!path || !*path) return;
     std::ifstream in(path, std::ios::binary);
@@ -55,7 +64,7 @@ HeadlessHost::HeadlessHost() {
     load(text.str(), path);
 }
 
-HeadlessHost::HeadlessHost(const std::string& script) {
+HeadlessHost::HeadlessHost(const std::string& script) : m_snapshots(snapshot_folder()) {
     load(script, "script");
 }
 
@@ -142,8 +151,7 @@ void HeadlessHost::apply(const bios::ScriptEvent& e) {
 }
 
 void HeadlessHost::snap(const std::string& name) {
-    const char* folder = std::getenv("LUMIVOX_SNAPSHOTS");
-    std::string base = (folder && *folder ? std::string(folder) + "/" : std::string()) + name;
+    std::string base = m_snapshots + "/" + name;
     bool ok;
     if (m_fb)
         ok = graphics::write_png(*m_fb, base + ".png");

@@ -43,6 +43,7 @@ class HeadlessHost : public Host {
     void snap(const std::string& name);
 
     std::function<void()> m_on_exhausted;
+    std::string m_snapshots;
     std::vector<bios::ScriptEvent> m_events;
     size_t m_next = 0;
     graphics::Framebuffer* m_fb = nullptr;

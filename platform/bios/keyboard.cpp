@@ -19,6 +19,10 @@ bool key_waiting() {
     return !g_queue.empty();
 }
 
+uint16_t peek_key_code() {
+    return key_waiting() ? g_queue.front() : 0;
+}
+
 uint16_t read_key_code() {
     while (g_queue.empty()) {
         if (host().input_ended()) return 0;

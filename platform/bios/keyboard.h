@@ -11,6 +11,8 @@ void push_key(uint16_t code);
 // True when a key is waiting; takes in pending input first, without waiting.
 bool key_waiting();
 
+// The key at the front of the queue, left there; 0 when none is waiting.
+uint16_t peek_key_code();
 // Waits for a key and takes it from the queue; 0 when the input has ended and none can come.
 uint16_t read_key_code();
 

@@ -321,6 +321,14 @@ void set_line_style(int style, unsigned pattern, int thickness) {
     g.thickness = thickness == kThickWidth ? kThickWidth : kNormalWidth;
 }
 
+LineSettings get_line_settings() {
+    return {g.line_style, g.line_pattern, g.thickness};
+}
+
+int get_write_mode() {
+    return g.write_mode;
+}
+
 void set_write_mode(int mode) {
     g.write_mode = mode == XorPut ? XorPut : CopyPut;
 }

@@ -58,7 +58,14 @@ void clear_device();
 void set_color(int colour);
 int get_color();
 void set_line_style(int style, unsigned pattern, int thickness);
+struct LineSettings {
+    int style;
+    unsigned pattern;
+    int thickness;
+};
+LineSettings get_line_settings();
 void set_write_mode(int mode);
+int get_write_mode();
 void set_fill_style(int pattern, int colour);
 
 void move_to(int x, int y);

@@ -85,10 +85,13 @@ TEST_F(Designer, AFileNamedOnTheCommandLineIsOpenedAndMakesItsItemsChoosable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RunResult r = edit(c.args, std::string(kStart) + "snap status\nkey Enter\nkey " + c.letter +
-                                       "\nsnap chosen\nkey Esc\nkey Esc\n" + kQuitYes);
+        // An item that cannot be chosen leaves the pull-down as it was.
+        std::filesystem::remove(folder.file("chosen.txt"));
+        RunResult r = edit(c.args, std::string(kStart) + "snap status\nkey Enter\nsnap before\nkey " +
+                                       c.letter + "\nsnap chosen\nkey Esc\nkey Esc\nkey Esc\n" +
+                                       kQuitYes);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(shows("chosen", "Not available yet."), c.available);
+        EXPECT_EQ(rows("chosen") != rows("before"), c.available);
         if (!c.args.empty()) {
             EXPECT_TRUE(shows("status", "Current File:      DEMO ")) << "read upper-cased";
             EXPECT_TRUE(shows("status", "First Slide:       <None>"));
