@@ -3,10 +3,12 @@
 #include "../terminal/tmux_session.h"
 
 #include <lvp_bytes.h>
+#include <picture.h>
 #include <program_runner.h>
 #include <temp_folder.h>
 #include <text_snapshot.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -69,6 +71,8 @@ TEST_F(Designer, StartsOnTheOpeningPageAndEndsWithItsTwoLines) {
 TEST_F(Designer, AFileNamedOnTheCommandLineIsOpenedAndMakesItsItemsChoosable) {
     LvpBytes b = LvpBytes::plain(9);
     b.slide(1, "TITLE").exit(1).end().write(folder.file("DEMO.LVP"));
+    LvpBytes::plain(0).slide(1, "TITLE").end().write(folder.file("ZERO.LVP"));
+    LvpBytes::plain(-1).slide(1, "TITLE").end().write(folder.file("NONE.LVP"));
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -82,17 +86,19 @@ TEST_F(Designer, AFileNamedOnTheCommandLineIsOpenedAndMakesItsItemsChoosable) {
         {"DEMO.TXT reads DEMO.LVP: Close can", {"demo.txt"}, "C", true},
         {"a first slide that names no slide leaves Test choosable", {"demo"}, "T", true},
         {"with a file, Open cannot be chosen", {"demo"}, "O", false},
+        {"first slide 0: Test cannot be chosen", {"zero"}, "T", false},
+        {"first slide -1: Test cannot be chosen", {"none"}, "T", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // An item that cannot be chosen leaves the pull-down as it was.
         std::filesystem::remove(folder.file("chosen.txt"));
-        RunResult r = edit(c.args, std::string(kStart) + "snap status\nkey Enter\nsnap before\nkey " +
-                                       c.letter + "\nsnap chosen\nkey Esc\nkey Esc\nkey Esc\n" +
-                                       kQuitYes);
+        RunResult r =
+            edit(c.args, std::string(kStart) + "snap status\nkey Enter\nsnap before\nkey " +
+                             c.letter + "\nsnap chosen\nkey Esc\nkey Esc\nkey Esc\n" + kQuitYes);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(rows("chosen") != rows("before"), c.available);
-        if (!c.args.empty()) {
+        if (!c.args.empty() && c.args[0] != "zero" && c.args[0] != "none") {
             EXPECT_TRUE(shows("status", "Current File:      DEMO ")) << "read upper-cased";
             EXPECT_TRUE(shows("status", "First Slide:       <None>"));
         }
@@ -191,6 +197,123 @@ TEST_F(Designer, TheMenusAreDrawnInTheFreshColours) {
     EXPECT_EQ(at(slide, 9, 21), disabled) << "View";
     EXPECT_EQ(at(settings, 5, 51), highlight) << "the bar starts on Adjust Colors...";
     EXPECT_EQ(at(settings, 6, 51), disabled) << "Save Settings starts disabled";
+}
+
+// The File menu opened from the bar, its items then reached by their letters.
+constexpr const char* kFileMenu = "key Enter\n";
+
+TEST_F(Designer, NewTakesATypedNameAndAsksOnlyBeforeReplacingAFile) {
+    struct Case {
+        const char* name;
+        bool exists;
+        const char* then; // after the name was entered
+    };
+    const Case cases[] = {
+        {"no DEMO.LVP: no question", false, "snap asked\n"},
+        {"DEMO.LVP exists: asked, Yes", true, "snap asked\nkey Enter\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.file("DEMO.LVP"));
+        if (c.exists) LvpBytes::plain(1).slide(1, "TITLE").end().write(folder.file("DEMO.LVP"));
+        RunResult r =
+            edit({}, std::string(kStart) + kFileMenu + "key N\ntext demo.txt\nkey Enter\n" +
+                         c.then + "snap status\nkey Esc\n" + kQuitYes);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(shows("asked", "OK to overwrite file: DEMO.LVP [Y/N]?"), c.exists);
+        EXPECT_TRUE(shows("status", "Current File:      DEMO ")) << "upper case, .LVP for .txt";
+        EXPECT_EQ(std::filesystem::exists(folder.file("DEMO.LVP")), c.exists)
+            << "nothing is written before a save";
+    }
+}
+
+TEST_F(Designer, OpenWalksThroughTheChooserIntoASubfolder) {
+    std::filesystem::create_directories(folder.file("sub"));
+    LvpBytes::plain(2).slide(1, "ONE").slide(2, "TWO").end().write(folder.file("sub/SHOW.LVP"));
+    LvpBytes::plain(1).slide(1, "TOP").end().write(folder.file("show.lvp"));
+    // End is sub\ in the folder (after show.lvp) and SHOW.LVP in sub.
+    RunResult r = edit({}, std::string(kStart) + kFileMenu +
+                               "key O\nsnap top\nkey End\nkey Enter\nsnap sub\nkey End\nkey Enter\n"
+                               "snap opened\nkey Esc\n" +
+                               kQuitYes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows("top", " " + folder.path() + "/*.LVP "));
+    EXPECT_TRUE(shows("top", "show.lvp"));
+    EXPECT_TRUE(shows("sub", " " + folder.path() + "/sub/*.LVP "));
+    EXPECT_TRUE(shows("opened", "Current File:      " + folder.path() + "/sub/SHOW "));
+    EXPECT_TRUE(shows("opened", "First Slide:       TWO "));
+}
+
+TEST_F(Designer, SaveAsToTheOpenFilesOwnNameAsksFirst) {
+    LvpBytes::plain(1).slide(1, "TITLE").exit(1).end().write(folder.file("DEMO.LVP"));
+    std::filesystem::remove(folder.file("COPY.LVP"));
+    RunResult r =
+        edit({"DEMO"}, std::string(kStart) + kFileMenu +
+                           "key A\ntext demo\nkey Enter\nsnap asked\nkey Down\nkey Enter\n"
+                           // No closes the File menu; Enter opens it again.
+                           "key Enter\nkey A\ntext copy.v2\nkey Enter\nsnap copied\nkey Esc\n" +
+                           kQuitYes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows("asked", "OK to overwrite file: DEMO.LVP [Y/N]?"));
+    EXPECT_TRUE(shows("copied", "Current File:      COPY "));
+    EXPECT_EQ(run(program("lumidump"), {folder.file("COPY")}).status, 0) << "a whole file";
+}
+
+TEST_F(Designer, ACompiledFileIsEditedOnlyWhenTheUserSaysSo) {
+    // A compiled presentation of one real slide.
+    std::filesystem::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/title.sld",
+                               folder.file("title.sld"));
+    LvpBytes::plain(1).slide(1, "title").exit(1).end().write(folder.file("PLAIN.LVP"));
+    struct Case {
+        const char* name;
+        const char* answer;
+        bool kept_open;
+    };
+    const Case cases[] = {
+        {"No closes it again", "key Down\nkey Enter\n", false},
+        {"Yes keeps it open and Save writes a plain file", "key Enter\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions quiet;
+        quiet.cwd = folder.path();
+        std::filesystem::remove(folder.file("SHOW.LVP"));
+        ASSERT_EQ(run(program("lumicomp"), {"PLAIN", "SHOW"}, quiet).status, 0);
+        const std::vector<uint8_t> compiled = read_bytes(folder.file("SHOW.LVP"));
+        RunResult r =
+            edit({"SHOW"}, std::string("snap x\n") + kStart + "snap asked\n" + c.answer +
+                               "snap status\n" + kFileMenu + "key S\nkey Esc\n" + kQuitYes);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(shows("asked", "Compiled file.  Edit anyway [Y/N]?"));
+        EXPECT_EQ(shows("status", "Current File:      SHOW "), c.kept_open);
+        const std::vector<uint8_t> after = read_bytes(folder.file("SHOW.LVP"));
+        const std::vector<uint8_t> plain_header = LvpBytes().header(false).bytes();
+        if (c.kept_open) {
+            ASSERT_GE(after.size(), plain_header.size());
+            EXPECT_TRUE(std::equal(plain_header.begin(), plain_header.end(), after.begin()))
+                << "saved as a plain presentation";
+            EXPECT_LT(after.size(), compiled.size()) << "without the slide data";
+        } else {
+            EXPECT_EQ(after, compiled) << "Save was not available: the file is untouched";
+        }
+    }
+}
+
+TEST_F(Designer, TestPlaysTheShowAndTheMenusComeBackCellForCell) {
+    for (const char* f :
+         {"DEMO.LVP", "title.sld", "menu.sld", "shapes.sld", "badge.sld", "clock.sld"})
+        std::filesystem::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + f,
+                                   folder.file(f));
+    // With a file open the bar starts on Close; Up wraps to Test.
+    RunResult r = edit({"DEMO"}, std::string(kStart) + kFileMenu +
+                                     "key Up\nsnap before\nkey Enter\nsnap show\nkey Esc\n"
+                                     "snap after\nkey Esc\n" +
+                                     kQuitYes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(read_picture(folder.file("show.png")).lit_count(), 10000u) << "the first slide";
+    ASSERT_EQ(rows("before").size(), 25u);
+    EXPECT_EQ(rows("after"), rows("before"));
+    EXPECT_EQ(file_lines(folder.file("after.attr")), file_lines(folder.file("before.attr")));
 }
 
 TEST(DesignerTerminal, OpensMenusByKeyAndMouseShowsHelpAndQuitsCleanly) {
