@@ -3,11 +3,13 @@
 #include "designer_frame.h"
 
 #include "boxes.h"
+#include "control_commands.h"
 #include "designer_state.h"
 #include "file_commands.h"
 #include "help_categories.h"
 #include "help_window.h"
 #include "settings_record.h"
+#include "slide_commands.h"
 
 #include <bios/bios_keys.h>
 #include <cstdio>
@@ -61,7 +63,7 @@ enum Item {
 constexpr const char* kNone = "<None>";
 constexpr int16_t kOpeningCategory = 35;
 
-// Commands that later work builds.
+// The colour commands, which later work builds.
 void not_available_yet() {
     ui::kit_error_window("Not available yet.");
 }
@@ -137,22 +139,23 @@ ui::MenuTree build_menu() {
                                          item("Save      ", 'S', kSave, 6, 3, 1, file_save),
                                          item("Save As...", 'A', kSaveAs, 7, 4, 1, file_save_as),
                                          item("Test      ", 'T', kTest, 40, 5, 1, file_test)}));
-    ui::BarTitle slide = title("Slide   ", 'S', kSlide, 11,
-                               pull_down(4, 19, 10, 31,
-                                         {item("Select...", 'S', kSlideSelect, 12, 0, 1, na),
-                                          item("New...   ", 'N', kSlideNew, 10, 1, 1, na),
-                                          item("Delete   ", 'D', kSlideDelete, 11, 2, 1, na),
-                                          item("First... ", 'F', kSlideFirst, 13, 3, 1, na),
-                                          item("View     ", 'V', kSlideView, 39, 4, 1, na)}));
-    ui::MenuItem control_select = item("Select...", 'S', kControlSelect, 15, 0, 1, na);
-    control_select.behaviour = ui::ItemBehaviour::RunsWithPullDownOpen;
+    ui::BarTitle slide =
+        title("Slide   ", 'S', kSlide, 11,
+              pull_down(4, 19, 10, 31,
+                        {item("Select...", 'S', kSlideSelect, 12, 0, 1, slide_select),
+                         item("New...   ", 'N', kSlideNew, 10, 1, 1, slide_new),
+                         item("Delete   ", 'D', kSlideDelete, 11, 2, 1, slide_delete),
+                         item("First... ", 'F', kSlideFirst, 13, 3, 1, slide_first),
+                         item("View     ", 'V', kSlideView, 39, 4, 1, slide_view)}));
+    ui::MenuItem select_item = item("Select...", 'S', kControlSelect, 15, 0, 1, control_select);
+    select_item.behaviour = ui::ItemBehaviour::RunsWithPullDownOpen;
     ui::BarTitle control =
         title("Control ", 'C', kControl, 21,
               pull_down(4, 29, 10, 41,
-                        {control_select, item("New...   ", 'N', kControlNew, 16, 1, 1, na),
-                         item("Delete   ", 'D', kControlDelete, 17, 2, 1, na),
-                         item("Position ", 'P', kPosition, 18, 3, 1, na),
-                         item("Link...  ", 'L', kLink, 19, 4, 1, na)}));
+                        {select_item, item("New...   ", 'N', kControlNew, 16, 1, 1, control_new),
+                         item("Delete   ", 'D', kControlDelete, 17, 2, 1, control_delete),
+                         item("Position ", 'P', kPosition, 18, 3, 1, control_position),
+                         item("Link...  ", 'L', kLink, 19, 4, 1, control_link)}));
     ui::MenuItem adjust = item("Adjust Colors...", 'C', kAdjustColours, 21, 0, 1, na);
     adjust.on_reach = reach_settings_item;
     ui::MenuItem save_settings = item("Save Settings   ", 'S', kSaveSettings, 0, 1, 1, na);

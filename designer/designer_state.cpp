@@ -37,6 +37,9 @@ void reset_state() {
 void resolve_selection() {
     DesignerState& s = state();
     s.selected_slide_text = s.selected_control_text = kNone;
+    // Never a pointer to a slide or control that is gone.
+    s.selected_slide = nullptr;
+    s.selected_control = nullptr;
     core::Slide* found = nullptr;
     if (s.selected_slide_number > 0)
         for (core::Slide* slide = core::presentation.slides; slide; slide = slide->next)

@@ -39,7 +39,7 @@ class SlideScreens : public ::testing::Test {
             core::free_control(c);
             c = next;
         }
-        std::free(slide.file_name);
+        delete[] slide.file_name;
         ui::text_kit_end();
         unsetenv("LUMIVOX_SNAPSHOTS");
         unsetenv("LUMIVOX_MOUSE");
@@ -230,7 +230,7 @@ TEST_F(SlideScreens, OtherControlsAreOutlinedAndLabelledAndTimedOnesListed) {
 }
 
 TEST_F(SlideScreens, AMissingSlideFileIsNamedAndNothingChanges) {
-    std::free(slide.file_name);
+    delete[] slide.file_name;
     slide.file_name = core::duplicate_text("GONE");
     core::Control* placed = add(core::ControlKind::JumpToSlide, 1, 4500, 4500, 5500, 5500);
     position(*placed, "snap said\nkey Enter\n");

@@ -1,0 +1,19 @@
+// The Slide menu's commands: Select, New, Delete, First and View.
+#pragma once
+
+#include <cstdint>
+
+namespace designer {
+
+void slide_select();
+// Adds a slide from a slide file chosen in the file chooser, under the lowest free number.
+void slide_new();
+// Deletes the selected slide, asking first when another slide's control targets it.
+void slide_delete();
+void slide_first();
+void slide_view();
+
+// The lowest positive number no slide of the presentation has.
+int16_t free_slide_number();
+
+} // namespace designer
