@@ -316,6 +316,109 @@ TEST_F(Designer, TestPlaysTheShowAndTheMenusComeBackCellForCell) {
     EXPECT_EQ(file_lines(folder.file("after.attr")), file_lines(folder.file("before.attr")));
 }
 
+// The whole authoring path of a show, as one script: lines of keys, each step commented.
+std::string authoring_script() {
+    auto down = [](int n) {
+        std::string keys;
+        for (int i = 0; i < n; ++i)
+            keys += "key Down\n";
+        return keys;
+    };
+    // Control New from wherever the menu rests: the link menu opens with its bar on the first
+    // kind; the kind's Enter, then what it asks, then Enter on the positioning screen.
+    const std::string new_control = "key Esc\nkey C\nkey N\n";
+    // The chooser lists ..\, .\, badge.sld, menu.sld in its first row, shapes.sld, title.sld
+    // in the second.
+    auto choose = [](int at) {
+        std::string keys = "key Home\n";
+        for (int i = 0; i < at; ++i)
+            keys += "key Right\n";
+        return keys + "key Enter\n";
+    };
+    std::string s = kStart;
+    s += kFileMenu + std::string("key N\ntext show\nkey Enter\n");
+    s += "key S\nkey N\n" + choose(5); // slide 1: title
+    s += "key S\nkey N\n" + choose(3); // slide 2: menu
+    s += "key S\nkey N\n" + choose(4); // slide 3: shapes
+    s += "key S\nkey N\n" + choose(2); // slide 4: badge
+    s += "key S\nkey F\nkey Enter\n";  // the first slide: title
+    s += "key S\nkey S\nkey Enter\n";  // select title
+    // 1: to slide 2 (menu), the box dragged by 100, 100 from the middle of the screen.
+    s += new_control + "key Enter\n" + down(1) +
+         "key Enter\npress 319 239\nmove 419 339\nrelease 419 339\nkey Enter\n";
+    s += new_control + down(1) + "key Enter\n" + down(2) + "key Enter\nkey Enter\n"; // 2: shapes
+    s += new_control + down(2) + "key Enter\nkey Enter\n";                           // 3: previous
+    s += new_control + down(3) + "key Enter\ntext dir /w\nkey Enter\nkey Enter\n";
+    s += new_control + down(4) + "key Enter\ntext type readme\nkey Enter\nkey Enter\n";
+    s += new_control + down(5) + "key Enter\nkey Enter\n"; // 6: the shell
+    s += new_control + down(8) + "key Enter\nkey Enter\n"; // 7: program exit
+    // Slide 2 is jumped to: deleted after the warning, then menu added again as number 2, at
+    // the end of the list (title, shapes, badge, menu).
+    s += "key Esc\nkey S\nkey S\nkey Down\nkey Enter\nkey S\nkey D\nsnap warned\nkey Enter\n";
+    s += "key S\nkey N\n" + choose(3) + "snap readded\n";
+    // On shapes a timed link back to title; Esc in its slide list shows it again.
+    s += "key Esc\nkey S\nkey S\nkey Down\nkey Enter\n";
+    s += new_control + down(6) + "key Enter\ntext 5\nkey Enter\nkey Esc\nsnap again\n" +
+         "key Enter\nkey Enter\n";
+    // On badge a timed overlay of title, 2.5 seconds.
+    s += "key Esc\nkey S\nkey S\nkey Down\nkey Down\nkey Enter\n";
+    s += new_control + down(7) + "key Enter\ntext 2.5\nkey Enter\nkey Enter\n";
+    s += "key Esc\n" + std::string(kFileMenu) + "key S\nkey Esc\n" + kQuitYes;
+    return s;
+}
+
+TEST_F(Designer, AWholeShowIsAuthoredSavedAndPlayed) {
+    for (const char* f : {"title.sld", "menu.sld", "shapes.sld", "badge.sld"})
+        std::filesystem::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + f,
+                                   folder.file(f));
+    RunResult r = edit({}, authoring_script());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows("warned", "Slide is jumped to.  Delete anyway [Y/N]?"));
+    EXPECT_TRUE(shows("readded", "Selected Slide:    menu "));
+    EXPECT_TRUE(shows("again", "Select Slide..."));
+
+    RunOptions here;
+    here.cwd = folder.path();
+    RunResult dump = run(program("lumidump"), {"SHOW"}, here);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    // The heap figure depends on the allocator; everything else is exact.
+    const std::string core_line = "Approximate core: ";
+    size_t at = dump.out.find(core_line);
+    ASSERT_NE(at, std::string::npos);
+    size_t end = dump.out.find('.', at);
+    std::string listing = dump.out.substr(0, at + core_line.size()) + "N" + dump.out.substr(end);
+    EXPECT_EQ(listing, "Lumivox Presentation Dump\n\n"
+                       "Listing file: SHOW.LVP\n\n"
+                       "First Slide: 1\n\n"
+                       "Slide(1): title\n"
+                       " (1)Jump to Slide: (2)\n"
+                       " (2)Overlay Slide: (3)\n"
+                       " (3)Jump to Previous Slide\n"
+                       " (4)External Command: DIR /W\n"
+                       " (5)External Command: TYPE README, with Pause\n"
+                       " (6)Dos Shell\n"
+                       " (7)Program Exit\n"
+                       "Slide(3): shapes\n"
+                       " (1)5.0s delay, Jump to Slide: (1)\n"
+                       "Slide(4): badge\n"
+                       " (1)2.5s delay, Overlay Slide: (1)\n"
+                       "Slide(2): menu\n\n"
+                       "Approximate core: N.\n\n"
+                       "Lumivox 1.00\n");
+
+    // Played: a click in the dragged box (387, 315 - 451, 363) reaches menu, drawn as sldraw
+    // draws it.
+    std::ofstream(folder.file("play.txt")) << "snap start\nclick 419 339\nsnap jumped\n";
+    RunOptions play = here;
+    play.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
+                "LUMIVOX_INPUT=" + folder.file("play.txt"), "LUMIVOX_SNAPSHOTS=" + folder.path()};
+    run(program("lumishow"), {"SHOW"}, play);
+    ASSERT_EQ(run(program("sldraw"), {folder.file("menu.sld"), folder.file("menu.png")}).status, 0);
+    Picture shown = read_picture(folder.file("jumped.png"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.rgb, read_picture(folder.file("menu.png")).rgb);
+}
+
 TEST(DesignerTerminal, OpensMenusByKeyAndMouseShowsHelpAndQuitsCleanly) {
     TempFolder folder;
     LvpBytes::plain(1).slide(1, "TITLE").exit(1).end().write(folder.file("DEMO.LVP"));
