@@ -316,6 +316,19 @@ TEST_F(Designer, TestPlaysTheShowAndTheMenusComeBackCellForCell) {
     EXPECT_EQ(file_lines(folder.file("after.attr")), file_lines(folder.file("before.attr")));
 }
 
+// lumidump's listing of a presentation in the folder, its heap figure (which depends on the
+// allocator) written as N; empty when the dump fails.
+std::string dump_listing(const TempFolder& folder, const std::string& name) {
+    RunOptions here;
+    here.cwd = folder.path();
+    RunResult dump = run(program("lumidump"), {name}, here);
+    const std::string core_line = "Approximate core: ";
+    size_t at = dump.out.find(core_line);
+    if (dump.status != 0 || at == std::string::npos) return "";
+    size_t end = dump.out.find('.', at);
+    return dump.out.substr(0, at + core_line.size()) + "N" + dump.out.substr(end);
+}
+
 // The whole authoring path of a show, as one script: lines of keys, each step commented.
 std::string authoring_script() {
     auto down = [](int n) {
@@ -377,39 +390,30 @@ TEST_F(Designer, AWholeShowIsAuthoredSavedAndPlayed) {
     EXPECT_TRUE(shows("readded", "Selected Slide:    menu "));
     EXPECT_TRUE(shows("again", "Select Slide..."));
 
-    RunOptions here;
-    here.cwd = folder.path();
-    RunResult dump = run(program("lumidump"), {"SHOW"}, here);
-    ASSERT_EQ(dump.status, 0) << dump.err;
-    // The heap figure depends on the allocator; everything else is exact.
-    const std::string core_line = "Approximate core: ";
-    size_t at = dump.out.find(core_line);
-    ASSERT_NE(at, std::string::npos);
-    size_t end = dump.out.find('.', at);
-    std::string listing = dump.out.substr(0, at + core_line.size()) + "N" + dump.out.substr(end);
-    EXPECT_EQ(listing, "Lumivox Presentation Dump\n\n"
-                       "Listing file: SHOW.LVP\n\n"
-                       "First Slide: 1\n\n"
-                       "Slide(1): title\n"
-                       " (1)Jump to Slide: (2)\n"
-                       " (2)Overlay Slide: (3)\n"
-                       " (3)Jump to Previous Slide\n"
-                       " (4)External Command: DIR /W\n"
-                       " (5)External Command: TYPE README, with Pause\n"
-                       " (6)Dos Shell\n"
-                       " (7)Program Exit\n"
-                       "Slide(3): shapes\n"
-                       " (1)5.0s delay, Jump to Slide: (1)\n"
-                       "Slide(4): badge\n"
-                       " (1)2.5s delay, Overlay Slide: (1)\n"
-                       "Slide(2): menu\n\n"
-                       "Approximate core: N.\n\n"
-                       "Lumivox 1.00\n");
+    EXPECT_EQ(dump_listing(folder, "SHOW"), "Lumivox Presentation Dump\n\n"
+                                            "Listing file: SHOW.LVP\n\n"
+                                            "First Slide: 1\n\n"
+                                            "Slide(1): title\n"
+                                            " (1)Jump to Slide: (2)\n"
+                                            " (2)Overlay Slide: (3)\n"
+                                            " (3)Jump to Previous Slide\n"
+                                            " (4)External Command: DIR /W\n"
+                                            " (5)External Command: TYPE README, with Pause\n"
+                                            " (6)Dos Shell\n"
+                                            " (7)Program Exit\n"
+                                            "Slide(3): shapes\n"
+                                            " (1)5.0s delay, Jump to Slide: (1)\n"
+                                            "Slide(4): badge\n"
+                                            " (1)2.5s delay, Overlay Slide: (1)\n"
+                                            "Slide(2): menu\n\n"
+                                            "Approximate core: N.\n\n"
+                                            "Lumivox 1.00\n");
 
     // Played: a click in the dragged box (387, 315 - 451, 363) reaches menu, drawn as sldraw
     // draws it.
     std::ofstream(folder.file("play.txt")) << "snap start\nclick 419 339\nsnap jumped\n";
-    RunOptions play = here;
+    RunOptions play;
+    play.cwd = folder.path();
     play.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
                 "LUMIVOX_INPUT=" + folder.file("play.txt"), "LUMIVOX_SNAPSHOTS=" + folder.path()};
     run(program("lumishow"), {"SHOW"}, play);
@@ -466,4 +470,118 @@ TEST(DesignerTerminal, OpensMenusByKeyAndMouseShowsHelpAndQuitsCleanly) {
     EXPECT_FALSE(b.str().empty());
     EXPECT_EQ(a.str(), b.str());
     EXPECT_EQ(t.query("#{alternate_on}"), "0\n");
+}
+
+namespace {
+
+bool has_braille(const std::vector<std::string>& rows) {
+    for (const std::string& r : rows)
+        for (const std::string& c : characters(r))
+            if (c.size() == 3 && static_cast<unsigned char>(c[0]) == 0xE2 &&
+                (static_cast<unsigned char>(c[1]) & 0xFC) == 0xA0)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// A person at a real terminal: keys, a click in the file chooser, a slide viewed in braille and
+// a control area dragged with the mouse on the positioning screen; then the file opened again
+// with a click.
+TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
+    TempFolder folder;
+    for (const char* f : {"title.sld", "menu.sld"})
+        std::filesystem::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + f,
+                                   folder.file(f));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      "; echo EXIT=$?; sleep 30",
+                  80, 25);
+    ASSERT_TRUE(t.running());
+    // Esc alone, then a pause: Esc and a letter at once are the terminal's Alt and that letter.
+    auto escape = [&] {
+        t.send_keys("Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current Settings"));
+    t.send_keys("Enter n");
+    ASSERT_TRUE(t.wait_for_text("File Name?"));
+    t.send_keys("show Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      SHOW"));
+
+    // Slide 1 chosen with a click in the chooser, slide 2 with the keyboard.
+    t.send_keys("s n");
+    ASSERT_TRUE(t.wait_for_text("/*.SLD"));
+    int column = 0, row = 0;
+    ASSERT_TRUE(t.find("title.sld", column, row));
+    t.click(column + 2, row);
+    ASSERT_TRUE(t.wait_for_text("Selected Slide:    title"));
+    t.send_keys("s n");
+    ASSERT_TRUE(t.wait_for_text("menu.sld"));
+    t.send_keys("Home Right Right Enter");
+    ASSERT_TRUE(t.wait_for_text("Selected Slide:    menu"));
+    t.send_keys("s f Enter");
+    ASSERT_TRUE(t.wait_for_text("First Slide:       title"));
+    t.send_keys("s s Enter");
+    ASSERT_TRUE(t.wait_for_text("Selected Slide:    title"));
+
+    // View: the slide in braille, any key, the menus as they were.
+    const std::vector<std::string> menus = t.capture();
+    t.send_keys("s v");
+    ASSERT_TRUE(t.wait_for(has_braille));
+    t.send_keys("Space");
+    ASSERT_TRUE(t.wait_for([](const auto& rows) { return !has_braille(rows); }));
+    ASSERT_TRUE(t.wait_for([&](const auto& rows) { return rows == menus; }))
+        << "the menus come back as they were";
+
+    // A jump to menu; its box dragged from the middle of the picture down and to the right.
+    escape();
+    t.send_keys("c n");
+    ASSERT_TRUE(t.wait_for_text("Link to Another Slide..."));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Select Slide..."));
+    t.send_keys("Down Enter");
+    ASSERT_TRUE(t.wait_for(has_braille));
+    t.drag(40, 12, 48, 16);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Selected Control:  Jump to Slide: menu"));
+    escape();
+    t.send_keys("f s");
+    escape();
+    t.send_keys("f c");
+    ASSERT_TRUE(t.wait_for_text("Current File:      <None>"));
+
+    // Open again, the file clicked in the chooser.
+    escape();
+    t.send_keys("f o");
+    ASSERT_TRUE(t.wait_for_text("/*.LVP"));
+    ASSERT_TRUE(t.find("SHOW.LVP", column, row));
+    t.click(column + 1, row);
+    ASSERT_TRUE(t.wait_for_text("Current File:      " + folder.path().substr(0, 30)));
+    escape();
+    t.send_keys("q Enter");
+    ASSERT_TRUE(t.wait_for_text("EXIT=0"));
+
+    EXPECT_EQ(dump_listing(folder, "SHOW"), "Lumivox Presentation Dump\n\n"
+                                            "Listing file: SHOW.LVP\n\n"
+                                            "First Slide: 1\n\n"
+                                            "Slide(1): title\n"
+                                            " (1)Jump to Slide: (2)\n"
+                                            "Slide(2): menu\n\n"
+                                            "Approximate core: N.\n\n"
+                                            "Lumivox 1.00\n");
+    // The drag moved the area right and down from where a new control starts (4500, 4500).
+    std::vector<uint8_t> bytes = read_bytes(folder.file("SHOW.LVP"));
+    const uint8_t jump[] = {0xC3, 0x01, 0x00};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(jump), std::end(jump));
+    ASSERT_NE(at, bytes.end());
+    auto word = [&](int k) {
+        auto p = at + 3 + 2 * k;
+        return static_cast<int16_t>(p[0] | p[1] << 8);
+    };
+    EXPECT_GT(word(0), 5000) << "x1";
+    EXPECT_GT(word(1), 5000) << "y1";
+    EXPECT_EQ(word(2) - word(0), 5492 - 4491) << "the same width";
 }

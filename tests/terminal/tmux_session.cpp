@@ -99,6 +99,29 @@ void TmuxSession::click(int column, int row) const {
     send_bytes("\x1b[<0;" + at + "m");
 }
 
+void TmuxSession::drag(int from_column, int from_row, int to_column, int to_row) const {
+    auto at = [](int column, int row) {
+        return std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    };
+    const int mid_column = (from_column + to_column) / 2, mid_row = (from_row + to_row) / 2;
+    send_bytes("\x1b[<0;" + at(from_column, from_row) + "M");
+    send_bytes("\x1b[<32;" + at(mid_column, mid_row) + "M");
+    send_bytes("\x1b[<32;" + at(to_column, to_row) + "M");
+    send_bytes("\x1b[<0;" + at(to_column, to_row) + "m");
+}
+
+bool TmuxSession::find(const std::string& text, int& column, int& row) const {
+    std::vector<std::string> rows = capture();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        size_t at = rows[r].find(text);
+        if (at == std::string::npos) continue;
+        column = static_cast<int>(characters(rows[r].substr(0, at)).size());
+        row = static_cast<int>(r);
+        return true;
+    }
+    return false;
+}
+
 std::string TmuxSession::query(const std::string& format) const {
     return tmux("display-message -p " + quote(format));
 }
