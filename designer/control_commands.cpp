@@ -27,7 +27,6 @@ namespace {
 using core::ControlKind;
 
 constexpr int16_t kLinkCategory = 19;
-constexpr int16_t kNoMemoryCategory = 32;
 constexpr int16_t kTimedRuleCategory = 43;
 constexpr int16_t kCommandCategory = 46;
 constexpr int16_t kDelayCategory = 47;
@@ -70,11 +69,6 @@ void set_kind(core::Control& c, ControlKind kind) {
 void release_command(core::Control& c) {
     delete[] c.command;
     c.command = nullptr;
-}
-
-void refresh() {
-    show_status(true);
-    update_availability();
 }
 
 // The slide list until a slide is chosen; Esc only shows it again. Ended input ends the wait.
@@ -169,7 +163,7 @@ void control_select() {
     if (number <= 0) return;
     s.selected_control_number = number;
     resolve_selection();
-    refresh();
+    refresh_status();
 }
 
 void control_new() {
@@ -227,7 +221,7 @@ void control_new() {
     } else {
         s.modified = true;
     }
-    refresh();
+    refresh_status();
 }
 
 void control_delete() {
@@ -241,7 +235,7 @@ void control_delete() {
     s.selected_control = nullptr;
     s.selected_control_number = -1;
     resolve_selection();
-    refresh();
+    refresh_status();
 }
 
 void control_position() {
@@ -303,7 +297,7 @@ void control_link() {
         return;
     }
     s.selected_control_text = state_text(core::describe_control(control, true));
-    refresh();
+    refresh_status();
 }
 
 } // namespace designer

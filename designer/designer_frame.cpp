@@ -255,6 +255,11 @@ void show_status(bool shown) {
     write_status_line(7, "First Slide:       ", s.first_slide_text);
 }
 
+void refresh_status() {
+    show_status(true);
+    update_availability();
+}
+
 void update_availability() {
     for (const auto& [id, enabled] : availability())
         ui::enable_menu_item(id, enabled);

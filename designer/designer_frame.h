@@ -15,6 +15,10 @@ void show_status(bool shown);
 // Quit: asks first, and whether to save changes; the menu ends unless the answer was No.
 void quit_designer();
 
+// The status window redrawn and the items made available as the state now stands: what every
+// command that changes the state does last.
+void refresh_status();
+
 // Makes the menu items selectable or not as the state allows; the menu redraws them at once.
 void update_availability();
 

@@ -26,7 +26,6 @@ constexpr size_t kEntrySize = 80;
 constexpr int16_t kFileNameCategory = 48;
 constexpr int16_t kCompiledCategory = 44;
 constexpr int16_t kSaveChangesCategory = 50;
-constexpr int16_t kNoMemoryCategory = 32;
 
 // A typed name: its extension, if any, replaced by ".LVP".
 std::string presentation_file(const char* entry) {
@@ -41,11 +40,6 @@ std::string ask_new_name(const char* prompt) {
     std::string file = presentation_file(entry);
     if (!confirm_overwrite(file.c_str())) return "";
     return core::strip_extension(file);
-}
-
-void refresh() {
-    show_status(true);
-    update_availability();
 }
 
 } // namespace
@@ -75,7 +69,7 @@ void file_new() {
     reset_state();
     std::string name = ask_new_name("File Name? ");
     if (!name.empty()) state().current_file = state_text(name);
-    refresh();
+    refresh_status();
 }
 
 void file_open() {
@@ -84,15 +78,14 @@ void file_open() {
         open_presentation(core::strip_extension(chosen));
     else if (ui::error_code() == kErrorNoDirectory)
         ui::kit_error_window("Dos Error.  Check directory specification.");
-    update_availability();
-    show_status(true);
+    refresh_status();
 }
 
 void file_close() {
     DesignerState& s = state();
     if (s.modified && ask_yes_no("Save Changes [Y/N]?", kSaveChangesCategory)) file_save();
     reset_state();
-    refresh();
+    refresh_status();
 }
 
 void file_save() {
@@ -107,7 +100,7 @@ void file_save_as() {
     if (name.empty()) return;
     state().current_file = state_text(name);
     file_save();
-    refresh();
+    refresh_status();
 }
 
 void file_test() {

@@ -17,13 +17,7 @@ namespace designer {
 
 namespace {
 
-constexpr int16_t kNoMemoryCategory = 32;
 constexpr int16_t kJumpedToCategory = 49;
-
-void refresh() {
-    show_status(true);
-    update_availability();
-}
 
 // A slide in the presentation's own folder is stored by its base name, so that the show and its
 // slides can move together; others keep their path.
@@ -68,7 +62,7 @@ void slide_select() {
     s.selected_control_number = -1;
     s.selected_slide_number = number;
     resolve_selection();
-    refresh();
+    refresh_status();
 }
 
 void slide_new() {
@@ -104,7 +98,7 @@ void slide_new() {
     s.selected_slide_number = slide->number;
     s.selected_slide = slide;
     ++s.slide_count;
-    refresh();
+    refresh_status();
 }
 
 void slide_delete() {
@@ -123,7 +117,7 @@ void slide_delete() {
     --s.slide_count;
     s.modified = true;
     resolve_selection();
-    refresh();
+    refresh_status();
 }
 
 void slide_first() {
@@ -135,7 +129,7 @@ void slide_first() {
     DesignerState& s = state();
     s.modified = true;
     s.first_slide_text = state_text(core::strip_extension(name));
-    refresh();
+    refresh_status();
 }
 
 void slide_view() {

@@ -28,7 +28,6 @@ namespace ui = platform::textui;
 
 constexpr int16_t kSlideColour = 4;
 constexpr int kLabelColour = 14;
-constexpr int16_t kNoMemoryCategory = 32;
 constexpr int16_t kNoGraphicsCategory = 33;
 constexpr int16_t kNoSlideCategory = 41;
 
