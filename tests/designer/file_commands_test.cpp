@@ -160,3 +160,18 @@ TEST_F(FileCommands, AFailedSaveKeepsTheChangesMarkedAndTheOldFile) {
         ui::text_kit_end();
     }
 }
+
+TEST_F(FileCommands, AFolderThatCannotBeEnteredIsADosErrorOnOpen) {
+    if (geteuid() == 0) GTEST_SKIP() << "needs a user other than root, who enters any folder";
+    fs::create_directories(folder.file("locked"));
+    chmod(folder.file("locked").c_str(), 0);
+    // ..\, .\, SHOW.LVP, locked\: End is the folder.
+    platform::backends::install_headless_host("key End\nkey Enter\nsnap said\nkey Enter\n");
+    ASSERT_TRUE(ui::text_kit_init());
+    designer::reset_state();
+    designer::file_open();
+    chmod(folder.file("locked").c_str(), 0755);
+    EXPECT_TRUE(lines_hold(rows("said"), "Dos Error.  Check directory specification."));
+    EXPECT_EQ(designer::state().current_file, "<None>");
+    EXPECT_EQ(fs::current_path(), folder.path());
+}
