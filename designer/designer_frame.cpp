@@ -3,6 +3,7 @@
 #include "designer_frame.h"
 
 #include "boxes.h"
+#include "colour_menu.h"
 #include "control_commands.h"
 #include "designer_state.h"
 #include "file_commands.h"
@@ -62,11 +63,6 @@ enum Item {
 
 constexpr const char* kNone = "<None>";
 constexpr int16_t kOpeningCategory = 35;
-
-// The colour commands, which later work builds.
-void not_available_yet() {
-    ui::kit_error_window("Not available yet.");
-}
 
 void reach_settings_item() {
     state().rebuild_menus = true;
@@ -130,7 +126,6 @@ ui::MenuTree build_menu() {
     tree.colours = {attribute(c.menu_graphics), attribute(c.normal_text), attribute(c.bold_text),
                     attribute(c.highlight), attribute(c.unselectable)};
     tree.help = set_help_category;
-    auto na = not_available_yet;
     ui::BarTitle file = title("File    ", 'F', kFile, 1,
                               pull_down(4, 9, 11, 22,
                                         {item("New...    ", 'N', kNew, 5, 0, 1, file_new),
@@ -156,14 +151,14 @@ ui::MenuTree build_menu() {
                          item("Delete   ", 'D', kControlDelete, 17, 2, 1, control_delete),
                          item("Position ", 'P', kPosition, 18, 3, 1, control_position),
                          item("Link...  ", 'L', kLink, 19, 4, 1, control_link)}));
-    ui::MenuItem adjust = item("Adjust Colors...", 'C', kAdjustColours, 21, 0, 1, na);
+    ui::MenuItem adjust = item("Adjust Colors...", 'C', kAdjustColours, 21, 0, 1, adjust_colours);
     adjust.on_reach = reach_settings_item;
-    ui::MenuItem save_settings = item("Save Settings   ", 'S', kSaveSettings, 0, 1, 1, na);
-    save_settings.on_reach = reach_settings_item;
-    save_settings.returns_after = true;
-    save_settings.enabled = false;
+    ui::MenuItem save = item("Save Settings   ", 'S', kSaveSettings, 0, 1, 1, save_settings);
+    save.on_reach = reach_settings_item;
+    save.returns_after = true;
+    save.enabled = false;
     ui::BarTitle settings =
-        title("Settings", 't', kSettings, 41, pull_down(4, 49, 7, 68, {adjust, save_settings}));
+        title("Settings", 't', kSettings, 41, pull_down(4, 49, 7, 68, {adjust, save}));
     settings.pull_down.returns_after_command = true;
     ui::BarTitle quit;
     quit.item = item("Quit    ", 'Q', kQuit, 1, 0, 51, quit_designer);

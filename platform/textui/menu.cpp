@@ -277,6 +277,7 @@ int run_menu(MenuTree& tree) {
         return -1;
     }
     if (!tree.title.empty()) window_title(tree.title, c.bold);
+    if (!tree.bottom_text.empty()) window_bottom_text(tree.bottom_text, tree.bottom_column, c.bold);
     for (int i = 0; i < static_cast<int>(tree.titles.size()); ++i)
         draw_bar_title(i, i == 0);
     if (!tree.titles.empty()) reach(tree.titles[0].item);
@@ -299,11 +300,12 @@ int run_menu(MenuTree& tree) {
             break;
         }
         if (!g.open) {
+            const int count = static_cast<int>(tree.titles.size());
             int to = -1;
-            if (key == kLeft)
-                to = (g.title + static_cast<int>(tree.titles.size()) - 1) %
-                     static_cast<int>(tree.titles.size());
-            if (key == kRight) to = (g.title + 1) % static_cast<int>(tree.titles.size());
+            if (key == kLeft || (tree.vertical && key == kUp)) to = (g.title + count - 1) % count;
+            if (key == kRight || (tree.vertical && key == kDown)) to = (g.title + 1) % count;
+            if (tree.vertical && key == kHome) to = 0;
+            if (tree.vertical && key == kEnd) to = count - 1;
             if (to >= 0) {
                 move_title(to);
                 continue;

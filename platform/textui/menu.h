@@ -53,6 +53,11 @@ struct MenuTree {
     int title_width = 10; // each bar title is drawn this wide: a blank, the text, blanks
     std::vector<BarTitle> titles;
     MenuColours colours{};
+    // A column of titles rather than a bar: Up and Down (Home, End) move along them too.
+    bool vertical = false;
+    // A text on the bar's bottom border at a column of its frame (none when empty).
+    std::string bottom_text;
+    int bottom_column = 0;
     // Called with an item's help category while the bar rests on it.
     void (*help)(int16_t category) = nullptr;
 };

@@ -46,12 +46,6 @@ bool is_complete_compiled(const std::string& name, int slides) {
     return ok;
 }
 
-void open_folder_to_everyone(const TempFolder& folder) {
-    ::chmod(folder.path().c_str(), 0777);
-    for (auto& e : fs::directory_iterator(folder.path()))
-        ::chmod(e.path().c_str(), 0644);
-}
-
 } // namespace
 
 TEST(Faults, CompileKilledAtRandomPointsLosesNothing) {
@@ -101,7 +95,7 @@ TEST(Faults, SaveAndCompileInReadOnlyFoldersFailCleanly) {
     TempFolder folder;
     write_big_show(2, 100);
     fs::create_directory("locked");
-    open_folder_to_everyone(folder);
+    folder.open_to_everyone();
     ::chmod("locked", 0555);
     RunOptions nobody;
     nobody.user = kNobody;
@@ -133,7 +127,7 @@ TEST(Faults, InputsThatAreFoldersOrUnreadable) {
     LvpBytes b = LvpBytes::plain(1);
     b.slide(1, "S1").slide(2, "S2").end().write("FOLDERSLIDE.LVP");
     write_bytes("SECRET.LVP", LvpBytes::plain(1).slide(1, "S1").end().bytes());
-    open_folder_to_everyone(folder);
+    folder.open_to_everyone();
     ::chmod("SECRET.LVP", 0600);
     RunOptions nobody;
     nobody.user = kNobody;

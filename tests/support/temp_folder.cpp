@@ -26,4 +26,17 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
+void TempFolder::open_to_everyone() const {
+    namespace fs = std::filesystem;
+    fs::permissions(m_path, fs::perms::all);
+    std::error_code ignored;
+    for (auto& e : fs::directory_iterator(m_path, ignored)) {
+        fs::perms p = fs::status(e.path(), ignored).permissions();
+        fs::perms add = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        if ((p & fs::perms::owner_exec) != fs::perms::none)
+            add |= fs::perms::group_exec | fs::perms::others_exec;
+        fs::permissions(e.path(), add, fs::perm_options::add, ignored);
+    }
+}
+
 } // namespace testing_support

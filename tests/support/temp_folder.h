@@ -13,6 +13,9 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
     const std::string& path() const { return m_path; }
     std::string file(const std::string& name) const { return m_path + "/" + name; }
+    // Lets every user into the folder and read what is in it (programs stay runnable), for
+    // runs as another user.
+    void open_to_everyone() const;
 
   private:
     std::string m_path;
