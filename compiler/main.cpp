@@ -2,8 +2,15 @@
 #include "presentation_compiler.h"
 
 #include <backends/host_choice.h>
+#include <program_options.h>
 
 int main(int argc, char** argv) {
+    if (core::answer_help_or_version(
+            argc, argv,
+            {"lumicomp", "NAME [OUT]",
+             "Packs NAME.LVP and all its slide files into one compiled presentation, "
+             "OUT.LVP\n(NAME.LVP itself when OUT is not given)."}))
+        return 0;
     platform::backends::install_console_host();
     return compiler::compiler_main(argc, argv);
 }

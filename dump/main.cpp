@@ -2,8 +2,14 @@
 #include "presentation_dump.h"
 
 #include <backends/host_choice.h>
+#include <program_options.h>
 
 int main(int argc, char** argv) {
+    if (core::answer_help_or_version(argc, argv,
+                                     {"lumidump", "NAME",
+                                      "Lists the presentation NAME.LVP: its first slide, its "
+                                      "slides and what each control does."}))
+        return 0;
     platform::backends::install_console_host();
     return dump::dump_main(argc, argv);
 }

@@ -2,8 +2,15 @@
 #include "self_running_maker.h"
 
 #include <backends/host_choice.h>
+#include <program_options.h>
 
 int main(int argc, char** argv) {
+    if (core::answer_help_or_version(
+            argc, argv,
+            {"lumimake", "NAME [OUT]",
+             "Makes the self-running program OUT (NAME when not given): a copy of lumishow with "
+             "the\ncompiled presentation NAME.LVP appended."}))
+        return 0;
     platform::backends::install_console_host();
     return maker::maker_main(argc, argv);
 }

@@ -3,8 +3,15 @@
 
 #include <backends/host_choice.h>
 #include <backends/window_host.h>
+#include <program_options.h>
 
 int main(int argc, char** argv) {
+    if (core::answer_help_or_version(argc, argv,
+                                     {"lumishow", "NAME",
+                                      "Plays the presentation NAME.LVP: its slides full screen, "
+                                      "its controls answering the mouse\n(or the cursor keys and "
+                                      "Ins), until an Exit control or the end of its history."}))
+        return 0;
     // The host is chosen at start: it also supplies the keys of every message.
     platform::backends::install_host_from_environment(platform::backends::make_window_host);
     return player::player_main(argc, argv);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <program_options.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -37,6 +38,10 @@ int fail(const std::string& where, int line, const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (core::answer_help_or_version(argc, argv,
+                                     {"lumihelp", "SOURCE LUMIEDIT.HLP",
+                                      "Builds the designer\'s help file from its source text."}))
+        return 0;
     if (argc != 3) {
         std::fprintf(stderr, "usage: lumihelp SOURCE LUMIEDIT.HLP\n");
         return 2;

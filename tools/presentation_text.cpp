@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <program_options.h>
 #include <sstream>
 #include <string>
 
@@ -75,6 +76,11 @@ int fail(const char* file, int line, const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (core::answer_help_or_version(
+            argc, argv,
+            {"lvptext", "TEXTFILE NAME",
+             "Writes the presentation NAME.LVP that a text file describes, a record a line."}))
+        return 0;
     if (argc != 3) {
         std::fprintf(stderr, "usage: lvptext TEXTFILE NAME   (writes NAME.LVP)\n");
         return 1;

@@ -8,8 +8,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <program_options.h>
 
 int main(int argc, char** argv) {
+    if (core::answer_help_or_version(argc, argv,
+                                     {"sldraw", "SLIDE.SLD [PICTURE.PNG]",
+                                      "Draws a slide file as lumishow draws it, on a screen in "
+                                      "memory, and writes it as a PNG picture."}))
+        return 0;
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: sldraw SLIDE.SLD [PICTURE.PNG]\n");
         return 1;

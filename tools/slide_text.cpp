@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <program_options.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ bool in_range(long v, long lo, long hi) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (core::answer_help_or_version(
+            argc, argv,
+            {"sldtext", "TEXTFILE OUTPUT.SLD",
+             "Writes the slide file that a text file describes: lines, fills, texts and colours."}))
+        return 0;
     if (argc != 3) {
         std::fprintf(stderr, "usage: sldtext TEXTFILE OUTPUT.SLD\n");
         return 1;
