@@ -40,7 +40,7 @@ int fail(const std::string& where, int line, const std::string& what) {
 int main(int argc, char** argv) {
     if (core::answer_help_or_version(argc, argv,
                                      {"lumihelp", "SOURCE LUMIEDIT.HLP",
-                                      "Builds the designer\'s help file from its source text."}))
+                                      "Builds the designer's help file from its source text."}))
         return 0;
     if (argc != 3) {
         std::fprintf(stderr, "usage: lumihelp SOURCE LUMIEDIT.HLP\n");

@@ -1,0 +1,225 @@
+// Each rule follows what the player does: the first slide of a number is the one shown, the
+// first timed control of a slide fires and nothing else there, the first area listed wins.
+#include "link_check.h"
+
+#include <control_description.h>
+#include <cstdio>
+#include <cstdlib>
+#include <dos/dos_paths.h>
+#include <map>
+#include <path_utils.h>
+#include <presentation.h>
+#include <set>
+#include <slide_header.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace checker {
+
+namespace {
+
+using core::Control;
+using core::ControlKind;
+using core::Slide;
+
+constexpr int kScreenUnits = 10000;
+
+bool is_timed(const Control& c) {
+    return core::is_kind(c, ControlKind::TimedJump) || core::is_kind(c, ControlKind::TimedOverlay);
+}
+
+bool links_to_a_slide(const Control& c) {
+    return core::is_kind(c, ControlKind::JumpToSlide) ||
+           core::is_kind(c, ControlKind::OverlaySlide) || is_timed(c);
+}
+
+bool is_command(const Control& c) {
+    return core::is_kind(c, ControlKind::ExternalCommand) ||
+           core::is_kind(c, ControlKind::ExternalCommandPause);
+}
+
+const Control* first_timed(const Slide& s) {
+    for (const Control* c = s.controls; c; c = c->next)
+        if (is_timed(*c)) return c;
+    return nullptr;
+}
+
+bool contains(const Control& outer, const Control& inner) {
+    return outer.x1 <= inner.x1 && inner.x2 <= outer.x2 && outer.y1 <= inner.y1 &&
+           inner.y2 <= outer.y2;
+}
+
+// What the shell that runs commands knows without looking on PATH.
+bool shell_builtin(const std::string& word) {
+    static const std::set<std::string> kBuiltins = {
+        ".",        ":",     "[",       "alias", "bg",     "break",  "cd",    "command",
+        "continue", "echo",  "eval",    "exec",  "exit",   "export", "false", "fg",
+        "getopts",  "hash",  "jobs",    "kill",  "printf", "pwd",    "read",  "readonly",
+        "return",   "set",   "shift",   "test",  "times",  "trap",   "true",  "type",
+        "ulimit",   "umask", "unalias", "unset", "wait",
+    };
+    return kBuiltins.count(word) > 0;
+}
+
+bool executable(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+bool found_on_path(const std::string& program) {
+    if (program.find('/') != std::string::npos) return executable(program);
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (executable((folder.empty() ? "." : folder) + "/" + program)) return true;
+    return false;
+}
+
+class Checker {
+  public:
+    explicit Checker(const std::string& name) : m_name(name) {}
+
+    std::vector<Finding> run() {
+        core::Presentation& p = core::presentation;
+        for (const Slide* s = p.slides; s; s = s->next) {
+            if (m_by_number.count(s->number))
+                add(s, nullptr,
+                    "another slide has the number " + std::to_string(s->number) +
+                        " and is the one shown");
+            else
+                m_by_number[s->number] = s;
+        }
+        if (!m_by_number.count(p.first_slide))
+            add(nullptr, nullptr,
+                "the first slide, " + std::to_string(p.first_slide) + ", is no slide's number");
+        for (const Slide* s = p.slides; s; s = s->next)
+            check_slide(*s);
+        check_reach();
+        return m_findings;
+    }
+
+  private:
+    void add(const Slide* s, const Control* c, const std::string& what, bool warning = false) {
+        m_findings.push_back({warning, s, c, what});
+    }
+
+    void check_slide_data(const Slide& s) {
+        core::Presentation& p = core::presentation;
+        if (p.compiled && p.file) {
+            if (s.data_offset < 0 || std::fseek(p.file, s.data_offset, SEEK_SET) != 0 ||
+                !core::starts_a_slide(p.file))
+                add(&s, nullptr, "its slide data in the compiled file cannot be read");
+            return;
+        }
+        std::string path = core::slide_file_path(m_name, s.file_name ? s.file_name : "");
+        FILE* f = platform::dos::open_file(path, "rb");
+        if (!f) {
+            add(&s, nullptr, "the slide file " + path + " is missing");
+            return;
+        }
+        if (!core::starts_a_slide(f)) add(&s, nullptr, path + " is no slide file");
+        std::fclose(f);
+    }
+
+    void check_slide(const Slide& s) {
+        check_slide_data(s);
+        if (!s.controls) {
+            add(&s, nullptr, "has no control: the show can only end there by Ctrl-C");
+            return;
+        }
+        const Control* timed = first_timed(s);
+        for (const Control* c = s.controls; c; c = c->next) {
+            if (links_to_a_slide(*c) && !m_by_number.count(c->target))
+                add(&s, c, "links to slide " + std::to_string(c->target) + ", which no slide has");
+            if (is_command(*c)) check_command(s, *c);
+            if (timed && c != timed) {
+                add(&s, c,
+                    is_timed(*c)
+                        ? "never fires: control " + std::to_string(timed->number) +
+                              " is timed too and fires first"
+                        : "can never be clicked: the slide moves on by its timed control " +
+                              std::to_string(timed->number));
+                continue;
+            }
+            if (!timed) check_area(s, *c);
+        }
+    }
+
+    void check_area(const Slide& s, const Control& c) {
+        if (c.x1 > c.x2 || c.y1 > c.y2) {
+            add(&s, &c, "its area is empty");
+            return;
+        }
+        if (c.x2 < 0 || c.y2 < 0 || c.x1 > kScreenUnits || c.y1 > kScreenUnits) {
+            add(&s, &c, "its area is entirely off the screen");
+            return;
+        }
+        for (const Control* e = s.controls; e != &c; e = e->next)
+            if (e->x1 <= e->x2 && e->y1 <= e->y2 && contains(*e, c)) {
+                add(&s, &c,
+                    "its area is covered by control " + std::to_string(e->number) +
+                        ", listed before it");
+                return;
+            }
+    }
+
+    void check_command(const Slide& s, const Control& c) {
+        std::istringstream words(c.command ? c.command : "");
+        std::string program;
+        if (!(words >> program)) {
+            add(&s, &c, "has no command to run");
+            return;
+        }
+        if (!shell_builtin(program) && !found_on_path(program))
+            add(&s, &c, "the command " + program + " is not found on PATH", true);
+    }
+
+    // The slides the show can come to from its first slide, by the controls that can fire.
+    void check_reach() {
+        std::set<const Slide*> reached;
+        std::vector<const Slide*> next;
+        auto reach = [&](int16_t number) {
+            auto it = m_by_number.find(number);
+            if (it != m_by_number.end() && reached.insert(it->second).second)
+                next.push_back(it->second);
+        };
+        reach(core::presentation.first_slide);
+        while (!next.empty()) {
+            const Slide* s = next.back();
+            next.pop_back();
+            const Control* timed = first_timed(*s);
+            for (const Control* c = s->controls; c; c = c->next)
+                if (links_to_a_slide(*c) && (!timed || c == timed)) reach(c->target);
+        }
+        for (const Slide* s = core::presentation.slides; s; s = s->next)
+            if (!reached.count(s) && m_by_number[s->number] == s)
+                add(s, nullptr, "cannot be reached from the first slide");
+    }
+
+    std::string m_name;
+    std::map<int16_t, const Slide*> m_by_number;
+    std::vector<Finding> m_findings;
+};
+
+} // namespace
+
+std::vector<Finding> check_presentation(const std::string& name) {
+    return Checker(name).run();
+}
+
+std::string finding_line(const Finding& f) {
+    std::string line = f.warning ? "warning: " : "";
+    if (f.slide)
+        line += "Slide " + std::to_string(f.slide->number) + " (" +
+                (f.slide->file_name ? f.slide->file_name : "") + ")";
+    else
+        line += "Presentation";
+    if (f.control)
+        line += ", control " + std::to_string(f.control->number) + " (" +
+                core::describe_control(f.control, true) + ")";
+    return line + ": " + f.what;
+}
+
+} // namespace checker

@@ -1,0 +1,29 @@
+// What can go wrong in a show before an audience finds it: missing slides, broken links, slides
+// no link reaches, areas no click can hit, timed controls that never fire, missing commands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace core {
+struct Control;
+struct Slide;
+} // namespace core
+
+namespace checker {
+
+struct Finding {
+    bool warning = false;                   // a command not found here may be found elsewhere
+    const core::Slide* slide = nullptr;     // null for the presentation as a whole
+    const core::Control* control = nullptr; // null for the slide as a whole
+    std::string what;
+};
+
+// Checks the program's presentation, read from `name` (the name it was read by, which locates
+// plain slide files), in the order of its slides and controls.
+std::vector<Finding> check_presentation(const std::string& name);
+
+// One line: the slide by number and file name, the control by its description, then what.
+std::string finding_line(const Finding& f);
+
+} // namespace checker

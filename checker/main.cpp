@@ -1,0 +1,45 @@
+// lumicheck: lists what is wrong in a presentation, or draws its map.
+#include "link_check.h"
+#include "link_graph.h"
+
+#include <backends/host_choice.h>
+#include <cstdio>
+#include <cstring>
+#include <presentation.h>
+#include <presentation_names.h>
+#include <presentation_reader.h>
+#include <program_options.h>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (core::answer_help_or_version(
+            argc, argv,
+            {"lumicheck", "[--dot] NAME",
+             "Lists what is wrong in the presentation NAME.LVP, a line each: missing slide files,\n"
+             "links to no slide, slides no link reaches, areas no click can hit, timed controls\n"
+             "that never fire, commands not found. With --dot, writes the show's map for\n"
+             "Graphviz instead. Exit status 0: nothing found, 1: something, 2: unreadable."}))
+        return 0;
+    platform::backends::install_console_host();
+    bool dot = argc == 3 && std::strcmp(argv[1], "--dot") == 0;
+    if (argc != 2 && !dot) {
+        std::fprintf(stderr, "Usage: lumicheck [--dot] NAME\n");
+        return 2;
+    }
+    const std::string name = core::without_lvp(argv[dot ? 2 : 1]);
+    if (core::read_presentation(name.c_str(), -1) < 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "lumicheck: %s cannot be read\n",
+                     core::presentation_to_read(name).c_str());
+        return 2;
+    }
+    std::vector<checker::Finding> findings = checker::check_presentation(name);
+    if (dot)
+        std::fputs(checker::link_graph(findings).c_str(), stdout);
+    else
+        for (const checker::Finding& f : findings)
+            std::printf("%s\n", checker::finding_line(f).c_str());
+    core::close_presentation_file();
+    core::free_presentation();
+    return findings.empty() ? 0 : 1;
+}
