@@ -4,9 +4,9 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-dev libgtest-dev \
             libgmock-dev libbenchmark-dev netpbm xvfb xdotool x11-utils libx11-dev tmux git clang clang-format \
-            libclang-rt-14-dev imagemagick
+            libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base
 
-.PHONY: all deps print-packages build test demo bench fuzz clean
+.PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 
 all: build
 
@@ -70,6 +70,31 @@ bench: deps
 	$(BENCH_BUILD)/bin/reader_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/idle_cpu_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/bin/host_probe $(BENCH_BUILD)/examples
+
+# Installing: the programs into bin/, the designer's help into share/lumivox/, the manual pages
+# into share/man/. DESTDIR stages the tree elsewhere (for packages).
+PREFIX ?= /usr/local
+MANDIR ?= $(PREFIX)/share/man
+INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck
+MAN1 := $(addsuffix .1,$(INSTALLED_PROGRAMS))
+INSTALLED_FILES := $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(INSTALLED_PROGRAMS)) \
+                   $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP \
+                   $(addprefix $(DESTDIR)$(MANDIR)/man1/,$(MAN1)) $(DESTDIR)$(MANDIR)/man5/lumivox.5
+
+install: build
+	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/lumivox \
+	    $(DESTDIR)$(MANDIR)/man1 $(DESTDIR)$(MANDIR)/man5
+	install -m 0755 $(addprefix $(BUILD)/bin/,$(INSTALLED_PROGRAMS)) $(DESTDIR)$(PREFIX)/bin/
+	install -m 0644 $(BUILD)/bin/LUMIEDIT.HLP $(DESTDIR)$(PREFIX)/share/lumivox/
+	install -m 0644 $(addprefix man/,$(MAN1)) $(DESTDIR)$(MANDIR)/man1/
+	install -m 0644 man/lumivox.5 $(DESTDIR)$(MANDIR)/man5/
+
+# Removes what install put there; in a staged tree the folders it leaves empty go too.
+uninstall:
+	rm -f $(INSTALLED_FILES)
+	-rmdir $(DESTDIR)$(PREFIX)/share/lumivox 2>/dev/null
+	if [ -n "$(DESTDIR)" ] && [ -d "$(DESTDIR)" ]; then \
+	    find "$(DESTDIR)" -mindepth 1 -depth -type d -empty -delete; fi
 
 # Every build folder this Makefile makes.
 clean:

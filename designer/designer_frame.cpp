@@ -14,6 +14,7 @@
 
 #include <bios/bios_keys.h>
 #include <cstdio>
+#include <dos/dos_paths.h>
 #include <dos/own_executable.h>
 #include <error_report.h>
 #include <path_utils.h>
@@ -265,9 +266,13 @@ int designer_main(int argc, char** argv) {
     ColourSettings c = colour_settings();
     ui::clear_screen(attribute(c.normal_text));
     ui::show_cursor(false);
-    // Help is found beside the running program, whatever folder it was started from.
-    static std::string help_path =
-        core::dir_of(platform::dos::own_executable_path()) + "LUMIEDIT.HLP";
+    // Help is found beside the running program, whatever folder it was started from, or where
+    // an installation puts it: share/lumivox beside the program's bin folder.
+    const std::string home = core::dir_of(platform::dos::own_executable_path());
+    static std::string help_path = home + "LUMIEDIT.HLP";
+    if (!platform::dos::file_exists(help_path) &&
+        platform::dos::file_exists(home + "../share/lumivox/LUMIEDIT.HLP"))
+        help_path = home + "../share/lumivox/LUMIEDIT.HLP";
     if (!define_help(help_path.c_str(), platform::bios::kF1, attribute(c.menu_graphics),
                      attribute(c.normal_text), attribute(c.bold_text), attribute(c.highlight),
                      nullptr))

@@ -12,6 +12,7 @@
 #include <show_runner.h>
 #include <sld_writer.h>
 #include <temp_folder.h>
+#include <text_snapshot.h>
 #include <textui/cell_screen.h>
 #include <textui/text_kit.h>
 #include <textui/windows.h>
@@ -31,13 +32,6 @@ const std::string kSlide = std::string(LUMIVOX_BIN_DIR) + "/../examples/title.sl
 
 std::string probe() {
     return std::string(LUMIVOX_TEST_DIR) + "/host_probe";
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 bool wait_for_file_text(const std::string& path, const std::string& text) {

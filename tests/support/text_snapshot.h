@@ -2,10 +2,17 @@
 #pragma once
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// A whole file as text; empty when it cannot be read.
+inline std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // The lines of a file; empty when it cannot be read.
 inline std::vector<std::string> file_lines(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <program_runner.h>
 #include <sld_writer.h>
 #include <temp_folder.h>
+#include <text_snapshot.h>
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -23,13 +24,6 @@ namespace {
 constexpr int kTextWidth = 640, kTextHeight = 400;
 
 const std::string kSlide = std::string(LUMIVOX_BIN_DIR) + "/../examples/title.sld";
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The colour of each pixel of the text screen (640 x 400) as the screenshot shows it, sampled at
 // the middle of the screen pixels that one text pixel covers.
