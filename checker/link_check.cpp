@@ -4,7 +4,7 @@
 
 #include <control_description.h>
 #include <cstdio>
-#include <cstdlib>
+#include <dos/command_interpreter.h>
 #include <dos/dos_paths.h>
 #include <map>
 #include <path_utils.h>
@@ -12,8 +12,6 @@
 #include <set>
 #include <slide_header.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace checker {
 
@@ -60,21 +58,6 @@ bool shell_builtin(const std::string& word) {
         "ulimit",   "umask", "unalias", "unset", "wait",
     };
     return kBuiltins.count(word) > 0;
-}
-
-bool executable(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
-}
-
-bool found_on_path(const std::string& program) {
-    if (program.find('/') != std::string::npos) return executable(program);
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (executable((folder.empty() ? "." : folder) + "/" + program)) return true;
-    return false;
 }
 
 class Checker {
@@ -172,7 +155,7 @@ class Checker {
             add(&s, &c, "has no command to run");
             return;
         }
-        if (!shell_builtin(program) && !found_on_path(program))
+        if (!shell_builtin(program) && !platform::dos::program_found(program))
             add(&s, &c, "the command " + program + " is not found on PATH", true);
     }
 

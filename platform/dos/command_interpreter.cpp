@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <host/host.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -97,6 +99,26 @@ int run_command(const std::string& text) {
 
 int run_shell() {
     return run({variable_or("SHELL", "/bin/sh")}, true);
+}
+
+namespace {
+
+bool executable(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+bool program_found(const std::string& program) {
+    if (program.empty()) return false;
+    if (program.find('/') != std::string::npos) return executable(program);
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (executable((folder.empty() ? "." : folder) + "/" + program)) return true;
+    return false;
 }
 
 } // namespace platform::dos

@@ -13,4 +13,8 @@ int run_command(const std::string& text);
 // command; the prompt in its environment reads "Lumivox> ". The exit status, or -1.
 int run_shell();
 
+// True when a program of that name would be found to run: a path to an executable file, or a
+// name found in one of the folders of PATH.
+bool program_found(const std::string& program);
+
 } // namespace platform::dos
