@@ -1,0 +1,26 @@
+// Fuzz target: lumicheck's rules and its map on whatever presentation the reader makes of
+// arbitrary bytes (slide files are looked for and not found, compiled data is read from them).
+#include <link_check.h>
+#include <link_graph.h>
+#include <presentation.h>
+#include <presentation_reader.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FILE* f =
+        size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::fopen("/dev/null", "rb");
+    if (!f) return 0;
+    if (core::read_presentation_stream(core::presentation, f) >= 0) {
+        std::vector<checker::Finding> findings = checker::check_presentation("/nonexistent/FUZZ");
+        for (const checker::Finding& finding : findings)
+            if (checker::finding_line(finding).empty()) std::abort();
+        if (checker::link_graph(findings).rfind("digraph show {", 0) != 0) std::abort();
+    }
+    core::free_presentation();
+    core::close_presentation_file();
+    core::presentation.compiled = false;
+    return 0;
+}
