@@ -98,7 +98,7 @@ TEST(Install, AStagedTreeWorksAloneAndUninstallEmptiesIt) {
     EXPECT_EQ(run(bin + "lumicheck", {"SHOW"}, show).status, 0);
 
     // The designer finds its help in share/lumivox: the opening page is there.
-    std::ofstream(folder.file("show/edit.txt")) << "snap opening\nkey Enter\nkey Q\nkey Enter\n";
+    std::ofstream(folder.file("show/edit.txt")) << "snap opening\nkey Enter\nkey F1\nsnap help\nkey Esc\nkey Q\nkey Enter\n";
     RunOptions edit = show;
     edit.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
                 "LUMIVOX_INPUT=" + folder.file("show/edit.txt"),
@@ -106,6 +106,9 @@ TEST(Install, AStagedTreeWorksAloneAndUninstallEmptiesIt) {
     EXPECT_EQ(run(bin + "lumiedit", {}, edit).status, 0);
     EXPECT_TRUE(lines_hold(file_lines(folder.file("show/opening.txt")),
                            "Welcome to the Lumivox Presentation Designer"));
+    EXPECT_TRUE(lines_hold(file_lines(folder.file("show/help.txt")),
+                           "The bar at the top holds the designer's menus"))
+        << "F1 at the bar";
 
     // Each manual page renders, with neither man nor mandoc finding anything to warn of.
     for (const char* page : kPages) {
