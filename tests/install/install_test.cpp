@@ -98,7 +98,8 @@ TEST(Install, AStagedTreeWorksAloneAndUninstallEmptiesIt) {
     EXPECT_EQ(run(bin + "lumicheck", {"SHOW"}, show).status, 0);
 
     // The designer finds its help in share/lumivox: the opening page is there.
-    std::ofstream(folder.file("show/edit.txt")) << "snap opening\nkey Enter\nkey F1\nsnap help\nkey Esc\nkey Q\nkey Enter\n";
+    std::ofstream(folder.file("show/edit.txt"))
+        << "snap opening\nkey Enter\nkey F1\nsnap help\nkey Esc\nkey Q\nkey Enter\n";
     RunOptions edit = show;
     edit.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
                 "LUMIVOX_INPUT=" + folder.file("show/edit.txt"),
