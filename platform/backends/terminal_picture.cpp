@@ -1,6 +1,8 @@
 // Braille and half-block pictures of the framebuffer, and the escape sequences that draw them.
 #include "terminal_picture.h"
 
+#include <graphics/cad_palette.h>
+
 #include <algorithm>
 #include <array>
 #include <unicode/utf8.h>
@@ -67,6 +69,20 @@ void TerminalPicture::compose(const Framebuffer& fb, const PictureArea& area, Ce
     const std::vector<Span> ys = spans(area.rows * down, fb.height);
     m_cells.assign(static_cast<size_t>(area.columns) * area.rows, Cell{});
     const bool two = fb.two_colours;
+    // The terminal shows the 16 colours: each index as the one it stands for (0 unlit). On
+    // svga the nearest of them, never black for a colour that is lit.
+    std::array<uint8_t, 256> shown{};
+    for (int i = 1; i < 256; ++i) {
+        const auto index = static_cast<uint8_t>(i);
+        if (two) {
+            shown[i] = 15;
+        } else if (fb.cad_colours) {
+            const uint8_t nearest = graphics::nearest_ega(graphics::cad_rgb(index));
+            shown[i] = nearest ? nearest : 8;
+        } else {
+            shown[i] = static_cast<uint8_t>(index & 0x0F);
+        }
+    }
     for (int row = 0; row < area.rows; ++row) {
         for (int column = 0; column < area.columns; ++column) {
             Cell& cell = m_cells[static_cast<size_t>(row) * area.columns + column];
@@ -82,11 +98,9 @@ void TerminalPicture::compose(const Framebuffer& fb, const PictureArea& area, Ce
                     for (int y = sy.first; y < sy.last; ++y) {
                         const uint8_t* p = &fb.pixels[static_cast<size_t>(y) * fb.width];
                         for (int x = sx.first; x < sx.last; ++x) {
-                            uint8_t c = p[x] & 0x0F;
-                            if (!c) continue;
+                            const uint8_t colour = shown[p[x]];
+                            if (!colour) continue;
                             lit = true;
-                            // White stands for the foreground of a two-colour mode.
-                            int colour = two ? 15 : c;
                             ++votes[colour];
                             ++half_votes[colour];
                         }

@@ -13,6 +13,8 @@ constexpr Adapter kAdapters[] = {
     {"cga", 1, 4, 640, 200, 1},  // CGA, CGAHI
     {"mcga", 2, 5, 640, 480, 1}, // MCGA, MCGAHI
     {"herc", 7, 0, 720, 348, 1}, // HERCMONO, HERCMONOHI
+    // Not a mode the DOS library had: VGA's size with the 256 colours of the CAD colour index.
+    {"svga", 9, 2, 640, 480, 255},
 };
 
 } // namespace

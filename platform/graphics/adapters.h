@@ -15,7 +15,7 @@ struct Adapter {
     int max_colour;
 };
 
-// The adapter for a name (vga, ega, cga, mcga, herc); nullopt for an unknown name.
+// The adapter for a name (vga, ega, cga, mcga, herc, svga); nullopt for an unknown name.
 std::optional<Adapter> adapter_named(std::string_view name);
 
 // The adapter that automatic detection finds: LUMIVOX_ADAPTER, vga when it is unset.

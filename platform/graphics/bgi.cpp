@@ -3,6 +3,7 @@
 #include "bgi.h"
 
 #include "adapters.h"
+#include "cad_palette.h"
 #include "font8x8.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ State g;
 // the foreground, so the colours the show picks there stay visible.
 uint8_t stored(int colour) {
     if (g.max_colour == 1) return colour != 0 ? 1 : 0;
-    return static_cast<uint8_t>(colour & 0x0F);
+    return static_cast<uint8_t>(colour & g.max_colour);
 }
 
 inline void plot(int x, int y, uint8_t c, int mode) {
@@ -61,7 +62,7 @@ inline void plot(int x, int y, uint8_t c, int mode) {
         p &= c;
         break;
     case NotPut:
-        p = static_cast<uint8_t>(~c & (g.max_colour == 1 ? 1 : 0x0F));
+        p = static_cast<uint8_t>(~c & g.max_colour);
         break;
     default:
         p = c;
@@ -218,7 +219,12 @@ uint32_t ega_rgb(uint8_t index) {
 
 uint32_t palette_rgb(const Framebuffer& fb, uint8_t index) {
     if (fb.two_colours) return index ? 0xFFFFFF : 0x000000;
+    if (fb.cad_colours) return cad_rgb(index);
     return ega_rgb(index);
+}
+
+int palette_size(const Framebuffer& fb) {
+    return fb.two_colours ? 2 : fb.cad_colours ? 256 : 16;
 }
 
 int register_driver(LinkedDriver driver) {
@@ -248,6 +254,7 @@ void init_graph(int& driver, int& mode, const char*) {
     g.fb.width = adapter->width;
     g.fb.height = adapter->height;
     g.fb.two_colours = adapter->max_colour == 1;
+    g.fb.cad_colours = adapter->max_colour == 255;
     g.fb.pixels.assign(static_cast<size_t>(adapter->width) * adapter->height, 0);
     ++g.fb.generation;
     if (!host().start_graphics(g.fb)) {

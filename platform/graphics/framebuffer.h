@@ -11,6 +11,7 @@ struct Framebuffer {
     int width = 0;
     int height = 0;
     bool two_colours = false;
+    bool cad_colours = false; // the 256 colours of the CAD colour index (svga)
     std::vector<uint8_t> pixels;
     // Counts changes, so a backend presents only when something was drawn.
     uint64_t generation = 0;
@@ -21,7 +22,11 @@ struct Framebuffer {
 // One of the 16 EGA/VGA colours as 0xRRGGBB (the low four bits of the index count).
 uint32_t ega_rgb(uint8_t index);
 
-// The colour of a pixel: the 16 EGA/VGA colours; in a two-colour mode 0 is black and 1 white.
+// The colour of a pixel: the 16 EGA/VGA colours; in a two-colour mode 0 is black and 1 white;
+// on svga the CAD colour index.
 uint32_t palette_rgb(const Framebuffer& fb, uint8_t index);
+
+// How many colours the framebuffer's indices use: 2, 16 or 256.
+int palette_size(const Framebuffer& fb);
 
 } // namespace platform::graphics

@@ -1,4 +1,5 @@
-// libpng output of framebuffer snapshots.
+// libpng output of framebuffer snapshots: indexed colour in the adapter's own palette, so a
+// picture costs the bits its colours need (1 for two colours, 4 for 16, 8 for 256).
 #include "png_writer.h"
 
 #include <cstdio>
@@ -6,6 +7,31 @@
 #include <vector>
 
 namespace platform::graphics {
+
+namespace {
+
+// zlib level for snapshots; see write_png.
+constexpr int kPngCompressionLevel = 1;
+
+int bits_for(int colours) {
+    return colours == 2 ? 1 : colours == 16 ? 4 : 8;
+}
+
+// The pixels of a row packed at `bits` a pixel, the leftmost in the highest bits of a byte.
+void pack_row(const uint8_t* pixels, int width, int bits, std::vector<png_byte>& row) {
+    if (bits == 8) {
+        row.assign(pixels, pixels + width);
+        return;
+    }
+    const int per_byte = 8 / bits;
+    const auto mask = static_cast<uint8_t>((1 << bits) - 1);
+    row.assign(static_cast<size_t>((width + per_byte - 1) / per_byte), 0);
+    for (int x = 0; x < width; ++x)
+        row[static_cast<size_t>(x / per_byte)] |=
+            static_cast<png_byte>((pixels[x] & mask) << (8 - bits * (x % per_byte + 1)));
+}
+
+} // namespace
 
 bool write_png(const Framebuffer& fb, const std::string& path) {
     if (fb.width <= 0 || fb.height <= 0) return false;
@@ -18,7 +44,16 @@ bool write_png(const Framebuffer& fb, const std::string& path) {
         std::fclose(f);
         return false;
     }
-    std::vector<png_byte> row(static_cast<size_t>(fb.width) * 3);
+    const int colours = palette_size(fb);
+    const int bits = bits_for(colours);
+    std::vector<png_color> palette(static_cast<size_t>(colours));
+    for (int i = 0; i < colours; ++i) {
+        const uint32_t rgb = palette_rgb(fb, static_cast<uint8_t>(i));
+        palette[static_cast<size_t>(i)] = {static_cast<png_byte>(rgb >> 16),
+                                           static_cast<png_byte>(rgb >> 8),
+                                           static_cast<png_byte>(rgb)};
+    }
+    std::vector<png_byte> row;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
@@ -26,16 +61,17 @@ bool write_png(const Framebuffer& fb, const std::string& path) {
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height),
-                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 bits, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette.data(), colours);
+    // Measured on line drawings: row filters buy nothing on indexed pixels, and a low level
+    // already finds the long runs of background; higher levels cost several times the time for
+    // a few per cent of size.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, kPngCompressionLevel);
     png_write_info(png, info);
     for (int y = 0; y < fb.height; ++y) {
-        for (int x = 0; x < fb.width; ++x) {
-            uint32_t rgb = palette_rgb(fb, fb.at(x, y));
-            row[x * 3] = static_cast<png_byte>(rgb >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(rgb);
-        }
+        pack_row(&fb.pixels[static_cast<size_t>(y) * fb.width], fb.width, bits, row);
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
