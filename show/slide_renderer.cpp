@@ -114,6 +114,12 @@ void draw_vector(Mapping& m, int16_t fx, int16_t fy, int16_t tx, int16_t ty) {
 
 void set_colour(int c, int16_t fixed_colour, int max_colour) {
     if (fixed_colour < 0) {
+        // With the 256 colours of the CAD index a slide's colour number is its colour.
+        if (max_colour == 255) {
+            gfx::set_fill_style(gfx::kSolidFill, c);
+            gfx::set_color(c);
+            return;
+        }
         if (c > max_colour) c = 15;
         if (max_colour == 1) c = kTwoColourScreenColour;
         gfx::set_fill_style(gfx::kSolidFill, kColourTable[c & 0x0F]);

@@ -3,6 +3,10 @@
 
 #include <graphics/bgi.h>
 #include <graphics/font8x8.h>
+#include <graphics/png_writer.h>
+#include <lvp_bytes.h>
+#include <picture.h>
+#include <temp_folder.h>
 
 using namespace testing_support;
 namespace gfx = platform::graphics;
@@ -12,11 +16,9 @@ TEST(GraphicsLibrary, StartReportsTheAdapterAndItsLimits) {
         const char* adapter;
         int max_x, max_y, max_colour, mode;
     };
-    const Case cases[] = {{"vga", 639, 479, 15, 2},
-                          {"ega", 639, 349, 15, 1},
-                          {"cga", 639, 199, 1, 4},
-                          {"mcga", 639, 479, 1, 5},
-                          {"herc", 719, 347, 1, 0}};
+    const Case cases[] = {{"vga", 639, 479, 15, 2}, {"ega", 639, 349, 15, 1},
+                          {"cga", 639, 199, 1, 4},  {"mcga", 639, 479, 1, 5},
+                          {"herc", 719, 347, 1, 0}, {"svga", 639, 479, 255, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.adapter);
         HeadlessGraphics g(c.adapter);
@@ -147,4 +149,41 @@ TEST(GraphicsStartup, FailedRegistrationEndsTheProgramWithStatusOne) {
             HeadlessGraphics g("vga");
         },
         ::testing::ExitedWithCode(1), "^$");
+}
+
+// A picture holds each pixel's colour as the screen shows it, in an indexed PNG of as many bits
+// as the adapter's colours need: every colour of the palette, in a stripe, decodes back.
+TEST(Pictures, IndexedPngsDecodeToTheScreensColours) {
+    struct Case {
+        const char* adapter;
+        int colours;
+        int bit_depth;
+    };
+    const Case cases[] = {{"vga", 16, 4}, {"cga", 2, 1}, {"herc", 2, 1}, {"svga", 256, 8}};
+    testing_support::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.adapter);
+        HeadlessGraphics g(c.adapter);
+        ASSERT_TRUE(g.started);
+        auto& fb = HeadlessGraphics::fb();
+        // Stripes two pixels wide of every index, with odd widths left over at the end of rows.
+        for (int y = 0; y < fb.height; ++y)
+            for (int x = 0; x < fb.width; ++x)
+                fb.pixels[static_cast<size_t>(y) * fb.width + x] =
+                    static_cast<uint8_t>((x / 2 + y) % c.colours);
+        const std::string path = folder.file(std::string(c.adapter) + ".png");
+        ASSERT_TRUE(gfx::write_png(fb, path));
+        const std::vector<uint8_t> bytes = testing_support::read_bytes(path);
+        ASSERT_GT(bytes.size(), 26u);
+        EXPECT_EQ(bytes[24], c.bit_depth) << "bits a pixel";
+        EXPECT_EQ(bytes[25], 3) << "indexed colour";
+        testing_support::Picture p = testing_support::read_picture(path);
+        ASSERT_EQ(p.width, fb.width);
+        ASSERT_EQ(p.height, fb.height);
+        int wrong = 0;
+        for (int y = 0; y < fb.height; ++y)
+            for (int x = 0; x < fb.width; ++x)
+                wrong += p.at(x, y) != gfx::palette_rgb(fb, fb.at(x, y));
+        EXPECT_EQ(wrong, 0);
+    }
 }

@@ -106,7 +106,53 @@ std::string unlicensed_slides() {
     return std::filesystem::is_directory(folder) ? folder : std::string();
 }
 
+// On svga, the colour of every pixel both pictures light: the share where they agree. The
+// colours of today's CAD programs are far above 15; both draw them in the CAD colour index. As
+// the two scalings part by a pixel or two (see above), where two colours meet a pixel agrees
+// when netpbm has its colour there or at a neighbour.
+void expect_colours_like_netpbm(const std::vector<std::string>& slides) {
+    for (const std::string& slide : slides) {
+        SCOPED_TRACE(slide);
+        Picture theirs =
+            read_ppm_command("sldtoppm -xsize 640 -ysize 480 '" + slide + "' 2>/dev/null");
+        ASSERT_EQ(theirs.width, 640) << "sldtoppm (netpbm) must be installed";
+        HeadlessGraphics g("svga");
+        FILE* f = std::fopen(slide.c_str(), "rb");
+        show::draw_slide(f, -1);
+        std::fclose(f);
+        const auto& fb = HeadlessGraphics::fb();
+        size_t shared = 0, same = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const uint8_t index = fb.at(x, y);
+                if (!index || !theirs.lit(x, y)) continue;
+                ++shared;
+                const uint32_t mine = platform::graphics::palette_rgb(fb, index);
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx) {
+                        const int tx = x + dx, ty = y + dy;
+                        found =
+                            tx >= 0 && ty >= 0 && tx < 640 && ty < 480 && theirs.at(tx, ty) == mine;
+                    }
+                same += found;
+            }
+        const double share = shared ? static_cast<double>(same) / shared : 1.0;
+        std::printf("%-50s shared %7zu  same colour %.4f\n",
+                    std::filesystem::path(slide).filename().c_str(), shared, share);
+        EXPECT_GE(share, 0.99);
+    }
+}
+
 } // namespace
+
+TEST(RealSlides, OnSvgaTheirColoursAreTheCadColoursNetpbmDraws) {
+    std::vector<std::string> slides = slides_under(LUMIVOX_OWN_SLIDES);
+    if (std::string folder = unlicensed_slides(); !folder.empty())
+        for (const std::string& s : slides_under(folder))
+            if (s.find("/velisp/") == std::string::npos) slides.push_back(s);
+    expect_colours_like_netpbm(slides);
+}
 
 TEST(RealSlides, TheProjectsOwnDrawLikeNetpbm) {
     std::vector<std::string> slides = slides_under(LUMIVOX_OWN_SLIDES);

@@ -13,7 +13,8 @@ size_t Picture::lit_count() const {
 }
 
 Picture read_picture(const std::string& png_path) {
-    return read_ppm_command("pngtopnm '" + png_path + "' 2>/dev/null");
+    // A picture of two grey colours decodes as a bitmap: ppmtoppm makes every kind a pixmap.
+    return read_ppm_command("pngtopnm '" + png_path + "' 2>/dev/null | ppmtoppm 2>/dev/null");
 }
 
 Picture read_ppm_command(const std::string& command) {
