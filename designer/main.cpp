@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
              "Designs presentations: slides, controls and links, tested as they are, saved as "
              "NAME.LVP.\nOpens NAME.LVP when it is given."}))
         return 0;
-    platform::backends::install_host_from_environment(platform::backends::make_window_host);
+    // A window asked for by name and not to be had is an error, not a reason to play elsewhere.
+    if (!platform::backends::install_host_from_environment(platform::backends::make_window_host))
+        return 1;
     return designer::designer_main(argc, argv);
 }

@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
                                       "Ins), until an Exit control or the end of its history."}))
         return 0;
     // The host is chosen at start: it also supplies the keys of every message.
-    platform::backends::install_host_from_environment(platform::backends::make_window_host);
+    // A window asked for by name and not to be had is an error, not a reason to play elsewhere.
+    if (!platform::backends::install_host_from_environment(platform::backends::make_window_host))
+        return 1;
     return player::player_main(argc, argv);
 }

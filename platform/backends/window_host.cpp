@@ -4,6 +4,7 @@
 
 #include "cp437_glyphs.h"
 #include "sdl_keys.h"
+#include "sdl_library.h"
 #include "terminal_state.h"
 
 #include <SDL.h>
@@ -49,21 +50,21 @@ class WindowHost : public Host {
 
     ~WindowHost() override {
         for (SDL_Texture* t : {m_picture, m_text})
-            if (t) SDL_DestroyTexture(t);
-        if (m_renderer) SDL_DestroyRenderer(m_renderer);
-        if (m_window) SDL_DestroyWindow(m_window);
-        SDL_Quit();
+            if (t) sdl().DestroyTexture(t);
+        if (m_renderer) sdl().DestroyRenderer(m_renderer);
+        if (m_window) sdl().DestroyWindow(m_window);
+        sdl().Quit();
     }
 
     bool start_graphics(graphics::Framebuffer& fb) override {
         if (!m_window && !create()) return false;
         if (m_picture && (m_picture_w != fb.width || m_picture_h != fb.height)) {
-            SDL_DestroyTexture(m_picture);
+            sdl().DestroyTexture(m_picture);
             m_picture = nullptr;
         }
         if (!m_picture) {
-            m_picture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, fb.width, fb.height);
+            m_picture = sdl().CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, fb.width, fb.height);
             if (!m_picture) return false;
             m_picture_w = fb.width;
             m_picture_h = fb.height;
@@ -81,7 +82,7 @@ class WindowHost : public Host {
 
     bool start_text(textui::CellScreen& cells, std::string& problem) override {
         if (!m_window && !create()) {
-            problem = std::string("No window can be opened: ") + SDL_GetError();
+            problem = std::string("No window can be opened: ") + sdl().GetError();
             return false;
         }
         m_cells = &cells;
@@ -108,10 +109,10 @@ class WindowHost : public Host {
         int timeout = waiting ? wait_milliseconds() : 0;
         if (m_window) {
             SDL_Event e;
-            bool got = timeout > 0 ? SDL_WaitEventTimeout(&e, timeout) : SDL_PollEvent(&e);
+            bool got = timeout > 0 ? sdl().WaitEventTimeout(&e, timeout) : sdl().PollEvent(&e);
             while (got) {
                 handle(e);
-                got = SDL_PollEvent(&e);
+                got = sdl().PollEvent(&e);
             }
         }
         // Before the first face, and between faces, the program reads its terminal too.
@@ -127,17 +128,17 @@ class WindowHost : public Host {
 
     void idle() override {
         if (!m_window) {
-            SDL_Delay(static_cast<Uint32>(bios::milliseconds_to_next_tick()));
+            sdl().Delay(static_cast<Uint32>(bios::milliseconds_to_next_tick()));
             return;
         }
         present();
         SDL_Event e;
-        bool got = SDL_WaitEventTimeout(&e, bios::milliseconds_to_next_tick());
+        bool got = sdl().WaitEventTimeout(&e, bios::milliseconds_to_next_tick());
         while (got) {
             // Input during a timed wait is taken in, not thrown away: a click stays counted
             // for the driver, keys stay in the queue.
             handle(e);
-            got = SDL_PollEvent(&e);
+            got = sdl().PollEvent(&e);
         }
         present();
     }
@@ -146,15 +147,17 @@ class WindowHost : public Host {
 
     bool has_pointer() const override { return true; }
 
-    void show_pointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    void show_pointer(bool visible) override {
+        sdl().ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
 
     void warp_pointer(int x, int y) override {
         if (!m_fb || !m_window) return;
         int w, h;
-        SDL_GetWindowSize(m_window, &w, &h);
+        sdl().GetWindowSize(m_window, &w, &h);
         SDL_Rect area = picture_area(w, h);
-        SDL_WarpMouseInWindow(m_window, area.x + x * area.w / m_fb->width,
-                              area.y + y * area.h / m_fb->height);
+        sdl().WarpMouseInWindow(m_window, area.x + x * area.w / m_fb->width,
+                                area.y + y * area.h / m_fb->height);
     }
 
     void begin_child() override {
@@ -170,12 +173,12 @@ class WindowHost : public Host {
         switch_to(m_before_child);
         // What happened in the window meanwhile (a button's release) is taken in now, and the
         // buttons are brought up to date with what the system says they are.
-        SDL_PumpEvents();
+        sdl().PumpEvents();
         SDL_Event e;
-        while (SDL_PollEvent(&e))
+        while (sdl().PollEvent(&e))
             handle(e);
         if (m_window) {
-            Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+            Uint32 held = sdl().GetMouseState(nullptr, nullptr);
             mouse::buttons_held((held & SDL_BUTTON_LMASK ? 1 : 0) |
                                 (held & SDL_BUTTON_RMASK ? 2 : 0));
         }
@@ -187,19 +190,19 @@ class WindowHost : public Host {
     }
 
     bool create() {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        m_window = SDL_CreateWindow("Lumivox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kLogicalWidth * 3 / 2, kLogicalHeight * 3 / 2,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+        sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        m_window = sdl().CreateWindow("Lumivox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      kLogicalWidth * 3 / 2, kLogicalHeight * 3 / 2,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!m_window) return false;
-        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+        m_renderer = sdl().CreateRenderer(m_window, -1, 0);
         if (!m_renderer) return false;
-        SDL_RenderSetLogicalSize(m_renderer, kLogicalWidth, kLogicalHeight);
-        m_text = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, kTextWidth, kTextHeight);
+        sdl().RenderSetLogicalSize(m_renderer, kLogicalWidth, kLogicalHeight);
+        m_text = sdl().CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, kTextWidth, kTextHeight);
         if (!m_text) return false;
-        SDL_ShowWindow(m_window);
-        SDL_RaiseWindow(m_window);
+        sdl().ShowWindow(m_window);
+        sdl().RaiseWindow(m_window);
         return true;
     }
 
@@ -220,7 +223,7 @@ class WindowHost : public Host {
         m_argb.resize(m_fb->pixels.size());
         for (size_t i = 0; i < m_fb->pixels.size(); ++i)
             m_argb[i] = 0xFF000000u | graphics::palette_rgb(*m_fb, m_fb->pixels[i]);
-        SDL_UpdateTexture(m_picture, nullptr, m_argb.data(), m_fb->width * 4);
+        sdl().UpdateTexture(m_picture, nullptr, m_argb.data(), m_fb->width * 4);
         show(m_picture);
     }
 
@@ -243,7 +246,7 @@ class WindowHost : public Host {
         } else if (m_mode != Mode::Console) {
             draw_cells(*cells, cursor);
         }
-        SDL_UpdateTexture(m_text, nullptr, m_argb.data(), kTextWidth * 4);
+        sdl().UpdateTexture(m_text, nullptr, m_argb.data(), kTextWidth * 4);
         show(m_text);
     }
 
@@ -267,10 +270,10 @@ class WindowHost : public Host {
     }
 
     void show(SDL_Texture* texture) {
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
-        SDL_RenderCopy(m_renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(m_renderer);
+        sdl().SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        sdl().RenderClear(m_renderer);
+        sdl().RenderCopy(m_renderer, texture, nullptr, nullptr);
+        sdl().RenderPresent(m_renderer);
     }
 
     static SDL_Rect picture_area(int w, int h) {
@@ -311,8 +314,8 @@ class WindowHost : public Host {
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
-                bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                bool full = sdl().GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                sdl().SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 refresh();
                 break;
             }
@@ -364,10 +367,15 @@ class WindowHost : public Host {
 } // namespace
 
 std::unique_ptr<Host> make_window_host() {
+    std::string problem;
+    if (!load_sdl(problem)) {
+        std::fprintf(stderr, "No window: SDL2 cannot be loaded (%s)\n", problem.c_str());
+        return nullptr;
+    }
     // SDL must not install its own signal handlers: they would turn Ctrl-C and SIGTERM into
     // quit events that nobody reads, and the program could then never be ended.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl().Init(SDL_INIT_VIDEO) != 0) return nullptr;
     return std::make_unique<WindowHost>();
 }
 

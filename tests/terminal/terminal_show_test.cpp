@@ -120,3 +120,32 @@ TEST_F(TerminalShow, TerminalIsRestoredAfterCtrlCAndAfterAFailure) {
     EXPECT_TRUE(terminal_restored(t)) << "after a failure";
     EXPECT_TRUE(t.wait_for_text("EXIT=1"));
 }
+
+// A machine without SDL2: a folder first on the library path holds a libSDL2-2.0.so.0 that is
+// no library. The show plays headless and in the terminal; a window asked for is an error.
+TEST_F(TerminalShow, WithoutALoadableSdlTheShowPlaysWhereItCan) {
+    std::filesystem::create_directories(folder.file("nosdl"));
+    std::ofstream(folder.file("nosdl/libSDL2-2.0.so.0")) << "not a library\n";
+    const std::string no_sdl = "LD_LIBRARY_PATH=" + folder.file("nosdl");
+
+    RunResult r = play({"SHOW"}, "snap start\nclick 100 240\nsnap jumped\nclick 1 1\n", {no_sdl});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows_marker(snap("jumped"), 2)) << "played headless";
+
+    RunOptions window;
+    window.cwd = folder.path();
+    window.env = {no_sdl, "LUMIVOX_DISPLAY=window", "DISPLAY=:0"};
+    r = run(program("lumishow"), {"SHOW"}, window);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("SDL2 cannot be loaded"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no window can be opened"), std::string::npos) << r.err;
+
+    TmuxSession t(command(no_sdl), 200, 60);
+    ASSERT_TRUE(t.running());
+    ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }))
+        << "played in the terminal";
+    t.click(60, 30);
+    EXPECT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 2); }));
+    t.click(100, 30);
+    EXPECT_TRUE(t.wait_for_text("EXIT=0"));
+}
