@@ -125,6 +125,30 @@ template <class Plot> void walk_line(int x1, int y1, int x2, int y2, Plot plot) 
     }
 }
 
+// One step of the error term: err less `across`; when that goes below zero, `length` more and
+// the pointer moves by `both`, else by `step`. Compilers turn the two choices into jumps, which
+// mispredict on lines of random slope; on x86-64 they are conditional moves.
+inline void step_error(int& err, int across, int length, long step, long both, uint8_t*& p) {
+#if defined(__x86_64__)
+    int raised;
+    long move = step;
+    asm("sub %[across], %[err]\n\t"
+        "lea (%q[err],%q[length]), %[raised]\n\t"
+        "cmovs %[raised], %[err]\n\t"
+        "cmovs %[both], %[move]"
+        : [err] "+r"(err), [raised] "=&r"(raised), [move] "+r"(move)
+        : [across] "r"(across), [length] "r"(length), [both] "r"(both)
+        : "cc");
+    p += move;
+#else
+    err -= across;
+    const int minor = err >> 31;
+    p += (both - step) & minor;
+    p += step;
+    err += length & minor;
+#endif
+}
+
 void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
     // A line wholly to one side of the screen lights nothing.
     if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= g.fb.width && x2 >= g.fb.width) ||
@@ -152,26 +176,16 @@ void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
         uint8_t* p = &g.fb.pixels[static_cast<size_t>(y1) * w + x1];
         const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
         const int sx = x1 < x2 ? 1 : -1, row = y1 < y2 ? w : -w;
-        // The minor step is taken by masks rather than a branch: on the short lines of CAD
-        // slides that branch is a coin toss the processor keeps losing.
-        if (dx >= dy) {
-            int err = dx / 2;
-            for (int i = 0; i <= dx; ++i) {
-                *p = c;
-                err -= dy;
-                const int minor = err >> 31;
-                p += (row & minor) + sx;
-                err += dx & minor;
-            }
-        } else {
-            int err = dy / 2;
-            for (int i = 0; i <= dy; ++i) {
-                *p = c;
-                err -= dx;
-                const int minor = err >> 31;
-                p += (sx & minor) + row;
-                err += dy & minor;
-            }
+        // The minor step is a choice between two values, not a branch (on the short lines of CAD
+        // slides a branch is a coin toss the processor keeps losing), and the error term waits
+        // on one subtraction and one conditional move a pixel rather than a chain of four.
+        const int major = dx >= dy ? sx : row, minor = dx >= dy ? row : sx;
+        const int length = std::max(dx, dy), across = std::min(dx, dy);
+        int err = length / 2;
+        long step = major, both = major + minor;
+        for (int i = 0; i <= length; ++i) {
+            *p = c;
+            step_error(err, across, length, step, both, p);
         }
         return;
     }

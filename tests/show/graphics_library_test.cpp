@@ -6,6 +6,7 @@
 #include <graphics/png_writer.h>
 #include <lvp_bytes.h>
 #include <picture.h>
+#include <random>
 #include <temp_folder.h>
 
 using namespace testing_support;
@@ -186,4 +187,92 @@ TEST(Pictures, IndexedPngsDecodeToTheScreensColours) {
                 wrong += p.at(x, y) != gfx::palette_rgb(fb, fb.at(x, y));
         EXPECT_EQ(wrong, 0);
     }
+}
+
+namespace {
+
+// The line as the library has always drawn it: Bresenham from the first end, the error term
+// starting at half the longer extent, each pixel put in the write mode (clipped at the edges).
+void reference_line(std::vector<uint8_t>& pixels, int width, int height, int x1, int y1, int x2,
+                    int y2, uint8_t c, bool exclusive_or) {
+    auto plot = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        uint8_t& p = pixels[static_cast<size_t>(y) * width + x];
+        p = exclusive_or ? static_cast<uint8_t>(p ^ c) : c;
+    };
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    if (dx >= dy) {
+        int err = dx / 2;
+        for (int i = 0; i <= dx; ++i, x1 += sx) {
+            plot(x1, y1);
+            err -= dy;
+            if (err < 0) {
+                y1 += sy;
+                err += dx;
+            }
+        }
+    } else {
+        int err = dy / 2;
+        for (int i = 0; i <= dy; ++i, y1 += sy) {
+            plot(x1, y1);
+            err -= dx;
+            if (err < 0) {
+                x1 += sx;
+                err += dy;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Random lines of every slope and length, inside the screen and crossing its edges, thin and
+// thick, copied and exclusive-or: the pixels are the ones the plain algorithm gives.
+TEST(GraphicsLibrary, EveryLineLightsThePixelsOfThePlainAlgorithm) {
+    HeadlessGraphics g("vga");
+    ASSERT_TRUE(g.started);
+    auto& fb = HeadlessGraphics::fb();
+    std::mt19937 random(3);
+    auto coordinate = [&](int size) { return static_cast<int>(random() % (size + 200)) - 100; };
+    for (bool exclusive_or : {false, true})
+        for (int thickness : {gfx::kNormalWidth, gfx::kThickWidth}) {
+            SCOPED_TRACE(std::string(exclusive_or ? "exclusive-or" : "copy") +
+                         (thickness == gfx::kThickWidth ? ", thick" : ", thin"));
+            gfx::clear_device();
+            gfx::set_write_mode(exclusive_or ? gfx::XorPut : gfx::CopyPut);
+            gfx::set_line_style(gfx::SolidLine, 0, thickness);
+            std::vector<uint8_t> expected(fb.pixels.size(), 0);
+            for (int i = 0; i < 3000; ++i) {
+                const int c = 1 + static_cast<int>(random() % 15);
+                int x1 = coordinate(640), y1 = coordinate(480), x2, y2;
+                if (i % 3 == 0) { // short, as most lines of CAD slides are
+                    x2 = x1 + static_cast<int>(random() % 21) - 10;
+                    y2 = y1 + static_cast<int>(random() % 21) - 10;
+                } else {
+                    x2 = coordinate(640);
+                    y2 = coordinate(480);
+                }
+                gfx::set_color(c);
+                gfx::line(x1, y1, x2, y2);
+                const auto colour = static_cast<uint8_t>(c);
+                reference_line(expected, 640, 480, x1, y1, x2, y2, colour, exclusive_or);
+                if (thickness == gfx::kThickWidth) {
+                    const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+                    for (int o : {-1, 1})
+                        if (steep)
+                            reference_line(expected, 640, 480, x1 + o, y1, x2 + o, y2, colour,
+                                           exclusive_or);
+                        else
+                            reference_line(expected, 640, 480, x1, y1 + o, x2, y2 + o, colour,
+                                           exclusive_or);
+                }
+            }
+            size_t differ = 0;
+            for (size_t k = 0; k < expected.size(); ++k)
+                differ += expected[k] != fb.pixels[k];
+            EXPECT_EQ(differ, 0u);
+        }
+    gfx::set_write_mode(gfx::CopyPut);
+    gfx::set_line_style(gfx::SolidLine, 0, gfx::kNormalWidth);
 }
