@@ -2,6 +2,7 @@
 // run, on the same files, and prints one table: figure, ours, reference, ratio, target, met.
 #include <sld_writer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,26 +29,71 @@ struct Measure {
     int status = 0;
 };
 
-// Runs a command through /bin/sh in a folder, best of the repeats.
-Measure timed(const std::string& command, const std::string& folder, int repeats = g_repeats) {
-    Measure best;
-    for (int i = 0; i < repeats; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(folder.c_str()) != 0) _exit(126);
-            execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (s < best.seconds) best.seconds = s;
-        best.max_rss_kb = std::max(best.max_rss_kb, usage.ru_maxrss);
-        best.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// One run of a command through /bin/sh in a folder.
+Measure run_once(const std::string& command, const std::string& folder) {
+    Measure m;
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+        _exit(127);
     }
-    return best;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.max_rss_kb = usage.ru_maxrss;
+    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return m;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median time of the repeats (after one run that is not counted), the largest peak memory,
+// and the status of the last run.
+Measure timed(const std::string& command, const std::string& folder, int repeats = g_repeats) {
+    run_once(command, folder);
+    std::vector<double> times;
+    Measure out;
+    for (int i = 0; i < repeats; ++i) {
+        Measure m = run_once(command, folder);
+        times.push_back(m.seconds);
+        out.max_rss_kb = std::max(out.max_rss_kb, m.max_rss_kb);
+        out.status = m.status;
+    }
+    out.seconds = median(times);
+    return out;
+}
+
+// Ours and a reference in turn (ours, reference, ours, ...) on the same files, after one of each
+// that is not counted: the median of each, and the median of the pairs' ratios (reference time
+// over ours), so that a drift of the machine's speed touches both sides of every pair.
+struct Paired {
+    Measure ours, reference;
+    double ratio = 0;
+};
+Paired paired(const std::string& ours, const std::string& reference, const std::string& folder) {
+    run_once(ours, folder);
+    run_once(reference, folder);
+    std::vector<double> a, b, ratios;
+    Paired out;
+    for (int i = 0; i < g_repeats; ++i) {
+        Measure x = run_once(ours, folder), y = run_once(reference, folder);
+        a.push_back(x.seconds);
+        b.push_back(y.seconds);
+        ratios.push_back(y.seconds / x.seconds);
+        out.ours.status = std::max(out.ours.status, x.status);
+        out.ours.max_rss_kb = std::max(out.ours.max_rss_kb, x.max_rss_kb);
+    }
+    out.ours.seconds = median(a);
+    out.reference.seconds = median(b);
+    out.ratio = median(ratios);
+    return out;
 }
 
 struct Row {
@@ -118,16 +164,15 @@ void compile_figures() {
     for (int k = 0; k < 3; ++k) {
         int n = sizes[k];
         write_presentation(folder + "/SHOW" + std::to_string(n) + ".LVP", n, names);
-        Measure ours = timed("rm -f OUT.LVP && " + g_bin + "/lumicomp SHOW" + std::to_string(n) +
-                                 " OUT >/dev/null",
-                             folder);
-        Measure cat = timed("rm -f cat.out && " + cat_command(n, names), folder);
-        per_slide[k] = ours.seconds / n;
+        Paired p = paired("rm -f OUT.LVP && " + g_bin + "/lumicomp SHOW" + std::to_string(n) +
+                              " OUT >/dev/null",
+                          "rm -f cat.out && " + cat_command(n, names), folder);
+        per_slide[k] = p.ours.seconds / n;
         if (n == 2000) {
-            double ratio = ours.seconds / cat.seconds;
-            g_rows.push_back({"lumicomp, 2,000 slides of 100 KB", fmt("%.3f s", ours.seconds),
-                              fmt("cat %.3f s", cat.seconds), fmt("%.2f", ratio), "<= 1.5 x cat",
-                              ratio <= 1.5 && ours.status == 0});
+            double ratio = 1 / p.ratio;
+            g_rows.push_back({"lumicomp, 2,000 slides of 100 KB", fmt("%.3f s", p.ours.seconds),
+                              fmt("cat %.3f s", p.reference.seconds), fmt("%.2f", ratio),
+                              "<= 1.5 x cat", ratio <= 1.5 && p.ours.status == 0});
         }
     }
     double growth = per_slide[2] / per_slide[0];
@@ -140,7 +185,9 @@ void compile_figures() {
     fs::remove(folder + "/cat.out");
 }
 
-void write_vector_slide(const std::string& path, int vectors) {
+// A slide of short vectors (up to 100 units of 4000 across, as CAD drawings are mostly made of),
+// or of vectors from anywhere to anywhere on the screen.
+void write_vector_slide(const std::string& path, int vectors, bool full_screen = false) {
     std::mt19937 random(11);
     tools::SldBytes s;
     s.header(4000, 3000);
@@ -148,8 +195,12 @@ void write_vector_slide(const std::string& path, int vectors) {
         if (i % 5000 == 0) s.colour(static_cast<uint8_t>(i / 5000 % 15 + 1));
         int16_t x = static_cast<int16_t>(random() % 4000),
                 y = static_cast<int16_t>(random() % 3000);
-        s.vector(x, y, static_cast<int16_t>(x + random() % 100),
-                 static_cast<int16_t>(y + random() % 100));
+        if (full_screen)
+            s.vector(x, y, static_cast<int16_t>(random() % 4000),
+                     static_cast<int16_t>(random() % 3000));
+        else
+            s.vector(x, y, static_cast<int16_t>(x + random() % 100),
+                     static_cast<int16_t>(y + random() % 100));
     }
     s.end().write(path);
 }
@@ -158,19 +209,73 @@ void renderer_figures() {
     std::string folder = g_data + "/draw";
     fs::create_directories(folder);
     write_vector_slide(folder + "/big.sld", 1000000);
+    write_vector_slide(folder + "/v10k.sld", 10000);
+    write_vector_slide(folder + "/full.sld", 1000000, true);
     write_vector_slide(folder + "/small.sld", 1000);
-    Measure ours = timed(g_bin + "/sldraw big.sld", folder);
-    Measure theirs = timed("sldtoppm -width 640 -height 480 big.sld > /dev/null 2>&1", folder);
-    double ratio = theirs.seconds / ours.seconds;
-    g_rows.push_back({"draw_slide, 1,000,000 vectors at 640x480", fmt("%.3f s", ours.seconds),
-                      fmt("sldtoppm %.3f s", theirs.seconds), fmt("%.1f x faster", ratio),
-                      ">= 3 x faster", ratio >= 3 && ours.status == 0});
+    const std::string reference = "sldtoppm -width 640 -height 480 ";
+    struct Figure {
+        const char* name;
+        std::string ours, theirs, theirs_name;
+        double target;
+    };
+    const Figure figures[] = {
+        {"drawing alone, 1,000,000 short vectors", g_bin + "/sldraw big.sld",
+         reference + "big.sld > /dev/null 2>&1", "sldtoppm", 3},
+        {"drawing alone, 1,000,000 full-screen vectors", g_bin + "/sldraw full.sld",
+         reference + "full.sld > /dev/null 2>&1", "sldtoppm", 4},
+        {"a PNG written, 1,000,000 short vectors", g_bin + "/sldraw big.sld ours.png",
+         reference + "big.sld 2>/dev/null | pnmtopng > theirs.png 2>/dev/null",
+         "sldtoppm | pnmtopng", 3},
+        {"a PNG written, 10,000 short vectors", g_bin + "/sldraw v10k.sld ours.png",
+         reference + "v10k.sld 2>/dev/null | pnmtopng > theirs.png 2>/dev/null",
+         "sldtoppm | pnmtopng", 2},
+    };
+    for (const Figure& f : figures) {
+        Paired p = paired(f.ours, f.theirs, folder);
+        g_rows.push_back({f.name, fmt("%.3f s", p.ours.seconds),
+                          f.theirs_name + fmt(" %.3f s", p.reference.seconds),
+                          fmt("%.1f x faster", p.ratio), fmt(">= %.0f x faster", f.target),
+                          p.ratio >= f.target && p.ours.status == 0});
+    }
+    Measure big = timed(g_bin + "/sldraw big.sld", folder);
     Measure small = timed(g_bin + "/sldraw small.sld", folder);
-    long growth = ours.max_rss_kb - small.max_rss_kb;
+    long growth = big.max_rss_kb - small.max_rss_kb;
     g_rows.push_back(
         {"sldraw peak memory, 1,000 / 1,000,000 vectors",
-         std::to_string(small.max_rss_kb) + " / " + std::to_string(ours.max_rss_kb) + " KB", "-",
+         std::to_string(small.max_rss_kb) + " / " + std::to_string(big.max_rss_kb) + " KB", "-",
          std::to_string(growth) + " KB more", "no growth (< 1 MB)", growth < 1024});
+    for (const char* f : {"ours.png", "theirs.png"})
+        fs::remove(folder + "/" + f);
+}
+
+// The player's start on a show of one slide, played to its end headless, against the dump's
+// listing of the same show: the player starts no slower than twice the dump.
+void startup_figure() {
+    std::string folder = g_data + "/startup";
+    fs::create_directories(folder);
+    fs::copy_file(g_bin + "/../examples/title.sld", folder + "/title.sld",
+                  fs::copy_options::overwrite_existing);
+    std::string lvp = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
+    put16(lvp, 1);
+    lvp += '\xC2';
+    put16(lvp, 1);
+    lvp += std::string(4, '\xFF');
+    lvp += "title";
+    lvp += '\0';
+    lvp += '\xC7';
+    for (int w : {0, 0, 10000, 10000})
+        put16(lvp, w);
+    lvp += '\xC0';
+    std::ofstream(folder + "/ONE.LVP", std::ios::binary) << lvp;
+    // The first event is taken while graphics start; the second is the click.
+    std::ofstream(folder + "/click.txt") << "click 1 1\nclick 1 1\n";
+    Paired p = paired("LUMIVOX_DISPLAY=headless LUMIVOX_CLOCK=virtual LUMIVOX_INPUT=click.txt " +
+                          g_bin + "/lumishow ONE >/dev/null",
+                      g_bin + "/lumidump ONE >/dev/null", folder);
+    double ratio = 1 / p.ratio;
+    g_rows.push_back({"lumishow headless, start to end of a one-slide show",
+                      fmt("%.4f s", p.ours.seconds), fmt("lumidump %.4f s", p.reference.seconds),
+                      fmt("%.2f", ratio), "<= 2 x lumidump", ratio <= 2 && p.ours.status == 0});
 }
 
 void maker_figure() {
@@ -178,13 +283,13 @@ void maker_figure() {
     std::vector<std::string> names = make_slide_files(folder, 2000, 100 * 1024);
     write_presentation(folder + "/MAKE.LVP", 500, names);
     timed("rm -f PACKED.LVP && " + g_bin + "/lumicomp MAKE PACKED >/dev/null", folder, 1);
-    Measure ours = timed("rm -f SELF && " + g_bin + "/lumimake PACKED SELF >/dev/null", folder);
-    Measure ref =
-        timed("rm -f ref && cp " + g_bin + "/lumishow ref && cat PACKED.LVP >> ref", folder);
-    double ratio = ours.seconds / ref.seconds;
-    g_rows.push_back({"lumimake, compiled show of 50 MB", fmt("%.3f s", ours.seconds),
-                      fmt("cp+cat %.3f s", ref.seconds), fmt("%.2f", ratio), "<= 1.5 x cp+cat",
-                      ratio <= 1.5 && ours.status == 0});
+    Paired p =
+        paired("rm -f SELF && " + g_bin + "/lumimake PACKED SELF >/dev/null",
+               "rm -f ref && cp " + g_bin + "/lumishow ref && cat PACKED.LVP >> ref", folder);
+    double ratio = 1 / p.ratio;
+    g_rows.push_back({"lumimake, compiled show of 50 MB", fmt("%.3f s", p.ours.seconds),
+                      fmt("cp+cat %.3f s", p.reference.seconds), fmt("%.2f", ratio),
+                      "<= 1.5 x cp+cat", ratio <= 1.5 && p.ours.status == 0});
     for (const char* f : {"SELF", "ref", "PACKED.LVP"})
         fs::remove(folder + "/" + f);
 }
@@ -229,12 +334,16 @@ void click_figures() {
         fs::copy_file(g_bin + "/../examples/" + s + ".sld", folder + "/" + s + ".sld",
                       fs::copy_options::overwrite_existing);
     write_vector_slide(folder + "/v100k.sld", 100000);
+    write_vector_slide(folder + "/f100k.sld", 100000, true);
     double demo = click_seconds(folder, "title", "menu");
     g_rows.push_back({"click to next slide drawn, demo slides", fmt("%.3f ms", demo * 1000), "-",
                       "-", "< 16 ms", demo < 0.016});
     double big = click_seconds(folder, "v100k", "v100k");
-    g_rows.push_back({"click to next slide drawn, 100,000 vectors", fmt("%.2f ms", big * 1000), "-",
-                      "-", "-", true});
+    g_rows.push_back({"click to next slide drawn, 100,000 short vectors",
+                      fmt("%.2f ms", big * 1000), "-", "-", "-", true});
+    double full = click_seconds(folder, "f100k", "f100k");
+    g_rows.push_back({"click to next slide drawn, 100,000 full-screen vectors",
+                      fmt("%.2f ms", full * 1000), "-", "-", "-", true});
 }
 
 void dump_figures() {
@@ -271,7 +380,7 @@ void dump_figures() {
     double growth = seconds[1] / seconds[0];
     g_rows.push_back({"lumidump time, 25,000 -> 100,000 slides",
                       fmt("%.3f", seconds[0]) + " -> " + fmt("%.3f s", seconds[1]), "-",
-                      fmt("%.2f", growth), "linear (about 4)", growth < 6});
+                      fmt("%.2f", growth), "linear (about 4: 2 to 6)", growth > 2 && growth < 6});
 }
 
 } // namespace
@@ -288,6 +397,7 @@ int main(int argc, char** argv) {
     compile_figures();
     maker_figure();
     renderer_figures();
+    startup_figure();
     click_figures();
     dump_figures();
     std::printf(
