@@ -263,7 +263,7 @@ void startup_figure() {
     lvp += "title";
     lvp += '\0';
     lvp += '\xC7';
-    for (int w : {0, 0, 10000, 10000})
+    for (int w : {1, 0, 0, 10000, 10000}) // number, then the whole screen
         put16(lvp, w);
     lvp += '\xC0';
     std::ofstream(folder + "/ONE.LVP", std::ios::binary) << lvp;
