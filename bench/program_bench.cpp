@@ -225,10 +225,10 @@ void renderer_figures() {
          reference + "full.sld > /dev/null 2>&1", "sldtoppm", 4},
         {"a PNG written, 1,000,000 short vectors", g_bin + "/sldraw big.sld ours.png",
          reference + "big.sld 2>/dev/null | pnmtopng > theirs.png 2>/dev/null",
-         "sldtoppm | pnmtopng", 3},
+         "sldtoppm + pnmtopng", 3},
         {"a PNG written, 10,000 short vectors", g_bin + "/sldraw v10k.sld ours.png",
          reference + "v10k.sld 2>/dev/null | pnmtopng > theirs.png 2>/dev/null",
-         "sldtoppm | pnmtopng", 2},
+         "sldtoppm + pnmtopng", 2},
     };
     for (const Figure& f : figures) {
         Paired p = paired(f.ours, f.theirs, folder);
