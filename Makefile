@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-dev libgtest-dev \
             libgmock-dev libbenchmark-dev netpbm xvfb xdotool x11-utils libx11-dev tmux git clang clang-format \
-            libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base
+            libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base chromium
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 
@@ -66,7 +66,7 @@ BENCH_BUILD ?= build-bench
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVOX_BENCH=ON -DLUMIVOX_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	$(BENCH_BUILD)/bin/program_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/data
+	$(BENCH_BUILD)/bin/program_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/data 5 tests/web/browser.mjs
 	$(BENCH_BUILD)/bin/reader_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/idle_cpu_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/bin/host_probe $(BENCH_BUILD)/examples
@@ -75,7 +75,7 @@ bench: deps
 # into share/man/. DESTDIR stages the tree elsewhere (for packages).
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
-INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck
+INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck lumiweb
 MAN1 := $(addsuffix .1,$(INSTALLED_PROGRAMS))
 INSTALLED_FILES := $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(INSTALLED_PROGRAMS)) \
                    $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP \

@@ -21,6 +21,7 @@ namespace {
 
 std::string g_bin;
 std::string g_data;
+std::string g_browser_driver; // tests/web/browser.mjs, for the web page's figure
 int g_repeats = 5;
 
 struct Measure {
@@ -278,6 +279,47 @@ void startup_figure() {
                       fmt("%.2f", ratio), "<= 2 x lumidump", ratio <= 2 && p.ours.status == 0});
 }
 
+// The web page of a slide of a million short vectors, in headless Chromium: the time the page
+// takes to draw the slide (decoding its bytes included), the median of five page loads.
+void web_figure() {
+    if (g_browser_driver.empty() || !fs::exists("/usr/bin/chromium")) return;
+    std::string folder = g_data + "/web";
+    fs::create_directories(folder);
+    write_vector_slide(folder + "/big.sld", 1000000);
+    std::string lvp = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
+    put16(lvp, 1);
+    lvp += '\xC2';
+    put16(lvp, 1);
+    lvp += std::string(4, '\xFF');
+    lvp += "big";
+    lvp += '\0';
+    lvp += '\xC7';
+    for (int w : {1, 0, 0, 10000, 10000})
+        put16(lvp, w);
+    lvp += '\xC0';
+    std::ofstream(folder + "/BIG.LVP", std::ios::binary) << lvp;
+    run_once(g_bin + "/lumiweb BIG >/dev/null", folder);
+    std::string steps = "[";
+    for (int i = 0; i < 5; ++i)
+        steps += std::string(i ? "," : "") + "{\"open\": \"file://" + folder +
+                 "/BIG.html\"},{\"eval\": \"lumivox.drawMs\"}";
+    std::ofstream(folder + "/steps.json") << steps << "]";
+    std::string out;
+    FILE* p = popen(("node --no-warnings --experimental-websocket " + g_browser_driver +
+                     " /usr/bin/chromium " + folder + "/steps.json")
+                        .c_str(),
+                    "r");
+    char line[256];
+    std::vector<double> ms;
+    while (p && std::fgets(line, sizeof line, p))
+        ms.push_back(std::atof(line));
+    if (p) pclose(p);
+    if (ms.size() != 5) return;
+    const double drawn = median(ms) / 1000;
+    g_rows.push_back({"web page: a slide of 1,000,000 vectors drawn in Chromium",
+                      fmt("%.3f s", drawn), "-", "-", "< 1 s", drawn < 1});
+}
+
 void maker_figure() {
     std::string folder = g_data + "/compile";
     std::vector<std::string> names = make_slide_files(folder, 2000, 100 * 1024);
@@ -387,17 +429,19 @@ void dump_figures() {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: program_bench BIN_DIR DATA_DIR [REPEATS]\n");
+        std::fprintf(stderr, "usage: program_bench BIN_DIR DATA_DIR [REPEATS [BROWSER_DRIVER]]\n");
         return 2;
     }
     g_bin = fs::absolute(argv[1]).string();
     g_data = fs::absolute(argv[2]).string();
     if (argc > 3) g_repeats = std::max(1, std::atoi(argv[3]));
+    if (argc > 4) g_browser_driver = fs::absolute(argv[4]).string();
     fs::create_directories(g_data);
     compile_figures();
     maker_figure();
     renderer_figures();
     startup_figure();
+    web_figure();
     click_figures();
     dump_figures();
     std::printf(
