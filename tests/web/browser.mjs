@@ -13,7 +13,8 @@ const steps = JSON.parse(readFileSync(stepsPath, "utf8"));
 const profile = mkdtempSync(join(tmpdir(), "lumivox-browser-"));
 const flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                "--disable-component-update", "--disable-sync", "--disable-quic",
-               "--hide-scrollbars", "--remote-debugging-port=0", "--user-data-dir=" + profile,
+               "--hide-scrollbars", "--disable-dev-shm-usage", "--remote-debugging-port=0",
+               "--user-data-dir=" + profile,
                "--window-size=640,480", "about:blank"];
 // Chromium refuses to start as root without it; a person's browser never runs as root.
 if (process.getuid?.() === 0) flags.push("--no-sandbox");
