@@ -583,5 +583,6 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
     };
     EXPECT_GT(word(0), 5000) << "x1";
     EXPECT_GT(word(1), 5000) << "y1";
-    EXPECT_EQ(word(2) - word(0), 5492 - 4491) << "the same width";
+    // The same width in pixels; in units each end is truncated apart, so one either way.
+    EXPECT_NEAR(word(2) - word(0), 5492 - 4491, 1) << "the same width";
 }
