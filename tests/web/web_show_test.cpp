@@ -257,3 +257,21 @@ TEST_F(WebShow, FailuresAreSaidAndNothingIsWritten) {
             EXPECT_NE(e.path().extension(), ".html") << e.path();
     }
 }
+
+// A compiled presentation carries its slides: the page takes each one's block of the file.
+TEST_F(WebShow, ACompiledShowGivesTheSamePage) {
+    for (const char* f :
+         {"DEMO.LVP", "title.sld", "menu.sld", "shapes.sld", "clock.sld", "badge.sld"})
+        fs::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + f, folder.file(f));
+    RunOptions here;
+    here.cwd = folder.path();
+    // The compiled one under the same name in a folder of its own, away from the slide files.
+    fs::create_directories(folder.file("packed"));
+    ASSERT_EQ(run(program("lumicomp"), {"DEMO", "packed/DEMO"}, here).status, 0);
+    ASSERT_EQ(web({"DEMO", "plain"}).status, 0);
+    ASSERT_EQ(web({"packed/DEMO", "packed/page"}).status, 0) << "no slide file is needed";
+    const std::string plain = read_text(folder.file("plain.html"));
+    EXPECT_FALSE(plain.empty());
+    EXPECT_TRUE(read_text(folder.file("packed/page.html")) == plain)
+        << "the same slide bytes, controls and title";
+}
