@@ -97,25 +97,26 @@ struct Restorer {
 
 const char* choose_file(int top, int left, int bottom, int right, int box_type,
                         uint8_t border_colour, uint8_t normal_colour, uint8_t bar_colour,
-                        bool titled, const char* specification, void (*on_open)()) {
+                        bool titled, const char* wanted, void (*on_open)()) {
     g_call = ChooserCall{};
     g_call.titled = titled;
     g_call.on_open = on_open;
-    std::string spec = core::upper_case(specification ? specification : "");
+    // The rest of what is wanted once a drive has been taken off its front.
+    std::string rest = core::upper_case(wanted ? wanted : "");
     Restorer restore{dos::current_directory()};
 
     // A drive names its folder on the host; the listing starts there.
     std::string directory;
-    if (spec.size() >= 2 && spec[1] == ':') {
-        directory = spec.substr(0, 2);
-        spec = spec.substr(2);
+    if (rest.size() >= 2 && rest[1] == ':') {
+        directory = rest.substr(0, 2);
+        rest = rest.substr(2);
     }
-    size_t separator = spec.find_last_of("\\/");
+    size_t separator = rest.find_last_of("\\/");
     if (separator == std::string::npos) {
-        g_call.pattern = spec;
+        g_call.pattern = rest;
     } else {
-        g_call.pattern = spec.substr(separator + 1);
-        directory += separator == 0 ? std::string("\\") : spec.substr(0, separator);
+        g_call.pattern = rest.substr(separator + 1);
+        directory += separator == 0 ? std::string("\\") : rest.substr(0, separator);
     }
 
     try {

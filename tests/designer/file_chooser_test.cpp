@@ -66,12 +66,12 @@ class FileChooser : public ::testing::Test {
     }
 
     // The chooser as the designer calls it, under a script; the path or "" (and the code).
-    std::string choose(const std::string& script, const char* specification = "*.LVP") {
+    std::string choose(const std::string& script, const char* wanted = "*.LVP") {
         platform::backends::install_headless_host(script);
         EXPECT_TRUE(ui::text_kit_init());
         ui::clear_screen(0x07);
         const char* p =
-            designer::choose_file(5, 14, 17, 66, 0, 0x1F, 0x17, 0x70, true, specification, nullptr);
+            designer::choose_file(5, 14, 17, 66, 0, 0x1F, 0x17, 0x70, true, wanted, nullptr);
         code = ui::error_code();
         return p ? p : "";
     }
@@ -129,9 +129,9 @@ TEST_F(FileChooser, WalksDownAndUpAndReturnsTheFullPath) {
     EXPECT_EQ(choose("key Right\nkey Enter\nkey End\nkey Left\nkey Enter\n"), start + "/show.lvp");
 }
 
-TEST_F(FileChooser, DirectoryPartsOfTheSpecification) {
+TEST_F(FileChooser, DirectoryPartsOfWhatIsWanted) {
     struct Case {
-        const char* specification;
+        const char* wanted;
         const char* title; // what the title holds
         int code;
     };
@@ -142,9 +142,9 @@ TEST_F(FileChooser, DirectoryPartsOfTheSpecification) {
         {"nosuch\\*.LVP", nullptr, designer::kErrorNoDirectory},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.specification);
+        SCOPED_TRACE(c.wanted);
         fs::remove(folder.file("list.txt"));
-        EXPECT_EQ(choose("snap list\nkey Esc\n", c.specification), "");
+        EXPECT_EQ(choose("snap list\nkey Esc\n", c.wanted), "");
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(fs::current_path(), start);
         if (!c.title) {
