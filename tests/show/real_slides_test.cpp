@@ -15,54 +15,24 @@ using namespace testing_support;
 
 namespace {
 
-struct Bitmap {
-    int width = 0, height = 0;
-    std::vector<bool> lit;
-    bool at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height &&
-               lit[static_cast<size_t>(y) * width + x];
-    }
-    size_t count() const { return static_cast<size_t>(std::count(lit.begin(), lit.end(), true)); }
-};
-
-// netpbm's rendering at 640 x 480 as lit and unlit pixels; empty when sldtoppm is missing.
-Bitmap reference(const std::string& slide) {
-    Picture p = read_ppm_command("sldtoppm -width 640 -height 480 '" + slide + "' 2>/dev/null");
-    Bitmap b;
-    b.width = p.width;
-    b.height = p.height;
-    for (uint32_t rgb : p.rgb)
-        b.lit.push_back(rgb != 0);
-    return b;
+// netpbm's rendering at 640 x 480; empty when sldtoppm is missing.
+Picture reference(const std::string& slide) {
+    return read_ppm_command("sldtoppm -width 640 -height 480 '" + slide + "' 2>/dev/null");
 }
 
-Bitmap ours(const std::string& slide) {
+// Ours on the VGA screen, in its colours.
+Picture ours(const std::string& slide) {
     HeadlessGraphics g("vga");
     FILE* f = std::fopen(slide.c_str(), "rb");
     show::draw_slide(f, -1);
     std::fclose(f);
-    Bitmap b;
-    b.width = 640;
-    b.height = 480;
-    for (uint8_t p : HeadlessGraphics::fb().pixels)
-        b.lit.push_back(p != 0);
-    return b;
-}
-
-// The share of a's lit pixels that have a lit pixel of b within `radius` pixels.
-double covered(const Bitmap& a, const Bitmap& b, int radius) {
-    size_t lit = 0, near = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            if (!a.at(x, y)) continue;
-            ++lit;
-            bool found = false;
-            for (int dy = -radius; dy <= radius && !found; ++dy)
-                for (int dx = -radius; dx <= radius && !found; ++dx)
-                    found = b.at(x + dx, y + dy);
-            near += found;
-        }
-    return lit ? static_cast<double>(near) / lit : 1.0;
+    const auto& fb = HeadlessGraphics::fb();
+    Picture p;
+    p.width = fb.width;
+    p.height = fb.height;
+    for (uint8_t index : fb.pixels)
+        p.rgb.push_back(index ? platform::graphics::palette_rgb(fb, index) : 0);
+    return p;
 }
 
 // The slides of a folder and those below it.
@@ -84,14 +54,14 @@ void expect_like_netpbm(const std::vector<std::string>& slides, double agreeing_
     size_t agreeing = 0;
     for (const std::string& slide : slides) {
         SCOPED_TRACE(slide);
-        Bitmap theirs = reference(slide);
+        Picture theirs = reference(slide);
         ASSERT_EQ(theirs.width, 640) << "sldtoppm (netpbm) must be installed";
-        Bitmap mine = ours(slide);
-        double one = std::min(covered(mine, theirs, 1), covered(theirs, mine, 1));
-        double two = std::min(covered(mine, theirs, 2), covered(theirs, mine, 2));
+        Picture mine = ours(slide);
+        double one = std::min(lit_share_within(mine, theirs, 1), lit_share_within(theirs, mine, 1));
+        double two = std::min(lit_share_within(mine, theirs, 2), lit_share_within(theirs, mine, 2));
         std::printf("%-50s lit %7zu / %7zu  within 1: %.4f  within 2: %.4f\n",
-                    std::filesystem::path(slide).filename().c_str(), mine.count(), theirs.count(),
-                    one, two);
+                    std::filesystem::path(slide).filename().c_str(), mine.lit_count(),
+                    theirs.lit_count(), one, two);
         EXPECT_GE(two, kThreshold);
         if (one >= kThreshold) ++agreeing;
     }

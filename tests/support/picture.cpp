@@ -12,6 +12,24 @@ size_t Picture::lit_count() const {
     return n;
 }
 
+double lit_share_within(const Picture& a, const Picture& b, int radius) {
+    auto lit = [](const Picture& p, int x, int y) {
+        return x >= 0 && y >= 0 && x < p.width && y < p.height && p.lit(x, y);
+    };
+    size_t shown = 0, near = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (!a.lit(x, y)) continue;
+            ++shown;
+            bool found = false;
+            for (int dy = -radius; dy <= radius && !found; ++dy)
+                for (int dx = -radius; dx <= radius && !found; ++dx)
+                    found = lit(b, x + dx, y + dy);
+            near += found;
+        }
+    return shown ? static_cast<double>(near) / shown : 1.0;
+}
+
 Picture read_picture(const std::string& png_path) {
     // A picture of two grey colours decodes as a bitmap: ppmtoppm makes every kind a pixmap.
     return read_ppm_command("pngtopnm '" + png_path + "' 2>/dev/null | ppmtoppm 2>/dev/null");

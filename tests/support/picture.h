@@ -17,6 +17,10 @@ struct Picture {
     size_t lit_count() const;
 };
 
+// The share of a's lit pixels that have a lit pixel of b within `radius` pixels (1 when a lights
+// none): how two renderings of one drawing agree when their scalings may part by a pixel.
+double lit_share_within(const Picture& a, const Picture& b, int radius);
+
 // Reads a PNG file; an empty picture when it is missing or unreadable.
 Picture read_picture(const std::string& png_path);
 

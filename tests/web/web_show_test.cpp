@@ -49,24 +49,6 @@ class WebShow : public ShowProgram {
     }
 };
 
-// The share of a's lit pixels that b lights within one pixel.
-double covered(const Picture& a, const Picture& b) {
-    size_t lit = 0, near = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            if (!a.lit(x, y)) continue;
-            ++lit;
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy)
-                for (int dx = -1; dx <= 1 && !found; ++dx) {
-                    int u = x + dx, v = y + dy;
-                    found = u >= 0 && v >= 0 && u < b.width && v < b.height && b.lit(u, v);
-                }
-            near += found;
-        }
-    return lit ? static_cast<double>(near) / lit : 1.0;
-}
-
 std::vector<std::string> real_slides() {
     std::vector<std::string> slides;
     for (const std::string& folder :
@@ -104,7 +86,7 @@ TEST_F(WebShow, EverySlideIsDrawnAsSldrawDrawsIt) {
         Picture ours = read_picture(folder.file(name + "-sldraw.png"));
         ASSERT_EQ(page.width, 640);
         ASSERT_EQ(page.height, 480);
-        EXPECT_GE(std::min(covered(page, ours), covered(ours, page)), 0.99);
+        EXPECT_GE(std::min(lit_share_within(page, ours, 1), lit_share_within(ours, page, 1)), 0.99);
     }
 }
 
