@@ -261,8 +261,7 @@ TEST_F(Designer, SaveAsToTheOpenFilesOwnNameAsksFirst) {
 
 TEST_F(Designer, ACompiledFileIsEditedOnlyWhenTheUserSaysSo) {
     // A compiled presentation of one real slide.
-    std::filesystem::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/title.sld",
-                               folder.file("title.sld"));
+    folder.copy_examples({"title.sld"});
     LvpBytes::plain(1).slide(1, "title").exit(1).end().write(folder.file("PLAIN.LVP"));
     struct Case {
         const char* name;
@@ -300,10 +299,8 @@ TEST_F(Designer, ACompiledFileIsEditedOnlyWhenTheUserSaysSo) {
 }
 
 TEST_F(Designer, TestPlaysTheShowAndTheMenusComeBackCellForCell) {
-    for (const char* f :
-         {"DEMO.LVP", "title.sld", "menu.sld", "shapes.sld", "badge.sld", "clock.sld"})
-        std::filesystem::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + f,
-                                   folder.file(f));
+    folder.copy_examples(
+        {"DEMO.LVP", "title.sld", "menu.sld", "shapes.sld", "badge.sld", "clock.sld"});
     // With a file open the bar starts on Close; Up wraps to Test.
     RunResult r = edit({"DEMO"}, std::string(kStart) + kFileMenu +
                                      "key Up\nsnap before\nkey Enter\nsnap show\nkey Esc\n"
@@ -381,9 +378,7 @@ std::string authoring_script() {
 }
 
 TEST_F(Designer, AWholeShowIsAuthoredSavedAndPlayed) {
-    for (const char* f : {"title.sld", "menu.sld", "shapes.sld", "badge.sld"})
-        std::filesystem::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + f,
-                                   folder.file(f));
+    folder.copy_examples({"title.sld", "menu.sld", "shapes.sld", "badge.sld"});
     RunResult r = edit({}, authoring_script());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(shows("warned", "Slide is jumped to.  Delete anyway [Y/N]?"));
@@ -490,9 +485,7 @@ bool has_braille(const std::vector<std::string>& rows) {
 // with a click.
 TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
     TempFolder folder;
-    for (const char* f : {"title.sld", "menu.sld"})
-        std::filesystem::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + f,
-                                   folder.file(f));
+    folder.copy_examples({"title.sld", "menu.sld"});
     TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
                       "; echo EXIT=$?; sleep 30",
                   80, 25);

@@ -26,6 +26,12 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
+void TempFolder::copy_examples(std::initializer_list<const char*> names) const {
+    for (const char* name : names)
+        std::filesystem::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + name,
+                                   file(name), std::filesystem::copy_options::overwrite_existing);
+}
+
 void TempFolder::open_to_everyone() const {
     namespace fs = std::filesystem;
     fs::permissions(m_path, fs::perms::all);

@@ -1,6 +1,7 @@
 // A fresh folder per test that becomes the current directory and is removed afterwards.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace testing_support {
@@ -13,6 +14,8 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
     const std::string& path() const { return m_path; }
     std::string file(const std::string& name) const { return m_path + "/" + name; }
+    // Copies files of the built demo show (its presentation, its slides) into the folder.
+    void copy_examples(std::initializer_list<const char*> names) const;
     // Lets every user into the folder and read what is in it (programs stay runnable), for
     // runs as another user.
     void open_to_everyone() const;

@@ -185,9 +185,8 @@ TEST_F(WebShow, TabReachesEveryAreaInListOrderAndEnterFollowsIt) {
 }
 
 TEST_F(WebShow, TheDemoPageStandsAloneAndIsSmall) {
-    for (const char* f :
-         {"DEMO.LVP", "title.sld", "menu.sld", "shapes.sld", "clock.sld", "badge.sld"})
-        fs::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + f, folder.file(f));
+    folder.copy_examples(
+        {"DEMO.LVP", "title.sld", "menu.sld", "shapes.sld", "clock.sld", "badge.sld"});
     ASSERT_EQ(web({"DEMO", "played"}).status, 0);
     uintmax_t slides = 0;
     for (const char* f : {"title.sld", "menu.sld", "shapes.sld", "clock.sld", "badge.sld"})
@@ -242,9 +241,8 @@ TEST_F(WebShow, FailuresAreSaidAndNothingIsWritten) {
 
 // A compiled presentation carries its slides: the page takes each one's block of the file.
 TEST_F(WebShow, ACompiledShowGivesTheSamePage) {
-    for (const char* f :
-         {"DEMO.LVP", "title.sld", "menu.sld", "shapes.sld", "clock.sld", "badge.sld"})
-        fs::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + f, folder.file(f));
+    folder.copy_examples(
+        {"DEMO.LVP", "title.sld", "menu.sld", "shapes.sld", "clock.sld", "badge.sld"});
     RunOptions here;
     here.cwd = folder.path();
     // The compiled one under the same name in a folder of its own, away from the slide files.
