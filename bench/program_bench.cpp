@@ -249,6 +249,22 @@ void renderer_figures() {
         fs::remove(folder + "/" + f);
 }
 
+// A show of one slide whose whole screen is an Exit control.
+void write_exit_show(const std::string& path, const std::string& slide) {
+    std::string lvp = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
+    put16(lvp, 1);
+    lvp += '\xC2';
+    put16(lvp, 1);
+    lvp += std::string(4, '\xFF');
+    lvp += slide;
+    lvp += '\0';
+    lvp += '\xC7';
+    for (int w : {1, 0, 0, 10000, 10000}) // number, then the whole screen
+        put16(lvp, w);
+    lvp += '\xC0';
+    std::ofstream(path, std::ios::binary) << lvp;
+}
+
 // The player's start on a show of one slide, played to its end headless, against the dump's
 // listing of the same show: the player starts no slower than twice the dump.
 void startup_figure() {
@@ -256,18 +272,7 @@ void startup_figure() {
     fs::create_directories(folder);
     fs::copy_file(g_bin + "/../examples/title.sld", folder + "/title.sld",
                   fs::copy_options::overwrite_existing);
-    std::string lvp = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
-    put16(lvp, 1);
-    lvp += '\xC2';
-    put16(lvp, 1);
-    lvp += std::string(4, '\xFF');
-    lvp += "title";
-    lvp += '\0';
-    lvp += '\xC7';
-    for (int w : {1, 0, 0, 10000, 10000}) // number, then the whole screen
-        put16(lvp, w);
-    lvp += '\xC0';
-    std::ofstream(folder + "/ONE.LVP", std::ios::binary) << lvp;
+    write_exit_show(folder + "/ONE.LVP", "title");
     // The first event is taken while graphics start; the second is the click.
     std::ofstream(folder + "/click.txt") << "click 1 1\nclick 1 1\n";
     Paired p = paired("LUMIVOX_DISPLAY=headless LUMIVOX_CLOCK=virtual LUMIVOX_INPUT=click.txt " +
@@ -286,18 +291,7 @@ void web_figure() {
     std::string folder = g_data + "/web";
     fs::create_directories(folder);
     write_vector_slide(folder + "/big.sld", 1000000);
-    std::string lvp = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
-    put16(lvp, 1);
-    lvp += '\xC2';
-    put16(lvp, 1);
-    lvp += std::string(4, '\xFF');
-    lvp += "big";
-    lvp += '\0';
-    lvp += '\xC7';
-    for (int w : {1, 0, 0, 10000, 10000})
-        put16(lvp, w);
-    lvp += '\xC0';
-    std::ofstream(folder + "/BIG.LVP", std::ios::binary) << lvp;
+    write_exit_show(folder + "/BIG.LVP", "big");
     run_once(g_bin + "/lumiweb BIG >/dev/null", folder);
     std::string steps = "[";
     for (int i = 0; i < 5; ++i)
