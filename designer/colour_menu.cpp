@@ -149,8 +149,7 @@ ui::MenuTree colour_menu_tree() {
     tree.bottom_column = 4;
     tree.title_width = 22;
     tree.vertical = true;
-    tree.colours = {attribute(c.menu_graphics), attribute(c.normal_text), attribute(c.bold_text),
-                    attribute(c.highlight), attribute(c.unselectable)};
+    tree.colours = menu_colours(c);
     tree.help = set_help_category;
     struct Entry {
         const char* text;

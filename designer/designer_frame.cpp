@@ -124,8 +124,7 @@ ui::MenuTree build_menu() {
     tree.right = 72;
     tree.border = ui::Border::Double;
     tree.title = " Lumivox Presentation Designer ";
-    tree.colours = {attribute(c.menu_graphics), attribute(c.normal_text), attribute(c.bold_text),
-                    attribute(c.highlight), attribute(c.unselectable)};
+    tree.colours = menu_colours(c);
     tree.help = set_help_category;
     ui::BarTitle file = title("File    ", 'F', kFile, 1,
                               pull_down(4, 9, 11, 22,

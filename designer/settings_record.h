@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <textui/menu.h>
 
 namespace designer {
 
@@ -26,6 +27,12 @@ void set_settings_marker_position(int32_t position);
 // The low byte of a setting is the attribute.
 inline uint8_t attribute(uint16_t setting) {
     return static_cast<uint8_t>(setting & 0xFF);
+}
+
+// The colours every designer menu is drawn in.
+inline platform::textui::MenuColours menu_colours(const ColourSettings& c) {
+    return {attribute(c.menu_graphics), attribute(c.normal_text), attribute(c.bold_text),
+            attribute(c.highlight), attribute(c.unselectable)};
 }
 
 } // namespace designer
