@@ -50,6 +50,24 @@ uint8_t dominant(const std::array<int, 16>& votes) {
     return static_cast<uint8_t>(votes[best] > 0 ? best : 0);
 }
 
+// The terminal shows the 16 colours: each index as the one it stands for (0 unlit); in a
+// two-colour mode white; on svga the nearest of the 16, never black for a colour that is lit.
+const std::array<uint8_t, 256>& shown_colours(const Framebuffer& fb) {
+    auto table = [](auto colour_of) {
+        std::array<uint8_t, 256> t{};
+        for (int i = 1; i < 256; ++i)
+            t[static_cast<size_t>(i)] = colour_of(static_cast<uint8_t>(i));
+        return t;
+    };
+    static const auto two = table([](uint8_t) { return uint8_t{15}; });
+    static const auto ega = table([](uint8_t i) { return static_cast<uint8_t>(i & 0x0F); });
+    static const auto cad = table([](uint8_t i) {
+        const uint8_t nearest = graphics::nearest_ega(graphics::cad_rgb(i));
+        return nearest ? nearest : uint8_t{8};
+    });
+    return fb.two_colours ? two : fb.cad_colours ? cad : ega;
+}
+
 } // namespace
 
 PictureArea picture_area(int terminal_columns, int terminal_rows, CellStyle) {
@@ -68,21 +86,7 @@ void TerminalPicture::compose(const Framebuffer& fb, const PictureArea& area, Ce
     const std::vector<Span> xs = spans(area.columns * across, fb.width);
     const std::vector<Span> ys = spans(area.rows * down, fb.height);
     m_cells.assign(static_cast<size_t>(area.columns) * area.rows, Cell{});
-    const bool two = fb.two_colours;
-    // The terminal shows the 16 colours: each index as the one it stands for (0 unlit). On
-    // svga the nearest of them, never black for a colour that is lit.
-    std::array<uint8_t, 256> shown{};
-    for (int i = 1; i < 256; ++i) {
-        const auto index = static_cast<uint8_t>(i);
-        if (two) {
-            shown[i] = 15;
-        } else if (fb.cad_colours) {
-            const uint8_t nearest = graphics::nearest_ega(graphics::cad_rgb(index));
-            shown[i] = nearest ? nearest : 8;
-        } else {
-            shown[i] = static_cast<uint8_t>(index & 0x0F);
-        }
-    }
+    const std::array<uint8_t, 256>& shown = shown_colours(fb);
     for (int row = 0; row < area.rows; ++row) {
         for (int column = 0; column < area.columns; ++column) {
             Cell& cell = m_cells[static_cast<size_t>(row) * area.columns + column];
