@@ -38,10 +38,10 @@ bool is_enter(uint16_t key) {
     return (key & 0xFF) == 13;
 }
 
-// Waits for Enter or a left press. Enter and F1 are looked at before each press query and
-// taken from the queue; without a driver every other key is left to the keyboard emulation,
-// with one every other key is dropped.
-EditorInput next_input() {
+// Waits for Enter or a left press, whose place it gives. Enter and F1 are looked at before each
+// press query and taken from the queue; without a driver every other key is left to the
+// keyboard emulation, with one every other key is dropped.
+EditorInput next_input(int16_t& px, int16_t& py) {
     for (;;) {
         uint16_t key = bios::peek_key_code();
         if (is_enter(key)) {
@@ -58,9 +58,9 @@ EditorInput next_input() {
                 bios::read_key_code();
                 continue;
             }
-            if (show::mouse_pressed(show::kLeftButton)) return EditorInput::Press;
+            if (show::mouse_pressed(show::kLeftButton, px, py)) return EditorInput::Press;
         } else if (key) {
-            if (show::mouse_pressed(show::kLeftButton)) return EditorInput::Press;
+            if (show::mouse_pressed(show::kLeftButton, px, py)) return EditorInput::Press;
             continue;
         } else if (!bios::input_ended()) {
             bios::wait_for_input();
@@ -72,6 +72,14 @@ EditorInput next_input() {
 
 bool left_released() {
     return show::mouse_released(show::kLeftButton) || bios::input_ended();
+}
+
+// Where the pointer is while the button is held, or where it was let go. The release is asked
+// first, so that a drag whose whole motion has already come in still ends where it was let go.
+bool dragged_to(int16_t& x, int16_t& y) {
+    if (show::mouse_released(show::kLeftButton, x, y)) return false;
+    show::mouse_get_position(x, y);
+    return !bios::input_ended();
 }
 
 int checked_colour(uint16_t setting) {
@@ -91,10 +99,10 @@ void resize(const Corner& grabbed, int16_t& x1, int16_t& y1, int16_t& x2, int16_
     show::mouse_hide();
     draw_box_with_handles(x1, y1, x2, y2);
     show::mouse_show();
-    bool drawn = false;
+    bool drawn = false, held = true;
     int16_t last_x = 0, last_y = 0;
-    while (!left_released()) {
-        show::mouse_get_position(*grabbed.x, *grabbed.y);
+    while (held) {
+        held = dragged_to(*grabbed.x, *grabbed.y);
         if (drawn && *grabbed.x == last_x && *grabbed.y == last_y) continue;
         show::mouse_hide();
         if (drawn) draw_box_with_handles(*grabbed.anchor_x, *grabbed.anchor_y, last_x, last_y);
@@ -110,9 +118,10 @@ void resize(const Corner& grabbed, int16_t& x1, int16_t& y1, int16_t& x2, int16_
 
 void move(int16_t px, int16_t py, int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
     int16_t drawn_x1 = x1, drawn_y1 = y1, drawn_x2 = x2, drawn_y2 = y2;
-    while (!left_released()) {
+    bool held = true;
+    while (held) {
         int16_t x, y;
-        show::mouse_get_position(x, y);
+        held = dragged_to(x, y);
         x1 = static_cast<int16_t>(x1 + x - px);
         x2 = static_cast<int16_t>(x2 + x - px);
         y1 = static_cast<int16_t>(y1 + y - py);
@@ -154,12 +163,11 @@ void edit_box(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
             show::mouse_show();
             redraw = false;
         }
-        if (next_input() == EditorInput::Enter) {
+        int16_t px, py;
+        if (next_input(px, py) == EditorInput::Enter) {
             gfx::set_write_mode(gfx::CopyPut);
             return;
         }
-        int16_t px, py;
-        show::mouse_get_position(px, py);
         // Tested in this order, so that the last corner hit wins.
         const Corner corners[4] = {
             {&x1, &y1, &x2, &y2}, {&x2, &y1, &x1, &y2}, {&x2, &y2, &x1, &y1}, {&x1, &y2, &x2, &y1}};

@@ -163,21 +163,36 @@ bool emulated_query(int16_t button, uint16_t& left_count, uint16_t& right_count)
     return emulated_key(button) < 0;
 }
 
-bool driver_query(uint16_t function, int16_t button) {
+bool wide_screen_halved() {
+    return gfx::get_max_x() == 319;
+}
+
+// The driver answers a button query with the position of the last press (release) as well.
+bool driver_query(uint16_t function, int16_t button, int16_t& x, int16_t& y) {
     // A button query is what a program polls while it waits for the user.
     platform::mouse::wait_for_input();
-    auto ask = [function](uint16_t b) {
+    auto ask = [&](uint16_t b) {
         uint16_t ax = function, bx = b, cx = 0, dx = 0;
         driver_call(ax, bx, cx, dx);
-        return bx != 0;
+        if (bx == 0) return false;
+        x = static_cast<int16_t>(cx);
+        y = static_cast<int16_t>(dx);
+        if (wide_screen_halved()) x = static_cast<int16_t>(x / 2);
+        return true;
     };
     if (button == kLeftButton) return ask(0);
     if (button == kRightButton) return ask(1);
     return ask(0) || ask(1);
 }
 
-bool wide_screen_halved() {
-    return gfx::get_max_x() == 319;
+bool button_query(uint16_t function, int16_t button, int16_t& x, int16_t& y) {
+    if (g.driver) return driver_query(function, button, x, y);
+    bool happened = function == 5 ? emulated_query(button, g.left_presses, g.right_presses)
+                                  : emulated_query(button, g.left_releases, g.right_releases);
+    // The emulation's presses happen where the arrow stands.
+    x = g.x;
+    y = g.y;
+    return happened;
 }
 
 } // namespace
@@ -269,13 +284,21 @@ void mouse_set_position(int16_t x, int16_t y) {
 }
 
 bool mouse_pressed(int16_t button) {
-    if (g.driver) return driver_query(5, button);
-    return emulated_query(button, g.left_presses, g.right_presses);
+    int16_t x, y;
+    return button_query(5, button, x, y);
 }
 
 bool mouse_released(int16_t button) {
-    if (g.driver) return driver_query(6, button);
-    return emulated_query(button, g.left_releases, g.right_releases);
+    int16_t x, y;
+    return button_query(6, button, x, y);
+}
+
+bool mouse_pressed(int16_t button, int16_t& x, int16_t& y) {
+    return button_query(5, button, x, y);
+}
+
+bool mouse_released(int16_t button, int16_t& x, int16_t& y) {
+    return button_query(6, button, x, y);
 }
 
 void draw_box_outline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -25,6 +25,10 @@ void mouse_set_position(int16_t x, int16_t y);
 // any other key is read and dropped.
 bool mouse_pressed(int16_t button);
 bool mouse_released(int16_t button);
+// The same queries with where the last press (release) happened, which is not where the pointer
+// is when the whole of a quick drag has come in before the query.
+bool mouse_pressed(int16_t button, int16_t& x, int16_t& y);
+bool mouse_released(int16_t button, int16_t& x, int16_t& y);
 
 // The outline of a box in the current colour, line style and write mode.
 void draw_box_outline(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

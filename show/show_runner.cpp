@@ -94,8 +94,10 @@ Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, cons
     for (;;) {
         mouse_show();
         bool pressed = false;
+        // Where the button went down: the pointer may have moved on before the press is seen.
+        int16_t px = 0, py = 0;
         for (;;) {
-            if (mouse_pressed(kLeftButton)) {
+            if (mouse_pressed(kLeftButton, px, py)) {
                 pressed = true;
                 break;
             }
@@ -116,8 +118,6 @@ Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, cons
             }
             continue;
         }
-        int16_t px, py;
-        mouse_get_position(px, py);
         int32_t x = max_x > 0 ? int32_t{px} * 10000 / max_x : 0;
         int32_t y = max_y > 0 ? int32_t{py} * 10000 / max_y : 0;
         hit = hit_control(slide, x, y);

@@ -138,6 +138,13 @@ void HeadlessHost::apply(const bios::ScriptEvent& e) {
         mouse::button_changed(button, false);
         break;
     }
+    case Kind::Drag:
+        // The whole drag at once, as a quick one reaches a program that polls.
+        mouse::pointer_moved(e.x, e.y);
+        mouse::button_changed(0, true);
+        mouse::pointer_moved(e.to_x, e.to_y);
+        mouse::button_changed(0, false);
+        break;
     case Kind::Ticks:
         if (bios::virtual_clock())
             bios::advance_virtual_clock(static_cast<uint32_t>(e.ticks));

@@ -1,4 +1,4 @@
-// The input script language: key, text, move, press, release, click, rclick, ticks, snap.
+// The input script language: key, text, move, press, release, click, rclick, drag, ticks, snap.
 #include "input_script.h"
 
 #include "bios_keys.h"
@@ -63,6 +63,13 @@ std::optional<std::vector<ScriptEvent>> parse_input_script(const std::string& te
                      : word == "click"   ? ScriptEvent::Kind::Click
                                          : ScriptEvent::Kind::RightClick;
             if (!parse_point(in, e)) return bad("expected X Y");
+            events.push_back(e);
+        } else if (word == "drag") {
+            e.kind = ScriptEvent::Kind::Drag;
+            ScriptEvent to{};
+            if (!parse_point(in, e) || !parse_point(in, to)) return bad("expected X1 Y1 X2 Y2");
+            e.to_x = to.x;
+            e.to_y = to.y;
             events.push_back(e);
         } else if (word == "ticks") {
             e.kind = ScriptEvent::Kind::Ticks;

@@ -9,10 +9,12 @@
 namespace platform::bios {
 
 struct ScriptEvent {
-    enum class Kind { Key, Move, Press, Release, Click, RightClick, Ticks, Snap } kind;
+    enum class Kind { Key, Move, Press, Release, Click, RightClick, Drag, Ticks, Snap } kind;
     uint16_t key = 0;
     int x = 0;
     int y = 0;
+    int to_x = 0; // drag
+    int to_y = 0;
     long ticks = 0;
     std::string name; // snap
     int line = 0;

@@ -82,6 +82,11 @@ TEST_F(ShowProgram, FirstListedAreaWinsAndBordersHit) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(shows_marker(snap("a"), 2)) << "the top-left corner of the first area hits";
     EXPECT_TRUE(shows_marker(snap("b"), 4)) << "the bottom-right corner hits too";
+
+    // The pointer went on to the second area before the player saw the press.
+    r = play({"EDGE"}, "drag 320 240 639 479\nsnap c\nclick 1 1\nclick 1 1\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows_marker(snap("c"), 2)) << "a click lands where the button went down";
 }
 
 TEST_F(ShowProgram, TimedJumpToItselfRedrawsEveryDelay) {

@@ -104,10 +104,11 @@ void TmuxSession::drag(int from_column, int from_row, int to_column, int to_row)
         return std::to_string(column + 1) + ";" + std::to_string(row + 1);
     };
     const int mid_column = (from_column + to_column) / 2, mid_row = (from_row + to_row) / 2;
-    send_bytes("\x1b[<0;" + at(from_column, from_row) + "M");
-    send_bytes("\x1b[<32;" + at(mid_column, mid_row) + "M");
-    send_bytes("\x1b[<32;" + at(to_column, to_row) + "M");
-    send_bytes("\x1b[<0;" + at(to_column, to_row) + "m");
+    // In one write, as a quick hand or a busy machine delivers it: the program gets the whole
+    // drag before it asks for the press.
+    send_bytes("\x1b[<0;" + at(from_column, from_row) + "M" + "\x1b[<32;" +
+               at(mid_column, mid_row) + "M" + "\x1b[<32;" + at(to_column, to_row) + "M" +
+               "\x1b[<0;" + at(to_column, to_row) + "m");
 }
 
 bool TmuxSession::find(const std::string& text, int& column, int& row) const {

@@ -22,7 +22,7 @@ class TmuxSession {
     void send_keys(const std::string& keys) const;
     // A left click at a 0-based cell, as a terminal's SGR mouse report.
     void click(int column, int row) const;
-    // A left-button drag from one cell to another, with a motion report on the way.
+    // A left-button drag from one cell to another, with a motion report on the way, sent at once.
     void drag(int from_column, int from_row, int to_column, int to_row) const;
     // The 0-based cell where a text first appears on the screen; false when it is not there.
     bool find(const std::string& text, int& column, int& row) const;
