@@ -95,8 +95,7 @@ void TmuxSession::send_keys(const std::string& keys) const {
 
 void TmuxSession::click(int column, int row) const {
     std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
-    send_bytes("\x1b[<0;" + at + "M");
-    send_bytes("\x1b[<0;" + at + "m");
+    send_bytes("\x1b[<0;" + at + "M" + "\x1b[<0;" + at + "m");
 }
 
 void TmuxSession::drag(int from_column, int from_row, int to_column, int to_row) const {

@@ -20,7 +20,8 @@ class TmuxSession {
     bool wait_for_text(const std::string& text) const;
     void send_bytes(const std::string& bytes) const;
     void send_keys(const std::string& keys) const;
-    // A left click at a 0-based cell, as a terminal's SGR mouse report.
+    // A left click at a 0-based cell, as a terminal's SGR mouse reports of press and release in
+    // one write.
     void click(int column, int row) const;
     // A left-button drag from one cell to another, with a motion report on the way, sent at once.
     void drag(int from_column, int from_row, int to_column, int to_row) const;
