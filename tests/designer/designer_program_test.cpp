@@ -536,8 +536,16 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
     ASSERT_TRUE(t.wait_for_text("Select Slide..."));
     t.send_keys("Down Enter");
     ASSERT_TRUE(t.wait_for(has_braille));
+    // Enter waits until the box is seen at its new place: a key that came in with the drag
+    // would be taken first. The picture is whole when two looks a little apart agree.
+    std::vector<std::string> before_drag = t.capture();
+    ASSERT_TRUE(t.wait_for([&](const auto& rows) {
+        bool settled = rows == before_drag;
+        before_drag = rows;
+        return settled;
+    }));
     t.drag(40, 12, 48, 16);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(t.wait_for([&](const auto& rows) { return rows != before_drag; }));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Selected Control:  Jump to Slide: menu"));
     escape();
