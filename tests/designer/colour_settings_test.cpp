@@ -173,7 +173,9 @@ TEST_F(ColourSettings, AProgramFileThatCannotBeChangedIsSaidAndTheColoursStayFor
         const int user = can_change_user() ? kNobody : -1;
         folder.open_to_everyone();
         // The program file is the user's own, so that only the mode or the folder stops it.
-        if (user >= 0) ASSERT_EQ(::chown(folder.file("lumiedit").c_str(), user, user), 0);
+        if (user >= 0) {
+            ASSERT_EQ(::chown(folder.file("lumiedit").c_str(), user, user), 0);
+        }
         ::chmod(folder.file("lumiedit").c_str(), 0555);
         if (c.folder_locked) {
             ::chmod(folder.file("lumiedit").c_str(), 0755);

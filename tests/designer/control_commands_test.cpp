@@ -160,7 +160,9 @@ TEST_F(Commands, TimedControlsMustBeAloneOnTheirSlideWhenNewMakesThem) {
         SCOPED_TRACE(c.name);
         open(c.bytes, c.script);
         designer::control_new();
-        if (c.message) EXPECT_TRUE(lines_hold(rows("said"), c.message));
+        if (c.message) {
+            EXPECT_TRUE(lines_hold(rows("said"), c.message));
+        }
         EXPECT_EQ(numbers(), c.after);
         if (!c.message) {
             const core::Control* kept = core::presentation.slides->controls;

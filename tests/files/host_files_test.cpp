@@ -100,8 +100,9 @@ TEST(HostNames, OneNameOneFile) {
         EXPECT_NE(r.out.find(shown + c.read), std::string::npos) << r.out;
         if (*c.written) {
             EXPECT_TRUE(fs::exists(c.written));
-            if (std::string(c.program) == "lumicomp")
+            if (std::string(c.program) == "lumicomp") {
                 EXPECT_EQ(parsed(c.written), std::make_pair(1, true));
+            }
         }
         EXPECT_EQ(read_bytes("Q1.LVP"), kUnrelated) << "an unrelated file is untouched";
         EXPECT_EQ(read_bytes("A.LVP"), kUnrelated);
@@ -273,7 +274,9 @@ TEST(HostNames, LinksReadOnlyFilesAndLongNamesAreReplacedSafely) {
         }
         RunResult r = run(program("lumicomp"), c.args, options);
         EXPECT_EQ(r.status, c.status) << r.out;
-        if (c.status == 1) EXPECT_NE(r.out.find("Can't create file: OUT.LVP"), std::string::npos);
+        if (c.status == 1) {
+            EXPECT_NE(r.out.find("Can't create file: OUT.LVP"), std::string::npos);
+        }
         c.check();
         EXPECT_TRUE(leftovers(folder.path()).empty());
     }
