@@ -1,7 +1,5 @@
 // Whole-program benchmarks: each figure runs our program and a reference side by side in one
 // run, on the same files, and prints one table: figure, ours, reference, ratio, target, met.
-#include <sld_writer.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "tools/sld_writer.h"
 
 namespace fs = std::filesystem;
 

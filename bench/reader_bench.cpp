@@ -1,13 +1,13 @@
 // Micro-benchmarks of the core: the reader, shortened paths and control descriptions.
-#include <control_description.h>
-#include <presentation.h>
-#include <presentation_reader.h>
-
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "core/control_description.h"
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
 
 namespace {
 

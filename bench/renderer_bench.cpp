@@ -1,14 +1,14 @@
 // Micro-benchmark of the renderer: slides of many vectors drawn into the 640 x 480 framebuffer.
-#include <backends/headless_host.h>
-#include <backends/terminal_picture.h>
-#include <graphics/bgi.h>
-#include <graphics_startup.h>
-#include <sld_writer.h>
-#include <slide_renderer.h>
-
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
+
+#include "platform/backends/headless_host.h"
+#include "platform/backends/terminal_picture.h"
+#include "platform/graphics/bgi.h"
+#include "show/graphics_startup.h"
+#include "show/slide_renderer.h"
+#include "tools/sld_writer.h"
 
 namespace {
 

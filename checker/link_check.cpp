@@ -1,17 +1,18 @@
 // Each rule follows what the player does: the first slide of a number is the one shown, the
 // first timed control of a slide fires and nothing else there, the first area listed wins.
-#include "link_check.h"
+#include "checker/link_check.h"
 
-#include <control_description.h>
 #include <cstdio>
-#include <dos/command_interpreter.h>
-#include <dos/dos_paths.h>
 #include <map>
-#include <path_utils.h>
-#include <presentation.h>
 #include <set>
-#include <slide_header.h>
 #include <sstream>
+
+#include "core/control_description.h"
+#include "core/path_utils.h"
+#include "core/presentation.h"
+#include "core/slide_header.h"
+#include "platform/dos/command_interpreter.h"
+#include "platform/dos/dos_paths.h"
 
 namespace checker {
 

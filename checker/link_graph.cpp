@@ -1,10 +1,11 @@
 // One node a slide (by its number in the show), one edge a link; a link to a slide that does not
 // exist goes to a red node of its own.
-#include "link_graph.h"
+#include "checker/link_graph.h"
 
-#include <control_description.h>
-#include <presentation.h>
 #include <set>
+
+#include "core/control_description.h"
+#include "core/presentation.h"
 
 namespace checker {
 

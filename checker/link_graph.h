@@ -1,10 +1,10 @@
 // The show's map in Graphviz's dot language: slides as nodes, links as edges, problems in red.
 #pragma once
 
-#include "link_check.h"
-
 #include <string>
 #include <vector>
+
+#include "checker/link_check.h"
 
 namespace checker {
 

@@ -1,15 +1,15 @@
 // lumicheck: lists what is wrong in a presentation, or draws its map.
-#include "link_check.h"
-#include "link_graph.h"
-
-#include <backends/host_choice.h>
 #include <cstdio>
 #include <cstring>
-#include <presentation.h>
-#include <presentation_names.h>
-#include <presentation_reader.h>
-#include <program_options.h>
 #include <string>
+
+#include "checker/link_check.h"
+#include "checker/link_graph.h"
+#include "core/presentation.h"
+#include "core/presentation_names.h"
+#include "core/presentation_reader.h"
+#include "core/program_options.h"
+#include "platform/backends/host_choice.h"
 
 int main(int argc, char** argv) {
     if (core::answer_help_or_version(

@@ -1,8 +1,7 @@
 // lumicomp: compiles a presentation into one file.
-#include "presentation_compiler.h"
-
-#include <backends/host_choice.h>
-#include <program_options.h>
+#include "compiler/presentation_compiler.h"
+#include "core/program_options.h"
+#include "platform/backends/host_choice.h"
 
 int main(int argc, char** argv) {
     if (core::answer_help_or_version(

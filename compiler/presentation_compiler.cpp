@@ -1,21 +1,21 @@
 // The compiler: read, write compiled to a temporary file, append the slides, put it in place.
-#include "presentation_compiler.h"
-
-#include <console.h>
-#include <file_utils.h>
-#include <path_utils.h>
-#include <presentation.h>
-#include <presentation_names.h>
-#include <presentation_reader.h>
-#include <presentation_writer.h>
-#include <slide_records.h>
+#include "compiler/presentation_compiler.h"
 
 #include <cctype>
 #include <cstdio>
-#include <dos/dos_paths.h>
-#include <dos/host_files.h>
-#include <dos/temporary_files.h>
 #include <string>
+
+#include "core/console.h"
+#include "core/file_utils.h"
+#include "core/path_utils.h"
+#include "core/presentation.h"
+#include "core/presentation_names.h"
+#include "core/presentation_reader.h"
+#include "core/presentation_writer.h"
+#include "core/slide_records.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/temporary_files.h"
 
 namespace compiler {
 

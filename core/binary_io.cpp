@@ -1,5 +1,5 @@
 // Little-endian reading and writing with a stop at the first short read or failed write.
-#include "binary_io.h"
+#include "core/binary_io.h"
 
 #include <cstring>
 

@@ -1,11 +1,12 @@
 // Keys from the BIOS queue and the console questions built on them.
-#include "console.h"
+#include "core/console.h"
 
-#include <bios/keyboard.h>
 #include <cstdio>
-#include <dos/dos_paths.h>
 #include <string>
-#include <textui/console_text.h>
+
+#include "platform/bios/keyboard.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/textui/console_text.h"
 
 namespace core {
 

@@ -1,13 +1,13 @@
 // Descriptions of controls for the designer and the dump, and display forms of long paths.
-#include "control_description.h"
-
-#include "lvp_format.h"
-#include "presentation.h"
+#include "core/control_description.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "core/lvp_format.h"
+#include "core/presentation.h"
 
 namespace core {
 

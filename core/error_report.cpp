@@ -1,7 +1,7 @@
 // Routes the core's failure messages to the program's reporter.
-#include "error_report.h"
+#include "core/error_report.h"
 
-#include "console.h"
+#include "core/console.h"
 
 namespace core {
 

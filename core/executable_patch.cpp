@@ -1,16 +1,16 @@
 // Executable patching, in place or, for a running program, through a copy renamed over it.
-#include "executable_patch.h"
-
-#include "file_utils.h"
+#include "core/executable_patch.h"
 
 #include <cerrno>
 #include <cstring>
-#include <dos/dos_paths.h>
-#include <dos/host_files.h>
-#include <dos/temporary_files.h>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/file_utils.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/temporary_files.h"
 
 namespace core {
 

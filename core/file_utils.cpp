@@ -1,13 +1,14 @@
 // File copies that notice read and write errors, and replacement that never loses the old file.
-#include "file_utils.h"
+#include "core/file_utils.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <dos/dos_paths.h>
-#include <dos/host_files.h>
-#include <dos/temporary_files.h>
 #include <optional>
-#include <path_utils.h>
+
+#include "core/path_utils.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/temporary_files.h"
 
 namespace core {
 

@@ -1,8 +1,8 @@
 // The launch record lives in initialised data, written once here and read through a volatile
 // pointer so that the value in the file, not a value the compiler saw, is what counts.
-#include "launch_record.h"
+#include "core/launch_record.h"
 
-#include "binary_io.h"
+#include "core/binary_io.h"
 
 namespace core {
 

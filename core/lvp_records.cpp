@@ -1,7 +1,7 @@
 // Record fields in the order and widths of the presentation file format.
-#include "lvp_records.h"
+#include "core/lvp_records.h"
 
-#include "binary_io.h"
+#include "core/binary_io.h"
 
 namespace core::lvp {
 

@@ -1,10 +1,10 @@
 // Reading the records of a presentation file, shared by the reader, the dump and the compiler.
 #pragma once
 
-#include "lvp_format.h"
-#include "presentation.h"
-
 #include <cstdio>
+
+#include "core/lvp_format.h"
+#include "core/presentation.h"
 
 namespace core::lvp {
 

@@ -1,5 +1,5 @@
 // DOS path splitting. The 8.3 limits belonged to the DOS file system, so nothing is cut here.
-#include "path_utils.h"
+#include "core/path_utils.h"
 
 #include <cctype>
 

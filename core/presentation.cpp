@@ -1,5 +1,5 @@
 // Ownership and release of the presentation's records and texts.
-#include "presentation.h"
+#include "core/presentation.h"
 
 #include <cstring>
 #include <new>

@@ -1,10 +1,10 @@
 // The in-memory presentation: slides, their controls, and who owns what.
 #pragma once
 
-#include "lvp_format.h"
-
 #include <cstdint>
 #include <cstdio>
+
+#include "core/lvp_format.h"
 
 namespace core {
 

@@ -1,9 +1,8 @@
 // One rule for every program's presentation argument.
-#include "presentation_names.h"
+#include "core/presentation_names.h"
 
-#include "path_utils.h"
-
-#include <dos/dos_paths.h>
+#include "core/path_utils.h"
+#include "platform/dos/dos_paths.h"
 
 namespace core {
 

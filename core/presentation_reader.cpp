@@ -1,19 +1,19 @@
 // The presentation reader: header skipped, records read in file order, compiled mark noted.
-#include "presentation_reader.h"
-
-#include "binary_io.h"
-#include "error_report.h"
-#include "lvp_records.h"
-#include "path_utils.h"
-#include "presentation.h"
-#include "presentation_names.h"
+#include "core/presentation_reader.h"
 
 #include <cctype>
 #include <cstdint>
-#include <dos/dos_paths.h>
-#include <dos/own_executable.h>
 #include <new>
 #include <string>
+
+#include "core/binary_io.h"
+#include "core/error_report.h"
+#include "core/lvp_records.h"
+#include "core/path_utils.h"
+#include "core/presentation.h"
+#include "core/presentation_names.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/own_executable.h"
 
 namespace core {
 

@@ -1,17 +1,17 @@
 // The presentation writer: header, records in list order, end marks; errors noticed and reported.
-#include "presentation_writer.h"
-
-#include "binary_io.h"
-#include "error_report.h"
-#include "file_utils.h"
-#include "lvp_format.h"
-#include "presentation.h"
+#include "core/presentation_writer.h"
 
 #include <cstring>
-#include <dos/dos_paths.h>
-#include <dos/host_files.h>
-#include <dos/temporary_files.h>
 #include <string>
+
+#include "core/binary_io.h"
+#include "core/error_report.h"
+#include "core/file_utils.h"
+#include "core/lvp_format.h"
+#include "core/presentation.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/temporary_files.h"
 
 namespace core {
 

@@ -1,5 +1,5 @@
 // --help and --version.
-#include "program_options.h"
+#include "core/program_options.h"
 
 #include <cstdio>
 #include <cstring>

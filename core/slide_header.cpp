@@ -1,9 +1,9 @@
 // The opening bytes every slide file has.
-#include "slide_header.h"
-
-#include "sld_format.h"
+#include "core/slide_header.h"
 
 #include <cstring>
+
+#include "core/sld_format.h"
 
 namespace core {
 

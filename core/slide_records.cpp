@@ -1,16 +1,16 @@
 // The record walk that finds each slide record's data position, and the slide data copy.
-#include "slide_records.h"
+#include "core/slide_records.h"
 
-#include "binary_io.h"
-#include "file_utils.h"
-#include "lvp_records.h"
-#include "path_utils.h"
-#include "presentation.h"
-
-#include <dos/dos_paths.h>
-#include <dos/host_files.h>
 #include <string>
 #include <vector>
+
+#include "core/binary_io.h"
+#include "core/file_utils.h"
+#include "core/lvp_records.h"
+#include "core/path_utils.h"
+#include "core/presentation.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 
 namespace core {
 

@@ -1,33 +1,33 @@
 // The main menu tree, built anew on every pass so that changed colours take effect, and the
 // start-up order around it.
-#include "designer_frame.h"
+#include "designer/designer_frame.h"
 
-#include "boxes.h"
-#include "colour_menu.h"
-#include "control_commands.h"
-#include "designer_state.h"
-#include "file_commands.h"
-#include "help_categories.h"
-#include "help_window.h"
-#include "settings_record.h"
-#include "slide_commands.h"
-
-#include <bios/bios_keys.h>
 #include <cstdio>
-#include <dos/dos_paths.h>
-#include <dos/own_executable.h>
-#include <error_report.h>
-#include <path_utils.h>
-#include <presentation.h>
 #include <string>
-#include <textui/cell_screen.h>
-#include <textui/error_window.h>
-#include <textui/menu.h>
-#include <textui/text_kit.h>
-#include <textui/text_mouse.h>
-#include <textui/windows.h>
 #include <utility>
 #include <vector>
+
+#include "core/error_report.h"
+#include "core/path_utils.h"
+#include "core/presentation.h"
+#include "designer/commands/colour_commands.h"
+#include "designer/commands/control_commands.h"
+#include "designer/commands/file_commands.h"
+#include "designer/commands/slide_commands.h"
+#include "designer/designer_state.h"
+#include "designer/help/help_categories.h"
+#include "designer/help/help_window.h"
+#include "designer/settings_record.h"
+#include "designer/widgets/boxes.h"
+#include "platform/bios/bios_keys.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/own_executable.h"
+#include "platform/textui/cell_screen.h"
+#include "platform/textui/error_window.h"
+#include "platform/textui/menu.h"
+#include "platform/textui/text_kit.h"
+#include "platform/textui/text_mouse.h"
+#include "platform/textui/windows.h"
 
 namespace designer {
 

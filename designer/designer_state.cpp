@@ -1,8 +1,8 @@
 // The editing state and the selection looked up from its numbers.
-#include "designer_state.h"
+#include "designer/designer_state.h"
 
-#include <control_description.h>
-#include <path_utils.h>
+#include "core/control_description.h"
+#include "core/path_utils.h"
 
 namespace designer {
 

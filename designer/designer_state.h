@@ -1,10 +1,10 @@
 // The designer's editing state, alive for the whole run.
 #pragma once
 
-#include <presentation.h>
-
 #include <cstdint>
 #include <string>
+
+#include "core/presentation.h"
 
 namespace designer {
 

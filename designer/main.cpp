@@ -1,9 +1,8 @@
 // lumiedit: the presentation designer.
-#include "designer_frame.h"
-
-#include <backends/host_choice.h>
-#include <backends/window_host.h>
-#include <program_options.h>
+#include "core/program_options.h"
+#include "designer/designer_frame.h"
+#include "platform/backends/host_choice.h"
+#include "platform/backends/window_host.h"
 
 int main(int argc, char** argv) {
     if (core::answer_help_or_version(

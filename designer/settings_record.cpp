@@ -1,6 +1,6 @@
 // The settings record in initialised data, read through a volatile pointer at run time so that
 // the values patched into the file are the values used.
-#include "settings_record.h"
+#include "designer/settings_record.h"
 
 namespace designer {
 

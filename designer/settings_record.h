@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <textui/menu.h>
+
+#include "platform/textui/menu.h"
 
 namespace designer {
 

@@ -1,8 +1,7 @@
 // lumidump: lists a presentation file.
-#include "presentation_dump.h"
-
-#include <backends/host_choice.h>
-#include <program_options.h>
+#include "core/program_options.h"
+#include "dump/presentation_dump.h"
+#include "platform/backends/host_choice.h"
 
 int main(int argc, char** argv) {
     if (core::answer_help_or_version(argc, argv,

@@ -1,20 +1,20 @@
 // The dump's listing loop: each record printed as soon as it is read, damage shown where it is.
-#include "presentation_dump.h"
-
-#include <binary_io.h>
-#include <control_description.h>
-#include <lvp_records.h>
-#include <path_utils.h>
-#include <presentation.h>
+#include "dump/presentation_dump.h"
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <dos/dos_paths.h>
-#include <dos/host_files.h>
 #include <new>
-#include <presentation_names.h>
 #include <string>
+
+#include "core/binary_io.h"
+#include "core/control_description.h"
+#include "core/lvp_records.h"
+#include "core/path_utils.h"
+#include "core/presentation.h"
+#include "core/presentation_names.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 
 namespace dump {
 

@@ -1,13 +1,13 @@
 // Fuzz target: lumicheck's rules and its map on whatever presentation the reader makes of
 // arbitrary bytes (slide files are looked for and not found, compiled data is read from them).
-#include <link_check.h>
-#include <link_graph.h>
-#include <presentation.h>
-#include <presentation_reader.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "checker/link_check.h"
+#include "checker/link_graph.h"
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* f =

@@ -1,8 +1,8 @@
 // Fuzz target: the dump's listing loop on arbitrary bytes.
-#include <presentation_dump.h>
-
 #include <cstdint>
 #include <cstdio>
+
+#include "dump/presentation_dump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FILE* sink = std::fopen("/dev/null", "w");

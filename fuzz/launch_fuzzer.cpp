@@ -1,11 +1,6 @@
 // Fuzz target: a made program's launch record. The bytes are a program file whose first four
 // bytes name where its presentation starts: the player's reading of the appended presentation
 // from there, and the maker's search for the record and patch of it in a copy of the file.
-#include <executable_patch.h>
-#include <launch_record.h>
-#include <presentation.h>
-#include <presentation_reader.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +8,11 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include "core/executable_patch.h"
+#include "core/launch_record.h"
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;

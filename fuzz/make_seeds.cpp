@@ -1,11 +1,11 @@
 // Writes the seed corpora of the fuzz targets: presentation fixtures like the tests' and the
 // demo's and real slides.
-#include <lvp_bytes.h>
-#include <sld_writer.h>
-
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include "tests/support/lvp_bytes.h"
+#include "tools/sld_writer.h"
 
 using testing_support::LvpBytes;
 

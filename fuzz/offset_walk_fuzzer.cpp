@@ -1,16 +1,16 @@
 // Fuzz target: the compiler's record walk. Whatever presentation the bytes describe, written
 // compiled, the k-th walk must land on the k-th slide record's data position.
-#include <binary_io.h>
-#include <presentation.h>
-#include <presentation_reader.h>
-#include <presentation_writer.h>
-#include <slide_records.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+
+#include "core/binary_io.h"
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
+#include "core/presentation_writer.h"
+#include "core/slide_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string name = "/tmp/lumivox-walk-" + std::to_string(getpid());

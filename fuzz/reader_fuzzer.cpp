@@ -1,10 +1,10 @@
 // Fuzz target: the presentation reader on arbitrary bytes.
-#include <presentation.h>
-#include <presentation_reader.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* f =

@@ -1,13 +1,13 @@
 // Fuzz target: the slide renderer on arbitrary bytes, on every adapter's screen.
-#include <backends/headless_host.h>
-#include <graphics/bgi.h>
-#include <graphics_startup.h>
-#include <slide_renderer.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include "platform/backends/headless_host.h"
+#include "platform/graphics/bgi.h"
+#include "show/graphics_startup.h"
+#include "show/slide_renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {

@@ -1,18 +1,18 @@
 // Fuzz target: the show runner and the pointer code playing an arbitrary compiled (or plain)
 // presentation headless, under scripted input made from the bytes, on the virtual clock: every
 // action, the history, timed controls, test mode's messages, with and without a mouse driver.
-#include <backends/headless_host.h>
-#include <bios/ticks.h>
-#include <graphics/bgi.h>
-#include <presentation.h>
-#include <presentation_reader.h>
-#include <show_runner.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
+#include "platform/backends/headless_host.h"
+#include "platform/bios/ticks.h"
+#include "platform/graphics/bgi.h"
+#include "show/show_runner.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 // lumimake: makes a self-running presentation.
-#include "self_running_maker.h"
-
-#include <backends/host_choice.h>
-#include <program_options.h>
+#include "core/program_options.h"
+#include "maker/self_running_maker.h"
+#include "platform/backends/host_choice.h"
 
 int main(int argc, char** argv) {
     if (core::answer_help_or_version(

@@ -1,27 +1,27 @@
 // The maker: clone the player, patch its launch record, append the presentation compiled.
-#include "self_running_maker.h"
-
-#include <binary_io.h>
-#include <console.h>
-#include <executable_patch.h>
-#include <file_utils.h>
-#include <launch_record.h>
-#include <path_utils.h>
-#include <presentation.h>
-#include <presentation_names.h>
-#include <presentation_reader.h>
-#include <presentation_writer.h>
-#include <slide_records.h>
+#include "maker/self_running_maker.h"
 
 #include <cctype>
 #include <cstdio>
-#include <dos/dos_paths.h>
-#include <dos/host_files.h>
-#include <dos/own_executable.h>
-#include <dos/temporary_files.h>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/binary_io.h"
+#include "core/console.h"
+#include "core/executable_patch.h"
+#include "core/file_utils.h"
+#include "core/launch_record.h"
+#include "core/path_utils.h"
+#include "core/presentation.h"
+#include "core/presentation_names.h"
+#include "core/presentation_reader.h"
+#include "core/presentation_writer.h"
+#include "core/slide_records.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/own_executable.h"
+#include "platform/dos/temporary_files.h"
 
 namespace maker {
 

@@ -1,11 +1,12 @@
 // The player's entry: the launch record decides between the named file and the appended show.
-#include "player.h"
+#include "player/player.h"
 
 #include <cstdio>
-#include <launch_record.h>
-#include <presentation.h>
-#include <presentation_reader.h>
-#include <show_runner.h>
+
+#include "core/launch_record.h"
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
+#include "show/show_runner.h"
 
 namespace player {
 

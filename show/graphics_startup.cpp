@@ -1,8 +1,9 @@
 // Graphics start-up with the drivers that are linked into every program.
-#include "graphics_startup.h"
+#include "show/graphics_startup.h"
 
 #include <cstdlib>
-#include <graphics/bgi.h>
+
+#include "platform/graphics/bgi.h"
 
 namespace show {
 

@@ -1,14 +1,15 @@
 // Pointer input: driver calls, or an arrow of our own moved by the cursor keys.
-#include "pointer_input.h"
+#include "show/pointer_input.h"
 
 #include <algorithm>
-#include <bios/bios_data.h>
-#include <bios/keyboard.h>
 #include <cstdio>
-#include <graphics/bgi.h>
-#include <mouse/mouse_driver.h>
 #include <new>
-#include <textui/console_text.h>
+
+#include "platform/bios/bios_data.h"
+#include "platform/bios/keyboard.h"
+#include "platform/graphics/bgi.h"
+#include "platform/mouse/mouse_driver.h"
+#include "platform/textui/console_text.h"
 
 namespace show {
 

@@ -1,21 +1,21 @@
 // The show runner: the slide loop, the wait for a click or a timed control, and the actions.
-#include "show_runner.h"
+#include "show/show_runner.h"
 
-#include "graphics_startup.h"
-#include "pointer_input.h"
-#include "slide_renderer.h"
-
-#include <bios/keyboard.h>
-#include <bios/ticks.h>
-#include <console.h>
 #include <cstdio>
-#include <dos/command_interpreter.h>
-#include <dos/dos_paths.h>
-#include <graphics/bgi.h>
-#include <path_utils.h>
-#include <presentation.h>
 #include <string>
-#include <textui/console_text.h>
+
+#include "core/console.h"
+#include "core/path_utils.h"
+#include "core/presentation.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/ticks.h"
+#include "platform/dos/command_interpreter.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/graphics/bgi.h"
+#include "platform/textui/console_text.h"
+#include "show/graphics_startup.h"
+#include "show/pointer_input.h"
+#include "show/slide_renderer.h"
 
 namespace show {
 

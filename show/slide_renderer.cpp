@@ -1,9 +1,10 @@
 // The slide renderer: header, vectors, offset and common-endpoint vectors, fills and colours.
-#include "slide_renderer.h"
+#include "show/slide_renderer.h"
 
-#include <graphics/bgi.h>
-#include <sld_format.h>
 #include <vector>
+
+#include "core/sld_format.h"
+#include "platform/graphics/bgi.h"
 
 namespace show {
 

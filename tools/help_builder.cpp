@@ -1,19 +1,19 @@
 // lumihelp: builds the designer's help file from its readable source. A line "@category N Name"
 // starts a category, "@page" ends a page, "#" at the start of a line is a comment; every other
 // line is help text, at most 79 characters, with cross-references between carets.
-#include <binary_io.h>
-#include <help_file.h>
-#include <help_format.h>
-
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <program_options.h>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "core/binary_io.h"
+#include "core/program_options.h"
+#include "designer/help/help_file.h"
+#include "designer/help/help_format.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 //   timed-jump N TARGET DELAY        also: timed-overlay (delay in clock ticks)
 //   command N X1 Y1 X2 Y2 TEXT...    also: command-pause
 //   shell | exit | previous N X1 Y1 X2 Y2
-#include <presentation.h>
-#include <presentation_writer.h>
-
 #include <climits>
 #include <cstdio>
 #include <fstream>
-#include <program_options.h>
 #include <sstream>
 #include <string>
+
+#include "core/presentation.h"
+#include "core/presentation_writer.h"
+#include "core/program_options.h"
 
 namespace {
 

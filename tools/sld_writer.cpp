@@ -1,10 +1,11 @@
 // Slide records as CAD programs write them, and a stroke font of our own for labels.
-#include "sld_writer.h"
+#include "tools/sld_writer.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <sld_format.h>
+
+#include "core/sld_format.h"
 
 namespace tools {
 

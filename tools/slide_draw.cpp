@@ -1,14 +1,14 @@
 // sldraw: draws a slide file as the show would, on a headless screen of the adapter that
 // LUMIVOX_ADAPTER names, and writes it as a PNG picture when a second name is given.
-#include <backends/headless_host.h>
-#include <graphics/bgi.h>
-#include <graphics/png_writer.h>
-#include <graphics_startup.h>
-#include <slide_renderer.h>
-
 #include <cstdio>
 #include <memory>
-#include <program_options.h>
+
+#include "core/program_options.h"
+#include "platform/backends/headless_host.h"
+#include "platform/graphics/bgi.h"
+#include "platform/graphics/png_writer.h"
+#include "show/graphics_startup.h"
+#include "show/slide_renderer.h"
 
 int main(int argc, char** argv) {
     if (core::answer_help_or_version(argc, argv,

@@ -10,14 +10,14 @@
 //   rect X1 Y1 X2 Y2                  the outline of a rectangle
 //   text X Y HEIGHT STRING            text in the stroke font; ctext centres it on X
 //   end                               the end of the slide (added when missing)
-#include "sld_writer.h"
-
 #include <cstdio>
 #include <fstream>
-#include <program_options.h>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "core/program_options.h"
+#include "tools/sld_writer.h"
 
 namespace {
 

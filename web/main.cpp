@@ -1,7 +1,6 @@
 // lumiweb: a presentation as one web page.
-#include "web_show.h"
-
-#include <backends/host_choice.h>
+#include "platform/backends/host_choice.h"
+#include "web/web_show.h"
 
 int main(int argc, char** argv) {
     platform::backends::install_console_host();

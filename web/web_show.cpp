@@ -1,19 +1,20 @@
 // The page: the template with the show written into it as JSON, slide bytes in base64.
-#include "web_show.h"
+#include "web/web_show.h"
 
-#include <console.h>
-#include <control_description.h>
 #include <cstdio>
-#include <dos/dos_paths.h>
-#include <dos/host_files.h>
-#include <dos/temporary_files.h>
-#include <file_utils.h>
-#include <path_utils.h>
-#include <presentation.h>
-#include <presentation_names.h>
-#include <presentation_reader.h>
-#include <program_options.h>
 #include <vector>
+
+#include "core/console.h"
+#include "core/control_description.h"
+#include "core/file_utils.h"
+#include "core/path_utils.h"
+#include "core/presentation.h"
+#include "core/presentation_names.h"
+#include "core/presentation_reader.h"
+#include "core/program_options.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/temporary_files.h"
 
 namespace web {
 

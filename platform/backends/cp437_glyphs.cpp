@@ -1,9 +1,10 @@
 // The CP437 glyphs: letters from the graphics font with their rows doubled, the box-drawing
 // and block characters built from their strokes, so that frames join from cell to cell.
-#include "cp437_glyphs.h"
+#include "platform/backends/cp437_glyphs.h"
 
 #include <cstddef>
-#include <graphics/font8x8.h>
+
+#include "platform/graphics/font8x8.h"
 
 namespace platform::backends {
 

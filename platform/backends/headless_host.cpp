@@ -1,19 +1,20 @@
 // Scripted input and snapshots for runs without a person: a used-up script ends the run.
-#include "headless_host.h"
+#include "platform/backends/headless_host.h"
 
-#include <bios/keyboard.h>
-#include <bios/ticks.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <graphics/framebuffer.h>
-#include <graphics/png_writer.h>
-#include <mouse/mouse_driver.h>
 #include <sstream>
-#include <textui/cell_screen.h>
 #include <thread>
+
+#include "platform/bios/keyboard.h"
+#include "platform/bios/ticks.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/graphics/png_writer.h"
+#include "platform/mouse/mouse_driver.h"
+#include "platform/textui/cell_screen.h"
 
 namespace platform::backends {
 

@@ -2,13 +2,13 @@
 // writing the face in use (graphics as NAME.png, the text screen as NAME.txt).
 #pragma once
 
-#include <host/host.h>
-
-#include <bios/input_script.h>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/bios/input_script.h"
+#include "platform/host/host.h"
 
 namespace platform::backends {
 

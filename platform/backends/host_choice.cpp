@@ -1,13 +1,13 @@
 // The choice of host, made once.
-#include "host_choice.h"
-
-#include "headless_host.h"
-#include "terminal_host.h"
+#include "platform/backends/host_choice.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+
+#include "platform/backends/headless_host.h"
+#include "platform/backends/terminal_host.h"
 
 namespace platform::backends {
 

@@ -1,9 +1,9 @@
 // Choosing the program's host once, at start, from LUMIVOX_DISPLAY and what this machine has.
 #pragma once
 
-#include <host/host.h>
-
 #include <memory>
+
+#include "platform/host/host.h"
 
 namespace platform::backends {
 

@@ -1,8 +1,9 @@
 // The translation table from SDL keys to the PC keyboard's codes, with Shift, Ctrl and Alt forms.
-#include "sdl_keys.h"
+#include "platform/backends/sdl_keys.h"
 
-#include <bios/bios_keys.h>
 #include <cctype>
+
+#include "platform/bios/bios_keys.h"
 
 namespace platform::backends {
 

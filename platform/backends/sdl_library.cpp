@@ -1,5 +1,5 @@
 // dlopen of the SDL2 shared library and dlsym of each function the window host calls.
-#include "sdl_library.h"
+#include "platform/backends/sdl_library.h"
 
 #include <dlfcn.h>
 

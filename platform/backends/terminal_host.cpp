@@ -1,22 +1,22 @@
 // Mode changes on one terminal: each mode's set-up bytes and terminal modes are remembered so
 // that every way out (a signal, Ctrl-Z, a child program) can undo them and come back.
-#include "terminal_host.h"
+#include "platform/backends/terminal_host.h"
 
-#include "terminal_picture.h"
-#include "terminal_state.h"
-#include "terminal_text.h"
-
-#include <bios/console_input.h>
-#include <bios/ticks.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <graphics/framebuffer.h>
-#include <mouse/mouse_driver.h>
 #include <sys/ioctl.h>
-#include <textui/windows.h>
 #include <unistd.h>
+
+#include "platform/backends/terminal_picture.h"
+#include "platform/backends/terminal_state.h"
+#include "platform/backends/terminal_text.h"
+#include "platform/bios/console_input.h"
+#include "platform/bios/ticks.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/mouse/mouse_driver.h"
+#include "platform/textui/windows.h"
 
 namespace platform::backends {
 

@@ -3,9 +3,9 @@
 // terminal as it was); keys and mouse reports read from it in every mode.
 #pragma once
 
-#include <host/host.h>
-
 #include <memory>
+
+#include "platform/host/host.h"
 
 namespace platform::backends {
 

@@ -1,11 +1,11 @@
 // Braille and half-block pictures of the framebuffer, and the escape sequences that draw them.
-#include "terminal_picture.h"
-
-#include <graphics/cad_palette.h>
+#include "platform/backends/terminal_picture.h"
 
 #include <algorithm>
 #include <array>
-#include <unicode/utf8.h>
+
+#include "platform/graphics/cad_palette.h"
+#include "platform/unicode/utf8.h"
 
 namespace platform::backends {
 

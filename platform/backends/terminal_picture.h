@@ -2,11 +2,11 @@
 // cell in the colour that most of its lit dots have, scaled to fit at 4:3.
 #pragma once
 
-#include <graphics/framebuffer.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/graphics/framebuffer.h"
 
 namespace platform::backends {
 

@@ -1,15 +1,16 @@
 // Terminal modes and the signal handlers that give the terminal back.
-#include "terminal_state.h"
+#include "platform/backends/terminal_state.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dos/temporary_files.h>
 #include <initializer_list>
 #include <termios.h>
 #include <unistd.h>
+
+#include "platform/dos/temporary_files.h"
 
 namespace platform::backends {
 

@@ -1,6 +1,6 @@
 // ncursesw output of the cell screen: bright backgrounds where the terminal has sixteen
 // colours, bold and blink standing in for them where it has eight.
-#include "terminal_text.h"
+#include "platform/backends/terminal_text.h"
 
 #include <clocale>
 #include <cstdio>

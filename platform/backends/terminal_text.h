@@ -2,10 +2,10 @@
 // colours, only changed cells sent. Input stays with the console reader.
 #pragma once
 
-#include <textui/cell_screen.h>
-
 #include <array>
 #include <string>
+
+#include "platform/textui/cell_screen.h"
 
 struct screen;
 

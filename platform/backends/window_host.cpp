@@ -1,23 +1,23 @@
 // The SDL2 window: created at the first face, kept until the end, so that a button released
 // while a child program runs still reaches it and no click is lost.
-#include "window_host.h"
-
-#include "cp437_glyphs.h"
-#include "sdl_keys.h"
-#include "sdl_library.h"
-#include "terminal_state.h"
+#include "platform/backends/window_host.h"
 
 #include <SDL.h>
-#include <bios/console_input.h>
-#include <bios/keyboard.h>
-#include <bios/ticks.h>
 #include <csignal>
 #include <cstdio>
-#include <graphics/framebuffer.h>
-#include <mouse/mouse_driver.h>
-#include <textui/cell_screen.h>
-#include <textui/windows.h>
 #include <vector>
+
+#include "platform/backends/cp437_glyphs.h"
+#include "platform/backends/sdl_keys.h"
+#include "platform/backends/sdl_library.h"
+#include "platform/backends/terminal_state.h"
+#include "platform/bios/console_input.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/ticks.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/mouse/mouse_driver.h"
+#include "platform/textui/cell_screen.h"
+#include "platform/textui/windows.h"
 
 namespace platform::backends {
 

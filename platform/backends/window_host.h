@@ -3,9 +3,9 @@
 // program was started from while the window says so.
 #pragma once
 
-#include <host/host.h>
-
 #include <memory>
+
+#include "platform/host/host.h"
 
 namespace platform::backends {
 

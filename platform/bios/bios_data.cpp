@@ -1,5 +1,5 @@
 // The BIOS data area does not exist on this host; its one write is accepted and has no effect.
-#include "bios_data.h"
+#include "platform/bios/bios_data.h"
 
 namespace platform::bios {
 

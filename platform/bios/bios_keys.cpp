@@ -1,5 +1,5 @@
 // The PC keyboard's scan codes for the US layout, as the BIOS keyboard service reports them.
-#include "bios_keys.h"
+#include "platform/bios/bios_keys.h"
 
 #include <cctype>
 #include <charconv>

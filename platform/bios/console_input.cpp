@@ -1,12 +1,12 @@
 // Reading and decoding the terminal the program was started from.
-#include "console_input.h"
-
-#include "keyboard.h"
+#include "platform/bios/console_input.h"
 
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
+
+#include "platform/bios/keyboard.h"
 
 namespace platform::bios {
 

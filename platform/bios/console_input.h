@@ -2,9 +2,9 @@
 // bytes from a pipe.
 #pragma once
 
-#include "terminal_keys.h"
-
 #include <cstddef>
+
+#include "platform/bios/terminal_keys.h"
 
 namespace platform::bios {
 

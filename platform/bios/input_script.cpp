@@ -1,9 +1,9 @@
 // The input script language: key, text, move, press, release, click, rclick, drag, ticks, snap.
-#include "input_script.h"
-
-#include "bios_keys.h"
+#include "platform/bios/input_script.h"
 
 #include <sstream>
+
+#include "platform/bios/bios_keys.h"
 
 namespace platform::bios {
 

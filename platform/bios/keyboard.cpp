@@ -1,8 +1,9 @@
 // The queue of BIOS key codes between the host's input and the programs.
-#include "keyboard.h"
+#include "platform/bios/keyboard.h"
 
 #include <deque>
-#include <host/host.h>
+
+#include "platform/host/host.h"
 
 namespace platform::bios {
 

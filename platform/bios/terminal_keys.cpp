@@ -1,7 +1,7 @@
 // Terminal escape sequences (xterm and VT forms) turned into BIOS key codes and mouse reports.
-#include "terminal_keys.h"
+#include "platform/bios/terminal_keys.h"
 
-#include "bios_keys.h"
+#include "platform/bios/bios_keys.h"
 
 namespace platform::bios {
 

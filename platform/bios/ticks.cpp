@@ -1,10 +1,11 @@
 // Tick counting and waiting, with a virtual clock so that headless runs never really wait.
-#include "ticks.h"
+#include "platform/bios/ticks.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <host/host.h>
+
+#include "platform/host/host.h"
 
 namespace platform::bios {
 

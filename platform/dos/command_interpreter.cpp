@@ -1,17 +1,18 @@
 // Child processes for commands and the shell; the program waits, and Ctrl-C belongs to the child.
-#include "command_interpreter.h"
+#include "platform/dos/command_interpreter.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <host/host.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/host/host.h"
 
 extern char** environ;
 

@@ -1,14 +1,14 @@
 // Directory searches over readdir, and the current directory over getcwd and chdir.
-#include "directory_search.h"
-
-#include "dos_paths.h"
-#include "host_files.h"
+#include "platform/dos/directory_search.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 
 namespace platform::dos {
 

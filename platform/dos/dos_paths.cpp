@@ -1,5 +1,5 @@
 // Maps DOS names onto the host file system the way DOS itself would have found them.
-#include "dos_paths.h"
+#include "platform/dos/dos_paths.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // POSIX and glibc calls behind the file utilities of the programs.
-#include "host_files.h"
+#include "platform/dos/host_files.h"
 
 #include <cerrno>
 #include <csignal>

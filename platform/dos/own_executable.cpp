@@ -1,5 +1,5 @@
 // Finding the running program's executable through /proc.
-#include "own_executable.h"
+#include "platform/dos/own_executable.h"
 
 #include <climits>
 #include <unistd.h>

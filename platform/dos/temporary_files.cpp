@@ -1,5 +1,5 @@
 // The list of temporary files, in fixed buffers so that a signal handler can walk it.
-#include "temporary_files.h"
+#include "platform/dos/temporary_files.h"
 
 #include <climits>
 #include <csignal>

@@ -1,5 +1,5 @@
 // Adapter sizes, colours and mode numbers as the graphics library reported them on DOS.
-#include "adapters.h"
+#include "platform/graphics/adapters.h"
 
 #include <cstdlib>
 

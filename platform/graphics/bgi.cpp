@@ -1,18 +1,18 @@
 // The software graphics library: lines, fills, text and images on the framebuffer, clipped at
 // the screen edges whatever the coordinates.
-#include "bgi.h"
-
-#include "adapters.h"
-#include "cad_palette.h"
-#include "font8x8.h"
+#include "platform/graphics/bgi.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <host/host.h>
-#include <mouse/mouse_driver.h>
 #include <string>
 #include <vector>
+
+#include "platform/graphics/adapters.h"
+#include "platform/graphics/cad_palette.h"
+#include "platform/graphics/font8x8.h"
+#include "platform/host/host.h"
+#include "platform/mouse/mouse_driver.h"
 
 namespace platform::graphics {
 

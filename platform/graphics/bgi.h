@@ -2,10 +2,10 @@
 // all in software on a framebuffer that the active display presents.
 #pragma once
 
-#include "framebuffer.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/graphics/framebuffer.h"
 
 namespace platform::graphics {
 

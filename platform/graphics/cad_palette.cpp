@@ -2,9 +2,9 @@
 // degrees apart, each in five brightnesses at full and at half saturation; 250-255 greys. These
 // are the values of John Walker's table in netpbm's sldtoppm (Autodesk's own converter), which
 // a test compares our pictures with: it draws 8 and 9 in white and its greys from 84 up.
-#include "cad_palette.h"
+#include "platform/graphics/cad_palette.h"
 
-#include "framebuffer.h"
+#include "platform/graphics/framebuffer.h"
 
 namespace platform::graphics {
 

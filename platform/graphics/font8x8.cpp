@@ -1,6 +1,6 @@
 // Glyphs drawn for Lumivox: 6 pixels wide with a 2-pixel gap, capitals 7 rows high, descenders
 // in the last row. Each glyph is eight rows of eight cells, '#' lit.
-#include "font8x8.h"
+#include "platform/graphics/font8x8.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 // libpng output of framebuffer snapshots: indexed colour in the adapter's own palette, so a
 // picture costs the bits its colours need (1 for two colours, 4 for 16, 8 for 256).
-#include "png_writer.h"
+#include "platform/graphics/png_writer.h"
 
 #include <cstdio>
 #include <png.h>

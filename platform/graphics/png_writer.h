@@ -1,9 +1,9 @@
 // Pictures of the framebuffer as PNG files.
 #pragma once
 
-#include "framebuffer.h"
-
 #include <string>
+
+#include "platform/graphics/framebuffer.h"
 
 namespace platform::graphics {
 

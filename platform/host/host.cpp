@@ -1,5 +1,5 @@
 // The one host of the program.
-#include "host.h"
+#include "platform/host/host.h"
 
 namespace platform {
 

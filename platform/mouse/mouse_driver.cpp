@@ -1,11 +1,12 @@
 // A mouse driver in software: button counters and positions kept as the DOS driver kept them.
-#include "mouse_driver.h"
+#include "platform/mouse/mouse_driver.h"
 
 #include <algorithm>
-#include <bios/keyboard.h>
 #include <cstdlib>
 #include <cstring>
-#include <host/host.h>
+
+#include "platform/bios/keyboard.h"
+#include "platform/host/host.h"
 
 namespace platform::mouse {
 

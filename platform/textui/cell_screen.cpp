@@ -1,7 +1,7 @@
 // The cell buffer and the CP437 character set the designer draws with.
-#include "cell_screen.h"
+#include "platform/textui/cell_screen.h"
 
-#include <unicode/utf8.h>
+#include "platform/unicode/utf8.h"
 
 namespace platform::textui {
 

@@ -1,13 +1,13 @@
 // Console text on the host's text face or on standard output.
-#include "console_text.h"
-
-#include "cell_screen.h"
-#include "windows.h"
+#include "platform/textui/console_text.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <host/host.h>
 #include <string>
+
+#include "platform/host/host.h"
+#include "platform/textui/cell_screen.h"
+#include "platform/textui/windows.h"
 
 namespace platform::textui {
 

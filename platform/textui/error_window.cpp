@@ -1,14 +1,14 @@
 // The error window of the kit, placed near the cursor and kept on the screen.
-#include "error_window.h"
-
-#include "cell_screen.h"
-#include "text_keys.h"
-#include "windows.h"
+#include "platform/textui/error_window.h"
 
 #include <algorithm>
-#include <bios/keyboard.h>
 #include <cstdio>
 #include <unistd.h>
+
+#include "platform/bios/keyboard.h"
+#include "platform/textui/cell_screen.h"
+#include "platform/textui/text_keys.h"
+#include "platform/textui/windows.h"
 
 namespace platform::textui {
 

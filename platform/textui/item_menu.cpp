@@ -1,14 +1,14 @@
 // The bar over placed items; each item is redrawn in the item or the bar attribute.
-#include "item_menu.h"
+#include "platform/textui/item_menu.h"
 
-#include "text_keys.h"
-#include "text_mouse.h"
-#include "windows.h"
-
-#include <bios/bios_keys.h>
-#include <bios/keyboard.h>
 #include <cctype>
 #include <cstdlib>
+
+#include "platform/bios/bios_keys.h"
+#include "platform/bios/keyboard.h"
+#include "platform/textui/text_keys.h"
+#include "platform/textui/text_mouse.h"
+#include "platform/textui/windows.h"
 
 namespace platform::textui {
 

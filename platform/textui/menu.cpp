@@ -1,13 +1,13 @@
 // The menu engine: bar and pull-downs, keys, quick-select letters, the mouse and availability.
-#include "menu.h"
+#include "platform/textui/menu.h"
 
-#include "cell_screen.h"
-#include "text_keys.h"
-#include "text_mouse.h"
-
-#include <bios/bios_keys.h>
-#include <bios/keyboard.h>
 #include <cctype>
+
+#include "platform/bios/bios_keys.h"
+#include "platform/bios/keyboard.h"
+#include "platform/textui/cell_screen.h"
+#include "platform/textui/text_keys.h"
+#include "platform/textui/text_mouse.h"
 
 namespace platform::textui {
 

@@ -1,11 +1,11 @@
 // The menu engine of the text-window kit: a bar of titles with pull-down menus under them.
 #pragma once
 
-#include "windows.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/textui/windows.h"
 
 namespace platform::textui {
 

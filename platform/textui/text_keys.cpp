@@ -1,13 +1,13 @@
 // Hot keys and pushed keys in front of the BIOS key queue.
-#include "text_keys.h"
+#include "platform/textui/text_keys.h"
 
-#include "text_kit.h"
-#include "text_mouse.h"
-
-#include <bios/bios_keys.h>
-#include <bios/keyboard.h>
 #include <deque>
-#include <mouse/mouse_driver.h>
+
+#include "platform/bios/bios_keys.h"
+#include "platform/bios/keyboard.h"
+#include "platform/mouse/mouse_driver.h"
+#include "platform/textui/text_kit.h"
+#include "platform/textui/text_mouse.h"
 
 namespace platform::textui {
 

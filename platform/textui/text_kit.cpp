@@ -1,11 +1,11 @@
 // The kit's start-up on the host's text face.
-#include "text_kit.h"
-
-#include "cell_screen.h"
-#include "text_mouse.h"
+#include "platform/textui/text_kit.h"
 
 #include <cstdio>
-#include <host/host.h>
+
+#include "platform/host/host.h"
+#include "platform/textui/cell_screen.h"
+#include "platform/textui/text_mouse.h"
 
 namespace platform::textui {
 

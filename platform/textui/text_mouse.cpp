@@ -1,9 +1,8 @@
 // The text-mode pointer, through the same mouse driver as graphics, in cells.
-#include "text_mouse.h"
+#include "platform/textui/text_mouse.h"
 
-#include "cell_screen.h"
-
-#include <mouse/mouse_driver.h>
+#include "platform/mouse/mouse_driver.h"
+#include "platform/textui/cell_screen.h"
 
 namespace platform::textui {
 

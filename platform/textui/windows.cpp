@@ -1,12 +1,12 @@
 // The window stack: frames in CP437 box characters, saved cells put back on close.
-#include "windows.h"
-
-#include "cell_screen.h"
+#include "platform/textui/windows.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "platform/textui/cell_screen.h"
 
 namespace platform::textui {
 

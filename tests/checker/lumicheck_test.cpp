@@ -1,13 +1,13 @@
 // lumicheck on small presentations that each hold one problem (and one that holds none), on the
 // demo show, and its map read back by Graphviz.
-#include <lvp_bytes.h>
-#include <program_runner.h>
-#include <sld_writer.h>
-#include <temp_folder.h>
-
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tools/sld_writer.h"
 
 using namespace testing_support;
 

@@ -1,14 +1,14 @@
 // lumicomp as a program: both forms, data positions, 0xC2 bytes in fields, failures that lose
 // nothing.
-#include <lvp_bytes.h>
-#include <presentation.h>
-#include <presentation_reader.h>
-#include <program_runner.h>
-#include <temp_folder.h>
-
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 using namespace testing_support;
 

@@ -1,8 +1,8 @@
 // Descriptions of every kind, with and without names, and the shortened-path table.
-#include <control_description.h>
-#include <presentation.h>
-
 #include <gtest/gtest.h>
+
+#include "core/control_description.h"
+#include "core/presentation.h"
 
 using namespace core;
 

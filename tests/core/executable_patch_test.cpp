@@ -1,14 +1,14 @@
 // Executable patching: search, known positions, missing markers and files, running programs.
-#include <executable_patch.h>
-#include <lvp_bytes.h>
-#include <program_runner.h>
-#include <temp_folder.h>
-
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "core/executable_patch.h"
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 using namespace testing_support;
 

@@ -1,13 +1,13 @@
 // Path splitting, DOS names on the host, and the file copies.
-#include <file_utils.h>
-#include <lvp_bytes.h>
-#include <path_utils.h>
-#include <temp_folder.h>
-
-#include <dos/dos_paths.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/file_utils.h"
+#include "core/path_utils.h"
+#include "platform/dos/dos_paths.h"
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/temp_folder.h"
 
 using namespace core;
 using namespace testing_support;

@@ -1,7 +1,7 @@
 // Ownership and release of the presentation's lists.
-#include <presentation.h>
-
 #include <gtest/gtest.h>
+
+#include "core/presentation.h"
 
 using namespace core;
 

@@ -1,13 +1,12 @@
 // The reader on literal bytes: outcomes, record boundaries and the state of the stream.
-#include "reader_test_support.h"
-
-#include <lvp_bytes.h>
-#include <presentation.h>
-#include <presentation_reader.h>
-#include <temp_folder.h>
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
+#include "tests/core/reader_test_support.h"
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/temp_folder.h"
 
 using namespace core;
 using namespace testing_support;

@@ -1,12 +1,4 @@
 // The writer: exact sizes, round trips through the reader, and failures that keep the old file.
-#include "reader_test_support.h"
-
-#include <lvp_bytes.h>
-#include <presentation.h>
-#include <presentation_reader.h>
-#include <presentation_writer.h>
-#include <temp_folder.h>
-
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -15,6 +7,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
+#include "core/presentation_writer.h"
+#include "tests/core/reader_test_support.h"
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/temp_folder.h"
 
 using namespace core;
 using namespace testing_support;

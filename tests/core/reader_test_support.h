@@ -1,11 +1,11 @@
 // Captures what the core reports, for tests that check messages.
 #pragma once
 
-#include <error_report.h>
-#include <presentation.h>
-
 #include <string>
 #include <vector>
+
+#include "core/error_report.h"
+#include "core/presentation.h"
 
 namespace testing_support {
 

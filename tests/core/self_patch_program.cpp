@@ -1,12 +1,12 @@
 // A program that patches its own executable while it runs: "show" prints its value, "patch N"
 // stores N for its next start.
-#include <executable_patch.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dos/own_executable.h>
 #include <string>
+
+#include "core/executable_patch.h"
+#include "platform/dos/own_executable.h"
 
 namespace {
 

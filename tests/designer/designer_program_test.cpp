@@ -1,19 +1,18 @@
 // lumiedit as a program, headless: the opening page, the menu bar and the status window, the
 // availability rules seen through what can be chosen, Esc at the bar, Quit, help on F1.
-#include "../terminal/tmux_session.h"
-
-#include <lvp_bytes.h>
-#include <picture.h>
-#include <program_runner.h>
-#include <temp_folder.h>
-#include <text_snapshot.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
+
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/picture.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_snapshot.h"
+#include "tests/support/tmux_session.h"
 
 using namespace testing_support;
 

@@ -1,11 +1,11 @@
 // Every truncation and every single-byte change of a small valid file: no crash, no hang.
-#include <lvp_bytes.h>
-#include <presentation.h>
-#include <presentation_dump.h>
-#include <presentation_reader.h>
-
 #include <cstdio>
 #include <gtest/gtest.h>
+
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
+#include "dump/presentation_dump.h"
+#include "tests/support/lvp_bytes.h"
 
 using namespace testing_support;
 

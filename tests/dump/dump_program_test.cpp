@@ -1,10 +1,10 @@
 // lumidump as a program: exact listings, errors, and survival of damaged files.
-#include <lvp_bytes.h>
-#include <program_runner.h>
-#include <temp_folder.h>
-
 #include <gtest/gtest.h>
 #include <regex>
+
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 using namespace testing_support;
 

@@ -1,10 +1,4 @@
 // Faults from outside: kills, write limits, read-only places, folders and files that vanish.
-#include <lvp_bytes.h>
-#include <presentation.h>
-#include <presentation_reader.h>
-#include <program_runner.h>
-#include <temp_folder.h>
-
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -16,6 +10,12 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;

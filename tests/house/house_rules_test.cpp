@@ -1,8 +1,6 @@
 // The house rules, checked over the tree: only the platform talks to the host's headers, the
-// platform's folders depend on each other without loops, and the sources keep their format.
-#include <program_runner.h>
-#include <temp_folder.h>
-
+// platform's folders depend on each other without loops, our headers are included by their path,
+// and the sources keep their format.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +11,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -80,12 +81,10 @@ std::vector<std::string> platform_loops(const fs::path& root) {
     for (const std::string& folder : folders)
         for (const fs::path& file : sources_under(platform / folder))
             for (const auto& [line, name] : includes(file)) {
-                std::string first = name.substr(0, name.find('/'));
-                if (first == "..") {
-                    std::string rest = name.substr(3);
-                    first = rest.substr(0, rest.find('/'));
-                }
-                if (name.find('/') != std::string::npos && folders.count(first) && first != folder)
+                if (name.rfind("platform/", 0) != 0) continue;
+                std::string rest = name.substr(9);
+                std::string first = rest.substr(0, rest.find('/'));
+                if (rest.find('/') != std::string::npos && folders.count(first) && first != folder)
                     uses[folder].insert(first);
             }
     std::vector<std::string> loops;
@@ -110,6 +109,33 @@ std::vector<std::string> platform_loops(const fs::path& root) {
     for (const std::string& f : folders)
         visit(f);
     return loops;
+}
+
+// Each line of an include that hides where the header comes from: one of ours in angle brackets
+// or by a bare name ("file:line: <name>"), or a quoted name that is no path from the root.
+std::vector<std::string> includes_not_by_path(const fs::path& root,
+                                              const std::vector<fs::path>& files) {
+    std::set<std::string> ours;
+    for (const fs::path& f : files)
+        if (f.extension() == ".h") ours.insert(f.filename().string());
+    std::vector<std::string> found;
+    for (const fs::path& file : files) {
+        std::ifstream in(file);
+        std::string line;
+        static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+        for (int n = 1; std::getline(in, line); ++n) {
+            std::smatch m;
+            if (!std::regex_search(line, m, kInclude)) continue;
+            const std::string name = m[2];
+            const bool quoted = m[1] == "\"";
+            const bool by_path = fs::is_regular_file(root / name);
+            const bool our_name = ours.count(fs::path(name).filename().string()) > 0;
+            if (quoted ? !by_path : (by_path || our_name))
+                found.push_back(fs::relative(file, root).string() + ":" + std::to_string(n) + ": " +
+                                (quoted ? "\"" + name + "\"" : "<" + name + ">"));
+        }
+    }
+    return found;
 }
 
 // clang-format's verdict on files: empty when every one is formatted, else its complaints.
@@ -157,6 +183,11 @@ TEST(HouseRules, ThePlatformsFoldersHaveNoLoops) {
     EXPECT_EQ(joined(platform_loops(LUMIVOX_SOURCE_DIR)), "");
 }
 
+TEST(HouseRules, OurHeadersAreIncludedByTheirPathFromTheRoot) {
+    EXPECT_EQ(joined(includes_not_by_path(LUMIVOX_SOURCE_DIR, all_sources(LUMIVOX_SOURCE_DIR))),
+              "");
+}
+
 TEST(HouseRules, SourcesAreFormatted) {
     std::vector<fs::path> files = all_sources(LUMIVOX_SOURCE_DIR);
     ASSERT_GT(files.size(), 100u);
@@ -176,7 +207,7 @@ TEST(HouseRules, EachCheckFindsWhatBreaksItsRule) {
         {"player/c.h", "#include <SDL.h>\n", "player/c.h:1: <SDL.h>"},
         {"dump/d.cpp", "#include <curses.h>\n", "dump/d.cpp:1: <curses.h>"},
         {"maker/e.cpp", "#  include <png.h>\n", "maker/e.cpp:1: <png.h>"},
-        {"core/f.cpp", "#include <dos/host_files.h>\n#include <cstdio>\n", ""},
+        {"core/f.cpp", "#include <cstdio>\n\n#include \"platform/dos/host_files.h\"\n", ""},
         {"platform/dos/g.cpp", "#include <unistd.h>\n", ""},
     };
     for (const Case& c : includes_above) {
@@ -189,12 +220,29 @@ TEST(HouseRules, EachCheckFindsWhatBreaksItsRule) {
 
     TempFolder tree;
     fs::path root(tree.path());
-    write(root / "platform/mouse/m.cpp", "#include <host/host.h>\n");
-    write(root / "platform/graphics/g.cpp", "#include <mouse/mouse_driver.h>\n");
-    write(root / "platform/host/h.cpp", "#include \"host.h\"\n");
+    write(root / "platform/mouse/m.cpp", "#include \"platform/host/host.h\"\n");
+    write(root / "platform/graphics/g.cpp", "#include \"platform/mouse/mouse_driver.h\"\n");
+    write(root / "platform/host/h.cpp", "#include \"platform/host/host.h\"\n");
     EXPECT_EQ(joined(platform_loops(tree.path())), "");
-    write(root / "platform/mouse/bad.cpp", "#include <graphics/bgi.h>\n");
+    write(root / "platform/mouse/bad.cpp", "#include \"platform/graphics/bgi.h\"\n");
     EXPECT_EQ(joined(platform_loops(tree.path())), "graphics -> mouse -> graphics\n");
+
+    const Case by_path[] = {
+        {"core/a.cpp", "#include <presentation.h>\n", "core/a.cpp:1: <presentation.h>"},
+        {"show/b.cpp", "#include \"presentation.h\"\n", "show/b.cpp:1: \"presentation.h\""},
+        {"show/c.cpp", "#include <core/presentation.h>\n", "show/c.cpp:1: <core/presentation.h>"},
+        {"show/d.cpp", "#include <vector>\n\n#include \"core/presentation.h\"\n", ""},
+    };
+    for (const Case& c : by_path) {
+        SCOPED_TRACE(c.file);
+        TempFolder small;
+        const fs::path top(small.path());
+        write(top / "core/presentation.h", "#pragma once\n");
+        write(top / c.file, c.text);
+        std::string expected = *c.finding ? std::string(c.finding) + "\n" : "";
+        EXPECT_EQ(joined(includes_not_by_path(top, {top / "core/presentation.h", top / c.file})),
+                  expected);
+    }
 
     fs::copy_file(fs::path(LUMIVOX_SOURCE_DIR) / ".clang-format", root / ".clang-format");
     write(root / "good.cpp", "int f() {\n    return 1;\n}\n");

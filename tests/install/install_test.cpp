@@ -1,16 +1,16 @@
 // Every program's --help and --version, and an installation staged with make install: the
 // programs run from that tree alone, the designer finds its help there, the manual pages render
 // without warnings, and make uninstall takes it all away again.
-#include <lvp_bytes.h>
-#include <program_runner.h>
-#include <sld_writer.h>
-#include <temp_folder.h>
-#include <text_snapshot.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_snapshot.h"
+#include "tools/sld_writer.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;

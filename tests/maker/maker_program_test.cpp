@@ -1,12 +1,11 @@
 // lumimake as a program: the made copies play alone, offsets are moved, failures leave nothing.
-#include "../player/show_fixture.h"
-
-#include <binary_io.h>
-#include <presentation.h>
-#include <presentation_reader.h>
-
 #include <filesystem>
 #include <sys/stat.h>
+
+#include "core/binary_io.h"
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
+#include "tests/support/show_fixture.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;

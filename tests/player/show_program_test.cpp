@@ -1,6 +1,4 @@
 // lumishow end to end: jumps, overlays, the history, timed controls, commands and every failure.
-#include "show_fixture.h"
-
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -9,6 +7,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/show_fixture.h"
 
 using namespace testing_support;
 

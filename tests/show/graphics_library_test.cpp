@@ -1,13 +1,13 @@
 // The software graphics library: clipping, write modes, fills, bars, text and saved images.
-#include "headless_graphics.h"
-
-#include <graphics/bgi.h>
-#include <graphics/font8x8.h>
-#include <graphics/png_writer.h>
-#include <lvp_bytes.h>
-#include <picture.h>
 #include <random>
-#include <temp_folder.h>
+
+#include "platform/graphics/bgi.h"
+#include "platform/graphics/font8x8.h"
+#include "platform/graphics/png_writer.h"
+#include "tests/show/headless_graphics.h"
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/picture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace testing_support;
 namespace gfx = platform::graphics;

@@ -1,14 +1,14 @@
 // Graphics on a headless display in the test process, for tests that look at pixels.
 #pragma once
 
-#include <backends/headless_host.h>
-#include <graphics/bgi.h>
-#include <graphics_startup.h>
-
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+
+#include "platform/backends/headless_host.h"
+#include "platform/graphics/bgi.h"
+#include "show/graphics_startup.h"
 
 namespace testing_support {
 

@@ -1,15 +1,13 @@
 // Real slides from CAD programs: each draws, and agrees with netpbm's sldtoppm at the same size.
-#include "headless_graphics.h"
-
-#include <picture.h>
-
-#include <slide_renderer.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+
+#include "show/slide_renderer.h"
+#include "tests/show/headless_graphics.h"
+#include "tests/support/picture.h"
 
 using namespace testing_support;
 

@@ -1,14 +1,13 @@
 // The renderer on the headless framebuffer: mapping, records, colours, fills, stream position,
 // damaged slides.
-#include "headless_graphics.h"
-
-#include <graphics/bgi.h>
-#include <sld_writer.h>
-#include <slide_renderer.h>
-
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
+
+#include "platform/graphics/bgi.h"
+#include "show/slide_renderer.h"
+#include "tests/show/headless_graphics.h"
+#include "tools/sld_writer.h"
 
 using namespace testing_support;
 using tools::SldBytes;

@@ -1,5 +1,5 @@
 // Presentation bytes for tests, written out by hand rather than through the writer under test.
-#include "lvp_bytes.h"
+#include "tests/support/lvp_bytes.h"
 
 #include <fstream>
 #include <iterator>

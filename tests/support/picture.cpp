@@ -1,5 +1,5 @@
 // PNG snapshots decoded by pngtopnm into plain RGB pixels.
-#include "picture.h"
+#include "tests/support/picture.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // Child processes for end-to-end tests, with a time limit so a faulty program cannot hang a run.
-#include "program_runner.h"
+#include "tests/support/program_runner.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,5 +1,5 @@
 // Temporary working folders for tests.
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>

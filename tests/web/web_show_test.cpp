@@ -1,12 +1,11 @@
 // lumiweb's page in a real headless Chromium: slides drawn as sldraw draws them, the show played
 // by clicks, keys, timers and the browser's own history, offline, and the program's failures.
-#include "../player/show_fixture.h"
-
-#include <text_snapshot.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/show_fixture.h"
+#include "tests/support/text_snapshot.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;

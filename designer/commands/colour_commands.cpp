@@ -1,0 +1,246 @@
+// The colour menu between " Current Colors " and " Color Choices ", and the record's store.
+#include "designer/commands/colour_commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/executable_patch.h"
+#include "designer/designer_frame.h"
+#include "designer/designer_state.h"
+#include "designer/help/help_categories.h"
+#include "designer/settings_record.h"
+#include "designer/widgets/boxes.h"
+#include "designer/widgets/pick_list.h"
+#include "platform/dos/own_executable.h"
+#include "platform/textui/error_window.h"
+#include "platform/textui/menu.h"
+#include "platform/textui/windows.h"
+
+namespace designer {
+
+namespace {
+
+namespace ui = platform::textui;
+
+constexpr int16_t kPermanentCategory = 37;
+constexpr const char* kCannotChange = "Ooops... Couldn't change EXE file.";
+
+struct NamedColour {
+    const char* name;
+    uint8_t value;
+};
+const NamedColour kColours[16] = {
+    {"Black", 0},     {"Red", 12},      {"Yellow", 14},      {"Green", 10},
+    {"Cyan", 11},     {"Blue", 9},      {"Magenta", 13},     {"White", 15},
+    {"Dark Gray", 8}, {"Dark Red", 4},  {"Dark Brown", 6},   {"Dark Green", 2},
+    {"Dark Cyan", 3}, {"Dark Blue", 1}, {"Dark Magenta", 5}, {"Light Gray", 7},
+};
+
+// The list position of a colour value (its low four bits).
+int position_of(unsigned value) {
+    for (int i = 0; i < 16; ++i)
+        if (kColours[i].value == (value & 0x0F)) return i;
+    return 0;
+}
+
+struct MenuState {
+    int choices = -1; // " Color Choices "
+    int current = -1; // " Current Colors "
+    bool changed = false;
+};
+MenuState g;
+
+int choose_colour(int position) {
+    ColourSettings c = colour_settings();
+    const char* names[17];
+    for (int i = 0; i < 16; ++i)
+        names[i] = kColours[i].name;
+    names[16] = nullptr;
+    int16_t chosen =
+        pick_list(3, 0, 20, 26, 0, attribute(c.menu_graphics), attribute(c.normal_text),
+                  attribute(c.highlight), names, static_cast<int16_t>(position), nullptr);
+    if (chosen < 0) return position;
+    g.changed = true;
+    return chosen;
+}
+
+void show_current_colours() {
+    ColourSettings c = colour_settings();
+    if (g.current < 0 || !ui::activate_window(g.current)) {
+        g.current = ui::open_window(3, 0, 21, 26, ui::Border::Single, attribute(c.menu_graphics),
+                                    attribute(c.normal_text));
+        if (g.current < 0) return;
+        ui::window_title(" Current Colors ", attribute(c.bold_text));
+    }
+    ui::window_clear();
+    const unsigned shown[7] = {c.normal_text, c.bold_text,         c.menu_graphics,
+                               c.error_text,  c.highlight & 0x0Fu, (c.highlight >> 4) & 0x0Fu,
+                               c.unselectable};
+    for (int row = 0; row < 7; ++row) {
+        const unsigned value = shown[row] & 0xFF;
+        ui::window_right(row, 24, kColours[position_of(value)].name,
+                         static_cast<uint8_t>(row == 5 ? value & 0x0F : value));
+    }
+}
+
+// One setting changed through the choice list; the others kept.
+void choose_setting(uint16_t ColourSettings::*setting) {
+    ColourSettings c = colour_settings();
+    c.*setting = kColours[choose_colour(position_of(c.*setting))].value;
+    set_colour_settings(c);
+    show_current_colours();
+}
+
+void choose_normal() {
+    choose_setting(&ColourSettings::normal_text);
+}
+void choose_bold() {
+    choose_setting(&ColourSettings::bold_text);
+}
+void choose_graphics() {
+    choose_setting(&ColourSettings::menu_graphics);
+}
+void choose_error() {
+    choose_setting(&ColourSettings::error_text);
+}
+void choose_unselectable() {
+    choose_setting(&ColourSettings::unselectable);
+}
+void choose_highlight_foreground() {
+    ColourSettings c = colour_settings();
+    int chosen = choose_colour(position_of(c.highlight & 0x0F));
+    c.highlight = static_cast<uint16_t>((c.highlight & 0xF0) | kColours[chosen].value);
+    set_colour_settings(c);
+    show_current_colours();
+}
+void choose_highlight_background() {
+    ColourSettings c = colour_settings();
+    int chosen = choose_colour(position_of((c.highlight >> 4) & 0x0F));
+    c.highlight = static_cast<uint16_t>(kColours[chosen].value << 4 | (c.highlight & 0x0F));
+    set_colour_settings(c);
+    show_current_colours();
+}
+
+void open_choices() {
+    ColourSettings c = colour_settings();
+    g.choices = ui::open_window(3, 51, 21, 79, ui::Border::Single, attribute(c.menu_graphics),
+                                attribute(c.normal_text));
+    if (g.choices < 0) return;
+    ui::window_title(" Color Choices ", attribute(c.bold_text));
+    for (int i = 0; i < 16; ++i) {
+        ui::window_goto(i, 1);
+        ui::window_write(kColours[i].name, attribute(c.normal_text));
+        ui::window_goto(i, 16);
+        ui::window_write(std::string(5, '\xC4'), kColours[i].value);
+    }
+}
+
+ui::MenuTree colour_menu_tree() {
+    ColourSettings c = colour_settings();
+    ui::MenuTree tree;
+    tree.top = 3;
+    tree.left = 27;
+    tree.bottom = 21;
+    tree.right = 50;
+    tree.border = ui::Border::Single;
+    tree.title = " Color Menu ";
+    tree.bottom_text = " ESC to Params ";
+    tree.bottom_column = 4;
+    tree.title_width = 22;
+    tree.vertical = true;
+    tree.colours = menu_colours(c);
+    tree.help = set_help_category;
+    struct Entry {
+        const char* text;
+        char letter;
+        int16_t help;
+        ui::MenuRoutine command;
+    };
+    const Entry entries[7] = {
+        {"Normal Text Color", 'N', 25, choose_normal},
+        {"Bold Text Color", 'B', 26, choose_bold},
+        {"Menu Graphics Color", 'G', 27, choose_graphics},
+        {"Error Text Color", 'E', 30, choose_error},
+        {"Highlight Foreground", 'F', 28, choose_highlight_foreground},
+        {"Highlight Background", 'H', 29, choose_highlight_background},
+        {"Unselectable Color", 'U', 31, choose_unselectable},
+    };
+    for (int row = 0; row < 7; ++row) {
+        ui::BarTitle t;
+        t.item.text = entries[row].text;
+        t.item.quick = entries[row].letter;
+        t.item.id = row + 1;
+        t.item.help = entries[row].help;
+        t.item.row = row;
+        t.item.command = entries[row].command;
+        // The error colour is not in the menu: the menu need not be drawn again after it.
+        t.item.returns_after = entries[row].command != choose_error;
+        tree.titles.push_back(t);
+    }
+    return tree;
+}
+
+// Stores the record, or says it could not.
+bool store_or_say() {
+    if (store_settings()) return true;
+    ui::kit_error_window(kCannotChange);
+    return false;
+}
+
+} // namespace
+
+bool colour_menu() {
+    g.changed = false;
+    open_choices();
+    for (;;) {
+        ui::MenuTree tree = colour_menu_tree();
+        show_current_colours();
+        if (ui::run_menu(tree) < 0) break;
+    }
+    for (int* handle : {&g.current, &g.choices})
+        if (*handle >= 0 && ui::activate_window(*handle)) ui::close_window();
+    g.current = g.choices = -1;
+    return g.changed;
+}
+
+bool store_settings() {
+    const std::string self = platform::dos::own_executable_path();
+    const char* marker = reinterpret_cast<const char*>(settings_record());
+    int32_t position = settings_marker_position();
+    // The first save finds the marker; the record then carries its position into the file, so
+    // that later saves go straight to it (and check it is still there).
+    if (position == 0) {
+        FILE* f = std::fopen(self.c_str(), "rb");
+        if (!f) return false;
+        bool found = core::find_marker(f, marker, position);
+        std::fclose(f);
+        if (!found) return false;
+        set_settings_marker_position(position);
+    }
+    return core::patch_executable(self.c_str(), marker, 0, settings_record(), kSettingsRecordSize,
+                                  position) == 0;
+}
+
+void adjust_colours() {
+    DesignerState& s = state();
+    if (colour_menu()) {
+        if (ask_yes_no("Make changes permanent [Y/N]?", kPermanentCategory)) {
+            if (store_or_say()) s.settings_unsaved = false;
+        } else {
+            s.settings_unsaved = true;
+        }
+    }
+    update_availability();
+    s.rebuild_menus = true;
+}
+
+void save_settings() {
+    DesignerState& s = state();
+    if (ask_yes_no("Save save current settings as defaults[Y/N]?", kPermanentCategory) &&
+        store_or_say())
+        s.settings_unsaved = false;
+    update_availability();
+}
+
+} // namespace designer

@@ -1,0 +1,187 @@
+// The chooser's loop: list a directory, let pick_list choose, walk or return.
+#include "designer/widgets/file_chooser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/path_utils.h"
+#include "designer/help/help_categories.h"
+#include "designer/settings_record.h"
+#include "designer/widgets/pick_list.h"
+#include "platform/dos/directory_search.h"
+#include "platform/textui/error_window.h"
+#include "platform/textui/windows.h"
+
+namespace designer {
+
+namespace {
+
+namespace ui = platform::textui;
+namespace dos = platform::dos;
+
+constexpr size_t kMostEntries = 500;
+// The chooser's result buffer: 65 characters of directory, a separator and a 12-character name.
+constexpr size_t kResultLimit = 78;
+// Names wider than this are shortened on the list, so that two columns still fit the designer's
+// window; the entry still chooses the real file.
+constexpr size_t kShownWidth = 22;
+constexpr const char* kEllipsis = "...";
+
+// One entry: the name on the host, whether it is a directory, and its text on the list.
+struct Entry {
+    std::string name;
+    bool directory = false;
+    std::string text() const { return directory ? name + "\\" : name; }
+};
+
+// What one call keeps while it runs, for the title routine.
+struct ChooserCall {
+    bool titled = false;
+    void (*on_open)() = nullptr;
+    std::string listing;
+    std::string pattern;
+    size_t found = 0;
+};
+ChooserCall g_call;
+std::string g_result;
+
+std::string with_separator(const std::string& folder) {
+    return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+}
+
+std::string shown_text(const Entry& e) {
+    if (e.name.size() <= kShownWidth) return e.text();
+    std::string cut =
+        e.name.substr(0, kShownWidth - std::strlen(kEllipsis) - (e.directory ? 1 : 0));
+    return cut + kEllipsis + (e.directory ? "\\" : "");
+}
+
+// Directories first, then matching files, at most 500 in all, then in the byte order of their
+// texts; `found` says how many there were before the cut.
+std::vector<Entry> list_current_directory(const std::string& pattern, size_t& found) {
+    std::vector<Entry> entries;
+    std::vector<std::string> directories = dos::search_directory("*.*", true);
+    std::vector<std::string> files = dos::search_directory(pattern, false);
+    found = directories.size() + files.size();
+    for (const std::string& d : directories)
+        if (entries.size() < kMostEntries) entries.push_back({d, true});
+    for (const std::string& f : files)
+        if (entries.size() < kMostEntries) entries.push_back({f, false});
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.text() < b.text(); });
+    return entries;
+}
+
+void title_routine() {
+    ColourSettings c = colour_settings();
+    if (g_call.titled)
+        ui::window_title(" " + with_separator(g_call.listing) + g_call.pattern + " ",
+                         attribute(c.bold_text));
+    if (g_call.found > kMostEntries)
+        ui::window_bottom_text(" The first 500 of " + std::to_string(g_call.found) + " entries ", 2,
+                               attribute(c.bold_text));
+    if (g_call.on_open) g_call.on_open();
+}
+
+struct Restorer {
+    std::string start;
+    ~Restorer() {
+        if (!start.empty()) dos::change_directory(start);
+    }
+};
+
+} // namespace
+
+const char* choose_file(int top, int left, int bottom, int right, int box_type,
+                        uint8_t border_colour, uint8_t normal_colour, uint8_t bar_colour,
+                        bool titled, const char* wanted, void (*on_open)()) {
+    g_call = ChooserCall{};
+    g_call.titled = titled;
+    g_call.on_open = on_open;
+    // The rest of what is wanted once a drive has been taken off its front.
+    std::string rest = core::upper_case(wanted ? wanted : "");
+    Restorer restore{dos::current_directory()};
+
+    // A drive names its folder on the host; the listing starts there.
+    std::string directory;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        directory = rest.substr(0, 2);
+        rest = rest.substr(2);
+    }
+    size_t separator = rest.find_last_of("\\/");
+    if (separator == std::string::npos) {
+        g_call.pattern = rest;
+    } else {
+        g_call.pattern = rest.substr(separator + 1);
+        directory += separator == 0 ? std::string("\\") : rest.substr(0, separator);
+    }
+
+    try {
+        for (;;) {
+            if (!directory.empty() && !dos::change_directory(directory)) {
+                ui::set_error_code(kErrorNoDirectory);
+                return nullptr;
+            }
+            directory.clear();
+            g_call.listing = dos::current_directory();
+            std::vector<Entry> entries = list_current_directory(g_call.pattern, g_call.found);
+            std::vector<std::string> texts;
+            std::vector<const char*> items;
+            for (const Entry& e : entries)
+                texts.push_back(shown_text(e));
+            for (const std::string& t : texts)
+                items.push_back(t.c_str());
+            items.push_back(nullptr);
+
+            int16_t chosen = pick_list(top, left, bottom, right, box_type, border_colour,
+                                       normal_colour, bar_colour, items.data(), 0, title_routine);
+            if (ui::error_code() != ui::kErrorNone) return nullptr;
+            // Enter on an empty list chooses nothing: a cancel.
+            if (chosen < 0 || static_cast<size_t>(chosen) >= entries.size()) {
+                ui::set_error_code(ui::kErrorEscape);
+                return nullptr;
+            }
+            const Entry& e = entries[static_cast<size_t>(chosen)];
+            if (e.directory) {
+                directory = e.name;
+                continue;
+            }
+            std::string path = with_separator(g_call.listing) + e.name;
+            if (path.size() > kResultLimit) {
+                ui::kit_error_window("Path too long (" + std::to_string(kResultLimit) +
+                                     " characters at most).");
+                directory = ".";
+                continue;
+            }
+            g_result = path;
+            ui::set_error_code(ui::kErrorNone);
+            return g_result.c_str();
+        }
+    } catch (const std::bad_alloc&) {
+        ui::set_error_code(ui::kErrorNoMemory);
+        return nullptr;
+    }
+}
+
+bool select_file(const char* pattern, char* out, size_t limit) {
+    ColourSettings c = colour_settings();
+    push_help_category(38);
+    const char* path =
+        choose_file(5, 14, 17, 66, 0, attribute(c.menu_graphics), attribute(c.normal_text),
+                    attribute(c.highlight), true, pattern, nullptr);
+    pop_help_category();
+    if (!path) return false;
+    if (std::strlen(path) + 1 > limit) {
+        ui::kit_error_window("Path too long (" + std::to_string(limit - 1) +
+                             " characters at most).");
+        ui::set_error_code(ui::kErrorEscape);
+        return false;
+    }
+    std::strcpy(out, path);
+    return true;
+}
+
+} // namespace designer

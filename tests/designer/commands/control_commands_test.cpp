@@ -1,0 +1,238 @@
+// The slide and control commands in the designer's process: numbers reused, the link menu
+// cancelled, the timed-control rules, delays, and the lists of many controls.
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <limits>
+#include <vector>
+
+#include "core/error_report.h"
+#include "core/presentation.h"
+#include "designer/commands/control_commands.h"
+#include "designer/commands/file_commands.h"
+#include "designer/commands/slide_commands.h"
+#include "designer/designer_state.h"
+#include "designer/widgets/boxes.h"
+#include "designer/widgets/selection_lists.h"
+#include "platform/backends/headless_host.h"
+#include "platform/textui/text_kit.h"
+#include "platform/textui/windows.h"
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_snapshot.h"
+#include "tools/sld_writer.h"
+
+using namespace testing_support;
+namespace ui = platform::textui;
+
+TEST(Delays, SecondsTypedBecomeTicksTruncated) {
+    struct Case {
+        const char* typed;
+        int32_t ticks;
+    };
+    const Case cases[] = {
+        {"5", 91},
+        {"2.5", 45},
+        {"0.1", 1},
+        {"abc", 0},
+        {"", 0},
+        {"-1", -18},
+        {"1e1", 182},
+        {"  3x", 54},
+        {".5", 9},
+        {"5.", 91},
+        {"1e", 18},
+        {"0x10", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"+2", 36},
+        {"1e20", std::numeric_limits<int32_t>::max()},
+        {"-1e20", std::numeric_limits<int32_t>::min()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(designer::delay_ticks(c.typed), c.ticks) << '"' << c.typed << '"';
+}
+
+namespace {
+
+// The link menu's items, by the number of Down presses from its first item.
+constexpr int kDosShell = 5;
+constexpr int kTimedLink = 6;
+
+class Commands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("LUMIVOX_SNAPSHOTS", folder.path().c_str(), 1);
+        core::set_error_reporter(designer::error_box);
+        tools::SldBytes s;
+        s.header(639, 479).end().write(folder.file("A.SLD"));
+    }
+    void TearDown() override {
+        designer::reset_state();
+        ui::text_kit_end();
+        unsetenv("LUMIVOX_SNAPSHOTS");
+    }
+    // Opens the presentation and selects its first slide, then runs the script.
+    void open(const LvpBytes& bytes, const std::string& script) {
+        bytes.write(folder.file("SHOW.LVP"));
+        platform::backends::install_headless_host(script);
+        ASSERT_TRUE(ui::text_kit_init());
+        designer::reset_state();
+        designer::open_presentation(folder.file("SHOW"));
+        designer::state().selected_slide_number = core::presentation.slides->number;
+        designer::resolve_selection();
+    }
+    std::vector<int16_t> numbers() const {
+        std::vector<int16_t> out;
+        for (const core::Control* c = core::presentation.slides->controls; c; c = c->next)
+            out.push_back(c->number);
+        return out;
+    }
+    std::vector<std::string> rows(const std::string& name) {
+        return file_lines(folder.file(name + ".txt"));
+    }
+    static std::string link(int downs, const std::string& then) {
+        std::string keys;
+        for (int i = 0; i < downs; ++i)
+            keys += "key Down\n";
+        return keys + "key Enter\n" + then;
+    }
+
+    TempFolder folder;
+};
+
+} // namespace
+
+TEST_F(Commands, NewTakesTheLowestFreeNumberAndEscInTheLinkMenuChangesNothing) {
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "A").exit(1).exit(2).exit(4).end();
+    // Two shells (each placed with Enter), then New cancelled in the link menu.
+    open(b, link(kDosShell, "key Enter\n") + link(kDosShell, "key Enter\n") + "key Esc\n");
+    designer::state().selected_control_number = 2;
+    designer::resolve_selection();
+    designer::control_new();
+    EXPECT_EQ(numbers(), (std::vector<int16_t>{1, 2, 4, 3}));
+    designer::control_new();
+    EXPECT_EQ(numbers(), (std::vector<int16_t>{1, 2, 4, 3, 5}));
+    EXPECT_EQ(designer::state().selected_control_text, "Dos Shell");
+
+    designer::state().selected_control_number = 2;
+    designer::resolve_selection();
+    designer::control_new();
+    EXPECT_EQ(numbers(), (std::vector<int16_t>{1, 2, 4, 3, 5})) << "the unlinked control is gone";
+    EXPECT_EQ(designer::state().selected_control_number, 2) << "the earlier control again";
+    EXPECT_EQ(designer::state().selected_control_text, "Program Exit");
+}
+
+TEST_F(Commands, TimedControlsMustBeAloneOnTheirSlideWhenNewMakesThem) {
+    struct Case {
+        const char* name;
+        LvpBytes bytes;
+        std::string script;
+        const char* message;
+        std::vector<int16_t> after;
+    };
+    LvpBytes timed_only = LvpBytes::plain(1);
+    timed_only.slide(1, "A").timed_jump(1, 1, 91).end();
+    LvpBytes with_one = LvpBytes::plain(1);
+    with_one.slide(1, "A").exit(1).end();
+    LvpBytes empty = LvpBytes::plain(1);
+    empty.slide(1, "A").end();
+    const Case cases[] = {
+        {"refused before the link menu",
+         timed_only,
+         "snap said\nkey Enter\n",
+         "Slide already has timed control!!",
+         {1}},
+        // The delay, the slide (Enter on the first) and the positioning all come first.
+        {"refused after the link",
+         with_one,
+         link(kTimedLink, "text 5\nkey Enter\nkey Enter\nkey Enter\nsnap said\nkey Enter\n"),
+         "Slide already has other controls!!",
+         {1}},
+        {"alone it is kept",
+         empty,
+         link(kTimedLink, "text 2.5\nkey Enter\nkey Enter\nkey Enter\n"),
+         nullptr,
+         {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.bytes, c.script);
+        designer::control_new();
+        if (c.message) {
+            EXPECT_TRUE(lines_hold(rows("said"), c.message));
+        }
+        EXPECT_EQ(numbers(), c.after);
+        if (!c.message) {
+            const core::Control* kept = core::presentation.slides->controls;
+            EXPECT_TRUE(core::is_kind(*kept, core::ControlKind::TimedJump));
+            EXPECT_EQ(kept->delay, 45);
+            EXPECT_EQ(kept->target, 1);
+        }
+    }
+}
+
+TEST_F(Commands, LinkOnAnExistingControlMayMakeItTimedAndKeepsACommandWhenTheListIsCancelled) {
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "A").command(1, "DIR", false).exit(2).end();
+    // Link to Another Slide, the slide list cancelled, the positioning opened all the same.
+    open(b, "key Enter\nkey Esc\nsnap placed\nkey Enter\n" +
+                link(kTimedLink, "text 1\nkey Enter\nkey Enter\nkey Enter\n"));
+    designer::state().selected_control_number = 1;
+    designer::resolve_selection();
+    designer::control_link();
+    const core::Control* c = core::presentation.slides->controls;
+    EXPECT_TRUE(core::is_kind(*c, core::ControlKind::ExternalCommand));
+    ASSERT_NE(c->command, nullptr);
+    EXPECT_STREQ(c->command, "DIR");
+    EXPECT_TRUE(std::filesystem::exists(folder.file("placed.png"))) << "positioned anyway";
+    designer::control_link();
+    EXPECT_TRUE(core::is_kind(*c, core::ControlKind::TimedJump)) << "Link tests no rule";
+    EXPECT_EQ(c->command, nullptr) << "its command text released";
+    EXPECT_EQ(c->delay, 18);
+}
+
+TEST_F(Commands, SlidesAreNumberedFromTheLowestFreeAndDeletesAskOnlyForOtherSlidesJumps) {
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "A").jump(1, 3).slide(2, "A").jump(1, 2).slide(3, "A").end();
+    open(b, "snap asked\nkey Down\nkey Enter\nsnap nothing\nkey End\nkey Enter\n");
+    // Slide 2 is targeted only by its own control: deleted without a question.
+    designer::state().selected_slide_number = 2;
+    designer::resolve_selection();
+    designer::slide_delete();
+    EXPECT_EQ(designer::free_slide_number(), 2);
+    // Slide 3 is jumped to from slide 1: asked, and No keeps it.
+    designer::state().selected_slide_number = 3;
+    designer::resolve_selection();
+    designer::slide_delete();
+    EXPECT_TRUE(lines_hold(rows("asked"), "Slide is jumped to.  Delete anyway [Y/N]?"));
+    ASSERT_NE(core::presentation.slides->next, nullptr);
+    EXPECT_EQ(core::presentation.slides->next->number, 3);
+    EXPECT_FALSE(lines_hold(rows("nothing"), "jumped to")) << "the first delete asked nothing";
+    // The chooser from the presentation's folder: A.SLD is stored by its base name.
+    designer::slide_new();
+    const core::Slide* added = core::presentation.slides->next->next;
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->number, 2);
+    EXPECT_STREQ(added->file_name, "A");
+}
+
+TEST_F(Commands, AListOfTwelveControlsPagesWithItsIndicator) {
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "A");
+    for (int16_t n = 1; n <= 12; ++n)
+        b.command(n, "ECHO " + std::string(70, 'x'), true);
+    b.end();
+    open(b, "snap first\nkey End\nsnap second\nkey Enter\n");
+    char text[designer::kControlTextSize];
+    EXPECT_EQ(designer::select_control(*core::presentation.slides, text), 12);
+    std::vector<std::string> first = rows("first"), second = rows("second");
+    ASSERT_EQ(first.size(), 25u);
+    EXPECT_NE(first[5].find("Select Control..."), std::string::npos);
+    EXPECT_NE(first[17].find("PgDn"), std::string::npos) << first[17];
+    EXPECT_NE(second[17].find("PgUp"), std::string::npos) << second[17];
+    // A long description is cut to the 49 characters of an item, a blank first.
+    EXPECT_EQ(std::string(text).size(), 49u);
+    EXPECT_EQ(std::string(text).substr(0, 20), " External Command: E");
+}

@@ -1,0 +1,176 @@
+// The file commands in the designer's own process, where a test can change the presentation
+// as the slide and control commands do: Close and Quit with changes, Test of unsaved changes,
+// and a save that fails.
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/error_report.h"
+#include "core/presentation.h"
+#include "designer/commands/file_commands.h"
+#include "designer/designer_frame.h"
+#include "designer/designer_state.h"
+#include "designer/widgets/boxes.h"
+#include "platform/backends/headless_host.h"
+#include "platform/textui/cell_screen.h"
+#include "platform/textui/text_kit.h"
+#include "platform/textui/windows.h"
+#include "tests/support/show_fixture.h"
+#include "tests/support/text_snapshot.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+namespace ui = platform::textui;
+
+namespace {
+
+class FileCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("LUMIVOX_SNAPSHOTS", folder.path().c_str(), 1);
+        core::set_error_reporter(designer::error_box);
+        // Slide 1 jumps to slide 2 from its left half; slide 3 is there to be jumped to.
+        for (int k = 1; k <= 3; ++k)
+            write_slide("S" + std::to_string(k) + ".sld", k);
+        LvpBytes::plain(1)
+            .slide(1, "S1")
+            .jump(1, 2, kLeftHalf)
+            .exit(2, kRightHalf)
+            .slide(2, "S2")
+            .exit(1)
+            .slide(3, "S3")
+            .exit(1)
+            .end()
+            .write(folder.file("SHOW.LVP"));
+        original = read_bytes(folder.file("SHOW.LVP"));
+    }
+    void TearDown() override {
+        designer::reset_state();
+        ui::text_kit_end();
+        unsetenv("LUMIVOX_SNAPSHOTS");
+    }
+
+    // The designer's screen with SHOW open, under a script.
+    void open_show(const std::string& script) {
+        platform::backends::install_headless_host(script);
+        ASSERT_TRUE(ui::text_kit_init());
+        ui::clear_screen(0x07);
+        designer::reset_state();
+        designer::open_presentation(folder.file("SHOW"));
+        ASSERT_EQ(designer::state().current_file, folder.file("SHOW"));
+    }
+    // What a control command would do: slide 1's jump now goes to slide 3.
+    void change_the_jump() {
+        core::presentation.slides->controls->target = 3;
+        designer::state().modified = true;
+    }
+    std::vector<std::string> rows(const std::string& name) {
+        return file_lines(folder.file(name + ".txt"));
+    }
+    void write_slide(const std::string& file, int k) { marker_slide(k).write(folder.file(file)); }
+
+    TempFolder folder;
+    std::vector<uint8_t> original;
+};
+
+} // namespace
+
+TEST_F(FileCommands, CloseWithChangesAsksAndEscCountsAsNo) {
+    struct Case {
+        const char* name;
+        const char* answer;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Esc drops the changes", "key Esc\n", false},
+        {"No drops them", "key Down\nkey Enter\n", false},
+        {"Yes saves them", "key Enter\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes(folder.file("SHOW.LVP"), original);
+        open_show(std::string("snap asked\n") + c.answer);
+        change_the_jump();
+        designer::file_close();
+        EXPECT_TRUE(lines_hold(rows("asked"), "Save Changes [Y/N]?"));
+        EXPECT_EQ(designer::state().current_file, "<None>");
+        EXPECT_FALSE(designer::state().modified);
+        EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")) != original, c.saved);
+    }
+}
+
+TEST_F(FileCommands, TestPlaysTheChangesNotYetSavedAndPutsTheScreenBack) {
+    open_show(std::string("click 100 240\nsnap jumped\nkey Esc\n"));
+    change_the_jump();
+    ui::open_window(5, 10, 12, 60, ui::Border::Double, 0x1F, 0x1E);
+    ui::window_write("the menus");
+    const auto before = ui::screen().cells;
+    designer::file_test();
+    Picture p = read_picture(folder.file("jumped.png"));
+    EXPECT_TRUE(shows_marker(p, 3)) << "the changed jump";
+    EXPECT_FALSE(shows_marker(p, 2));
+    EXPECT_TRUE(ui::screen().cells == before);
+    EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), original) << "nothing was saved";
+    EXPECT_TRUE(designer::state().modified);
+}
+
+TEST_F(FileCommands, AFailedSaveKeepsTheChangesMarkedAndTheOldFile) {
+    struct Case {
+        const char* name;
+        std::string folder; // where the presentation is, made unwritable
+        bool needs_a_user;  // root writes into read-only folders
+    };
+    const Case cases[] = {
+        {"a read-only folder", "locked", true},
+        {"a folder that is gone", "gone", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_a_user && geteuid() == 0) {
+            std::printf("needs a user other than root: %s\n", c.name);
+            continue;
+        }
+        fs::create_directories(folder.file(c.folder));
+        for (const char* f : {"SHOW.LVP", "S1.sld", "S2.sld", "S3.sld"})
+            fs::copy_file(folder.file(f), folder.file(c.folder + "/" + f),
+                          fs::copy_options::overwrite_existing);
+        platform::backends::install_headless_host(
+            "snap failed\nkey Enter\nkey Enter\nsnap quit\nkey Enter\nsnap failed_again\n"
+            "key Enter\n");
+        ASSERT_TRUE(ui::text_kit_init());
+        designer::reset_state();
+        designer::open_presentation(folder.file(c.folder + "/SHOW"));
+        change_the_jump();
+        if (c.folder == "locked") chmod(folder.file(c.folder).c_str(), 0555);
+        if (c.folder == "gone") fs::rename(folder.file(c.folder), folder.file("elsewhere"));
+
+        designer::file_save();
+        EXPECT_TRUE(lines_hold(rows("failed"), "Can't create file: "));
+        EXPECT_TRUE(designer::state().modified) << "the changes are not saved";
+        // Quit: Yes to quitting, then it asks to save, and the save fails again.
+        designer::quit_designer();
+        EXPECT_TRUE(lines_hold(rows("quit"), "Save Changes [Y/N]?"));
+        EXPECT_TRUE(lines_hold(rows("failed_again"), "Can't create file: "));
+        const std::string old_file =
+            c.folder == "gone" ? folder.file("elsewhere/SHOW.LVP") : folder.file("locked/SHOW.LVP");
+        EXPECT_EQ(read_bytes(old_file), original) << "the old file is untouched";
+        chmod(folder.file(c.folder).c_str(), 0755);
+        ui::text_kit_end();
+    }
+}
+
+TEST_F(FileCommands, AFolderThatCannotBeEnteredIsADosErrorOnOpen) {
+    if (geteuid() == 0) GTEST_SKIP() << "needs a user other than root, who enters any folder";
+    fs::create_directories(folder.file("locked"));
+    chmod(folder.file("locked").c_str(), 0);
+    // ..\, .\, SHOW.LVP, locked\: End is the folder.
+    platform::backends::install_headless_host("key End\nkey Enter\nsnap said\nkey Enter\n");
+    ASSERT_TRUE(ui::text_kit_init());
+    designer::reset_state();
+    designer::file_open();
+    chmod(folder.file("locked").c_str(), 0755);
+    EXPECT_TRUE(lines_hold(rows("said"), "Dos Error.  Check directory specification."));
+    EXPECT_EQ(designer::state().current_file, "<None>");
+    EXPECT_EQ(fs::current_path(), folder.path());
+}

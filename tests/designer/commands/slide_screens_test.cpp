@@ -1,0 +1,255 @@
+// The slide view and the positioning screen on the headless host: areas stored after the box
+// editor's moves and resizes, with the mouse and with the keyboard standing in for it; the help
+// overlay; the other controls drawn; the text screen back as it was; missing slide files.
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "core/presentation.h"
+#include "designer/commands/slide_screens.h"
+#include "platform/backends/headless_host.h"
+#include "platform/textui/cell_screen.h"
+#include "platform/textui/text_kit.h"
+#include "platform/textui/windows.h"
+#include "tests/support/picture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_snapshot.h"
+#include "tools/sld_writer.h"
+
+using namespace testing_support;
+namespace ui = platform::textui;
+
+namespace {
+
+constexpr uint32_t kLabelYellow = 0xFFFF55;
+
+// A slide of one controls' list, in memory as the designer holds it.
+class SlideScreens : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("LUMIVOX_SNAPSHOTS", folder.path().c_str(), 1);
+        tools::SldBytes s;
+        s.header(639, 479).colour(2).rectangle(100, 100, 539, 379).vector(0, 240, 639, 240);
+        s.end().write(folder.file("PLAIN.SLD"));
+        slide.number = 1;
+        slide.file_name = core::duplicate_text("PLAIN");
+    }
+    void TearDown() override {
+        for (core::Control* c = slide.controls; c;) {
+            core::Control* next = c->next;
+            core::free_control(c);
+            c = next;
+        }
+        delete[] slide.file_name;
+        ui::text_kit_end();
+        unsetenv("LUMIVOX_SNAPSHOTS");
+        unsetenv("LUMIVOX_MOUSE");
+    }
+
+    core::Control* add(core::ControlKind kind, int16_t number, int16_t x1, int16_t y1, int16_t x2,
+                       int16_t y2) {
+        auto* c = new core::Control;
+        c->kind = static_cast<int16_t>(kind);
+        c->number = number;
+        c->x1 = x1, c->y1 = y1, c->x2 = x2, c->y2 = y2;
+        c->target = 1;
+        c->delay = 5;
+        if (!slide.controls) {
+            slide.controls = c;
+        } else {
+            core::Control* last = slide.controls;
+            while (last->next)
+                last = last->next;
+            last->next = c;
+            c->prev = last;
+        }
+        return c;
+    }
+
+    // The text screen up with a window on it, then the script's input.
+    void start(const std::string& script) {
+        platform::backends::install_headless_host(script);
+        ASSERT_TRUE(ui::text_kit_init());
+        ui::clear_screen(0x1E);
+        ui::open_window(5, 10, 12, 60, ui::Border::Double, 0x1F, 0x1E);
+        ui::window_write("menus under the graphics");
+        before = ui::screen().cells;
+    }
+
+    void position(core::Control& c, const std::string& script) {
+        start(script);
+        designer::position_control_area(c, slide, folder.file("SHOW").c_str());
+    }
+
+    Picture picture(const std::string& name) { return read_picture(folder.file(name + ".png")); }
+
+    // Pixels of a colour in a rectangle of a picture.
+    static int count(const Picture& p, uint32_t rgb, int x1, int y1, int x2, int y2) {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                n += p.at(x, y) == rgb;
+        return n;
+    }
+
+    static int lit(const Picture& p, int x1, int y1, int x2, int y2) {
+        int n = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                n += p.lit(x, y);
+        return n;
+    }
+
+    TempFolder folder;
+    core::Slide slide;
+    std::array<ui::TextCell, ui::kColumns * ui::kRows> before{};
+};
+
+struct Area {
+    int16_t x1, y1, x2, y2;
+};
+
+} // namespace
+
+// On 640 x 480 the area 4500, 4500, 5500, 5500 is the box 287, 215 - 351, 263 (centre 319, 239).
+TEST_F(SlideScreens, TheBoxEditorStoresWhatTheUserDid) {
+    struct Case {
+        const char* name;
+        const char* mouse; // LUMIVOX_MOUSE
+        const char* script;
+        Area stored;
+        int16_t start_x2 = 5500;
+    };
+    const Case cases[] = {
+        {"Enter at once: both conversions truncate", "", "key Enter\n", {4491, 4488, 5492, 5490}},
+        {"the top-left handle dragged past the bottom-right corner: corners ordered",
+         "",
+         "press 287 215\nmove 400 300\nrelease 400 300\nkey Enter\n",
+         {5492, 5490, 6259, 6263}},
+        {"a press near a handle but not on it misses by one pixel",
+         "",
+         "press 283 211\nmove 400 300\nrelease 400 300\nkey Enter\n",
+         {4491, 4488, 5492, 5490}},
+        {"a press inside moves the box",
+         "",
+         "press 319 239\nmove 329 249\nrelease 329 249\nkey Enter\n",
+         {4647, 4697, 5649, 5699}},
+        // A quick drag comes in whole before the editor asks: the press is where it began.
+        {"a move that came in whole before the editor asked",
+         "",
+         "drag 319 239 329 249\nkey Enter\n",
+         {4647, 4697, 5649, 5699}},
+        {"a resize that came in whole before the editor asked",
+         "",
+         "drag 287 215 400 300\nkey Enter\n",
+         {5492, 5490, 6259, 6263}},
+        {"a press outside changes nothing",
+         "",
+         "press 20 20\nmove 200 200\nrelease 200 200\nkey Enter\n",
+         {4491, 4488, 5492, 5490}},
+        {"moved past the bottom-right edge: beyond 10000",
+         "",
+         "press 319 239\nmove 639 479\nrelease 639 479\nkey Enter\n",
+         {9499, 9498, 10500, 10501}},
+        {"moved past the top-left edge: below 0, truncated toward zero",
+         "",
+         "press 319 239\nmove 0 0\nrelease 0 0\nkey Enter\n",
+         {-500, -501, 500, 501}},
+        // x2 4550 is pixel 290: a press at 288 is within 3 pixels of both top corners.
+        {"two corners in reach: the later in the order, (x2, y1), is grabbed",
+         "",
+         "press 288 215\nmove 400 100\nrelease 400 100\nkey Enter\n",
+         {4491, 2087, 6259, 5490},
+         4550},
+        {"keys other than Enter and F1 do nothing with a driver",
+         "",
+         "key Left\nkey Ins\nkey Down\nkey Enter\n",
+         {4491, 4488, 5492, 5490}},
+        {"without a driver the cursor keys and Ins resize",
+         "none",
+         "key Home\nkey Home\ntext -\nkey Left\nkey Ins\nkey Down\nkey Down\nkey Ins\n"
+         "key Enter\n",
+         {4475, 4739, 5492, 5490}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("LUMIVOX_MOUSE", c.mouse, 1);
+        core::Control* placed =
+            add(core::ControlKind::JumpToSlide, 1, 4500, 4500, c.start_x2, 5500);
+        position(*placed, c.script);
+        EXPECT_EQ(placed->x1, c.stored.x1);
+        EXPECT_EQ(placed->y1, c.stored.y1);
+        EXPECT_EQ(placed->x2, c.stored.x2);
+        EXPECT_EQ(placed->y2, c.stored.y2);
+        EXPECT_TRUE(ui::screen().cells == before) << "the text screen comes back cell for cell";
+        TearDown();
+        slide.controls = nullptr;
+        SetUp();
+    }
+}
+
+TEST_F(SlideScreens, TheBoxAndItsHandlesAreDrawnAndF1HelpsWithoutTouchingThePicture) {
+    core::Control* placed = add(core::ControlKind::JumpToSlide, 1, 4500, 4500, 5500, 5500);
+    position(*placed, "snap box\nkey F1\nsnap help\nkey Space\nsnap after\nkey Enter\n");
+    Picture box = picture("box"), help = picture("help"), after = picture("after");
+    ASSERT_FALSE(box.empty());
+    ASSERT_FALSE(help.empty());
+    // The box in white along its top edge, a handle square around each corner.
+    EXPECT_GT(count(box, 0xFFFFFF, 292, 215, 346, 215), 50);
+    for (auto [x, y] : {std::pair{287, 215}, {287, 263}, {351, 215}, {351, 263}})
+        // Drawn in exclusive-or, the square's corners (each drawn twice) and its crossings
+        // with the box stay dark.
+        EXPECT_GE(count(box, 0xFFFFFF, x - 3, y - 3, x - 3, y + 3), 4) << x << "," << y;
+    // The help box over 144..494 and 119..309: black where the slide's line across row 239
+    // (drawn in colour 4) crossed it, fifteen lines of text and the last line below them.
+    const uint32_t red = ega_rgb(4);
+    EXPECT_GT(count(box, red, 145, 239, 493, 239), 300);
+    EXPECT_EQ(count(help, red, 145, 124, 493, 308), 0) << "the box is filled black";
+    EXPECT_EQ(count(help, red, 0, 239, 143, 239), 144) << "the slide beside the box stays";
+    EXPECT_GT(lit(help, 164, 133, 480, 270), 3000) << "fifteen lines of text";
+    EXPECT_GT(lit(help, 184, 282, 450, 289), 200) << "Hit any key to continue";
+    EXPECT_EQ(lit(help, 164, 272, 480, 280), 0) << "a gap before it";
+    EXPECT_EQ(after.rgb, box.rgb) << "the picture under the help comes back";
+}
+
+TEST_F(SlideScreens, OtherControlsAreOutlinedAndLabelledAndTimedOnesListed) {
+    core::Control* placed = add(core::ControlKind::JumpToSlide, 1, 1000, 1000, 3000, 3000);
+    add(core::ControlKind::ProgramExit, 2, 6000, 6000, 9000, 9000);
+    add(core::ControlKind::TimedJump, 3, 0, 0, 0, 0);
+    add(core::ControlKind::TimedOverlay, 4, 0, 0, 0, 0);
+    position(*placed, "snap drawn\nkey Enter\n");
+    Picture p = picture("drawn");
+    ASSERT_FALSE(p.empty());
+    // Control 2 at 383, 287 - 575, 431: its outline and its label in yellow.
+    EXPECT_GT(count(p, kLabelYellow, 383, 287, 575, 287), 150);
+    EXPECT_GT(count(p, kLabelYellow, 390, 289, 570, 297), 20) << "the label";
+    // The two timed controls as text lines at y 4 and 16, nothing at 28.
+    EXPECT_GT(count(p, kLabelYellow, 4, 4, 300, 11), 20);
+    EXPECT_GT(count(p, kLabelYellow, 4, 16, 300, 23), 20);
+    EXPECT_EQ(count(p, kLabelYellow, 4, 28, 300, 35), 0);
+    // The control being placed (63, 47 - 191, 143) has no yellow label or outline.
+    EXPECT_EQ(count(p, kLabelYellow, 63, 47, 191, 143), 0);
+
+    start("snap viewed\nkey Space\n");
+    designer::view_slide(slide, folder.file("SHOW").c_str());
+    Picture v = picture("viewed");
+    // Enter stored control 1 as 985, 981, 2989, 2985 (each value truncated): 62, 46 - 190, 142.
+    EXPECT_GT(count(v, kLabelYellow, 62, 46, 190, 46), 100) << "the view outlines every control";
+    EXPECT_GT(count(v, kLabelYellow, 383, 287, 575, 287), 150);
+    EXPECT_TRUE(ui::screen().cells == before);
+}
+
+TEST_F(SlideScreens, AMissingSlideFileIsNamedAndNothingChanges) {
+    delete[] slide.file_name;
+    slide.file_name = core::duplicate_text("GONE");
+    core::Control* placed = add(core::ControlKind::JumpToSlide, 1, 4500, 4500, 5500, 5500);
+    position(*placed, "snap said\nkey Enter\n");
+    EXPECT_TRUE(lines_hold(file_lines(folder.file("said.txt")), "Can't fine slide file: "));
+    EXPECT_EQ(placed->x1, 4500);
+    EXPECT_EQ(placed->y2, 5500);
+    EXPECT_TRUE(ui::screen().cells == before);
+
+    start("snap said\nkey Enter\n");
+    designer::view_slide(slide, folder.file("SHOW").c_str());
+    EXPECT_TRUE(lines_hold(file_lines(folder.file("said.txt")), "Can't find slide file: "));
+    EXPECT_TRUE(ui::screen().cells == before);
+}

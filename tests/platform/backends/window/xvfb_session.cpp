@@ -1,0 +1,67 @@
+// Xvfb started on a free display number for the length of one test.
+#include "tests/platform/backends/window/xvfb_session.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/support/program_runner.h"
+
+namespace testing_support {
+
+XvfbSession::XvfbSession() {
+    for (int n = 90 + getpid() % 50; n < 190; ++n) {
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        struct stat st;
+        if (stat(lock.c_str(), &st) == 0) continue;
+        m_display = ":" + std::to_string(n);
+        pid_t pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", m_display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", nullptr);
+            _exit(127);
+        }
+        m_pid = pid;
+        for (int i = 0; i < 100; ++i) {
+            if (shell("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n") return;
+            int status;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+}
+
+XvfbSession::~XvfbSession() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+std::string XvfbSession::shell(const std::string& command) const {
+    return command_output("DISPLAY=" + m_display + " " + command);
+}
+
+Picture XvfbSession::screenshot(const std::string& png_path) const {
+    shell("import -window root '" + png_path + "' 2>/dev/null");
+    return read_picture(png_path);
+}
+
+size_t count_colour(const Picture& p, uint32_t rgb) {
+    size_t n = 0;
+    for (uint32_t px : p.rgb)
+        n += px == rgb;
+    return n;
+}
+
+} // namespace testing_support

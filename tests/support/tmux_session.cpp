@@ -1,0 +1,140 @@
+// tmux driven through its command line.
+#include "tests/support/tmux_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/support/program_runner.h"
+
+namespace testing_support {
+
+namespace {
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string hex(const std::string& bytes) {
+    std::string out;
+    char b[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(b, sizeof b, "%02x ", c);
+        out += b;
+    }
+    return out;
+}
+
+} // namespace
+
+TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
+    : m_socket("lumivox-test-" + std::to_string(getpid()) + "-" +
+               std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFF)) {
+    tmux("kill-server");
+    // The pane keeps its last screen when the program ends, from the start: a program that
+    // fails at once still shows why.
+    std::string r = tmux("start-server \\; set-option -g remain-on-exit on \\; new-session -d -x " +
+                         std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+                         quote(command) + " && echo started");
+    m_ok = r.find("started") != std::string::npos;
+}
+
+TmuxSession::~TmuxSession() {
+    tmux("kill-server");
+}
+
+std::string TmuxSession::tmux(const std::string& args) const {
+    // tmux runs a pane's command with $SHELL, or else the user's login shell, which for a
+    // system account such as nobody is nologin: the pane would die at once. The panes get a
+    // UTF-8 locale, as a person's terminal has, whatever the environment of the tests.
+    return command_output("env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 SHELL=/bin/sh tmux -L " +
+                          m_socket + " -f /dev/null " + args + " 2>/dev/null");
+}
+
+std::vector<std::string> TmuxSession::capture() const {
+    std::vector<std::string> rows;
+    std::istringstream in(tmux("capture-pane -p"));
+    std::string line;
+    while (std::getline(in, line))
+        rows.push_back(line);
+    return rows;
+}
+
+bool TmuxSession::wait_for(const std::function<bool(const std::vector<std::string>&)>& test) const {
+    for (int i = 0; i < 200; ++i) {
+        if (test(capture())) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // What the screen held instead, for the failure's reader.
+    std::fprintf(stderr, "tmux: the awaited screen did not come; the pane shows:\n");
+    for (const std::string& row : capture())
+        if (!row.empty()) std::fprintf(stderr, "| %s\n", row.c_str());
+    return false;
+}
+
+bool TmuxSession::wait_for_text(const std::string& text) const {
+    return wait_for([&](const std::vector<std::string>& rows) {
+        for (const std::string& r : rows)
+            if (r.find(text) != std::string::npos) return true;
+        return false;
+    });
+}
+
+void TmuxSession::send_bytes(const std::string& bytes) const {
+    tmux("send-keys -H " + hex(bytes));
+}
+
+void TmuxSession::send_keys(const std::string& keys) const {
+    tmux("send-keys " + keys);
+}
+
+void TmuxSession::click(int column, int row) const {
+    std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    send_bytes("\x1b[<0;" + at + "M" + "\x1b[<0;" + at + "m");
+}
+
+void TmuxSession::drag(int from_column, int from_row, int to_column, int to_row) const {
+    auto at = [](int column, int row) {
+        return std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    };
+    const int mid_column = (from_column + to_column) / 2, mid_row = (from_row + to_row) / 2;
+    // In one write, as a quick hand or a busy machine delivers it: the program gets the whole
+    // drag before it asks for the press.
+    send_bytes("\x1b[<0;" + at(from_column, from_row) + "M" + "\x1b[<32;" +
+               at(mid_column, mid_row) + "M" + "\x1b[<32;" + at(to_column, to_row) + "M" +
+               "\x1b[<0;" + at(to_column, to_row) + "m");
+}
+
+bool TmuxSession::find(const std::string& text, int& column, int& row) const {
+    std::vector<std::string> rows = capture();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        size_t at = rows[r].find(text);
+        if (at == std::string::npos) continue;
+        column = static_cast<int>(characters(rows[r].substr(0, at)).size());
+        row = static_cast<int>(r);
+        return true;
+    }
+    return false;
+}
+
+std::string TmuxSession::query(const std::string& format) const {
+    return tmux("display-message -p " + quote(format));
+}
+
+std::vector<std::string> characters(const std::string& row) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < row.size();) {
+        unsigned char c = static_cast<unsigned char>(row[i]);
+        size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        out.push_back(row.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+} // namespace testing_support
