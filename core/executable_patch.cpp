@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/file_utils.h"
+#include "core/file_copies.h"
+#include "core/replacing_file.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
-#include "platform/dos/temporary_files.h"
 
 namespace core {
 
@@ -55,23 +55,14 @@ int16_t patch_through_copy(const std::string& path, const char* marker, int16_t 
                            const void* data, uint16_t length, int32_t position) {
     std::optional<unsigned> mode = platform::dos::file_mode(path);
     if (!mode) return kCannotOpen;
-    std::string copy = create_temporary_beside(path);
-    if (copy.empty()) return kCannotOpen;
-    if (!copy_file(path, copy)) {
-        std::remove(copy.c_str());
-        platform::dos::keep(copy);
-        return kCannotOpen;
-    }
-    FILE* f = std::fopen(copy.c_str(), "r+b");
+    ReplacingFile copy(path);
+    copy.set_mode(*mode);
+    if (!copy.ready() || !copy_file(path, copy.temporary())) return kCannotOpen;
+    FILE* f = std::fopen(copy.temporary().c_str(), "r+b");
     int16_t result =
         f ? patch_stream(f, marker, displacement, data, length, position) : kCannotOpen;
     if (f && std::fclose(f) != 0 && result == kWritten) result = kCannotOpen;
-    if (result == kWritten && (!platform::dos::set_mode(copy, *mode) || !replace_file(copy, path)))
-        result = kCannotOpen;
-    if (result != kWritten) {
-        std::remove(copy.c_str());
-        platform::dos::keep(copy);
-    }
+    if (result == kWritten && !copy.commit()) result = kCannotOpen;
     return result;
 }
 

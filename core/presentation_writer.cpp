@@ -6,12 +6,10 @@
 
 #include "core/binary_io.h"
 #include "core/error_report.h"
-#include "core/file_utils.h"
 #include "core/lvp_format.h"
 #include "core/presentation.h"
+#include "core/replacing_file.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/dos/host_files.h"
-#include "platform/dos/temporary_files.h"
 
 namespace core {
 
@@ -67,24 +65,14 @@ bool report(const char* what, const std::string& path) {
 // A plain save goes to a temporary file beside the target, renamed over it only when every
 // byte is written and on the disk, so a failed save leaves the old file as it was.
 bool write_plain_file(Presentation& p, const std::string& path) {
-    const Replacement replacement = plan_replacement(path);
-    if (!replacement.allowed) return report("Can't create file: ", path);
-    std::string temporary = create_temporary_beside(path);
-    FILE* f = temporary.empty() ? nullptr : std::fopen(temporary.c_str(), "r+b");
-    if (!f) {
-        if (!temporary.empty()) std::remove(temporary.c_str());
-        return report("Can't create file: ", path);
-    }
-    platform::dos::set_mode(f, replacement.mode);
+    ReplacingFile replacing(path);
+    FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "r+b") : nullptr;
+    if (!f) return report("Can't create file: ", path);
     BinaryWriter out(f);
     write_records(out, p, false);
-    bool ok = out.ok() && platform::dos::flush_to_disk(f);
+    bool ok = out.ok();
     if (std::fclose(f) != 0) ok = false;
-    if (!ok || !replace_file(temporary, replacement.target)) {
-        std::remove(temporary.c_str());
-        platform::dos::keep(temporary);
-        return report("Can't write file: ", path);
-    }
+    if (!ok || !replacing.commit()) return report("Can't write file: ", path);
     return true;
 }
 

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "core/binary_io.h"
-#include "core/file_utils.h"
+#include "core/file_copies.h"
 #include "core/lvp_records.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
+#include "core/replacing_file.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 

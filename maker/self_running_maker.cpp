@@ -10,51 +10,24 @@
 #include "core/binary_io.h"
 #include "core/console.h"
 #include "core/executable_patch.h"
-#include "core/file_utils.h"
+#include "core/file_copies.h"
 #include "core/launch_record.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
 #include "core/presentation_reader.h"
 #include "core/presentation_writer.h"
+#include "core/replacing_file.h"
 #include "core/slide_records.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/own_executable.h"
-#include "platform/dos/temporary_files.h"
 
 namespace maker {
 
 namespace {
 
 constexpr const char* kPlayerName = "lumishow";
-
-// The output is built under a temporary name and only renamed into place when complete, so a
-// run that fails leaves no half-made program behind.
-class Output {
-  public:
-    explicit Output(const std::string& path)
-        : m_path(path), m_temporary(core::create_temporary_beside(path)) {}
-    ~Output() {
-        core::close_presentation_file();
-        if (!m_done && !m_temporary.empty()) {
-            std::remove(m_temporary.c_str());
-            platform::dos::keep(m_temporary);
-        }
-    }
-    const std::string& temporary() const { return m_temporary; }
-    bool finish(unsigned mode) {
-        if (!platform::dos::set_mode(m_temporary, mode) || !core::replace_file(m_temporary, m_path))
-            return false;
-        m_done = true;
-        return true;
-    }
-
-  private:
-    std::string m_path;
-    std::string m_temporary;
-    bool m_done = false;
-};
 
 std::string program_name(const std::string& name) {
     std::string upper = core::upper_case(core::name_ext_of(name));
@@ -106,9 +79,12 @@ int maker_main(int argc, char** argv) {
     std::printf("\nWorking...");
 
     const std::string player = core::dir_of(platform::dos::own_executable_path()) + kPlayerName;
-    Output out(output);
+    // The output is built under a temporary name and only put in place when complete, so a
+    // run that fails leaves no half-made program behind; it takes the player's bits.
+    core::ReplacingFile out(output);
     const std::optional<unsigned> player_mode = platform::dos::file_mode(player);
-    if (!player_mode || !core::copy_file(player, out.temporary()))
+    if (player_mode) out.set_mode(*player_mode);
+    if (!player_mode || !out.ready() || !core::copy_file(player, out.temporary()))
         return fail("\nCan't clone LUMISHOW.EXE");
     const std::optional<int64_t> copy_size = platform::dos::file_size(out.temporary());
     if (!copy_size) return fail("\nCan't clone LUMISHOW.EXE");
@@ -141,7 +117,7 @@ int maker_main(int argc, char** argv) {
     }
     FILE* f = core::presentation.file;
     core::presentation.file = nullptr;
-    if (std::fclose(f) != 0 || !out.finish(*player_mode)) {
+    if (std::fclose(f) != 0 || !out.commit()) {
         std::printf("\nCan't write file: %s\n", output.c_str());
         return 1;
     }

@@ -12,6 +12,7 @@
 
 #include "core/binary_io.h"
 #include "core/program_options.h"
+#include "core/replacing_file.h"
 #include "designer/help/help_file.h"
 #include "designer/help/help_format.h"
 
@@ -127,8 +128,8 @@ int main(int argc, char** argv) {
         for (const std::string& l : c.lines)
             offset += static_cast<int64_t>(l.size()) + 2;
     }
-    const std::string temporary = std::string(argv[2]) + ".new";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
+    core::ReplacingFile replacing(argv[2], core::Naming::Host);
+    FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
     if (!f) {
         std::fprintf(stderr, "lumihelp: cannot write %s\n", argv[2]);
         return 1;
@@ -152,9 +153,9 @@ int main(int argc, char** argv) {
             out.bytes("\r\n", 2);
         }
     out.flush();
-    bool ok = out.ok() && std::fclose(f) == 0 && std::rename(temporary.c_str(), argv[2]) == 0;
-    if (!ok) {
-        std::remove(temporary.c_str());
+    bool ok = out.ok();
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok || !replacing.commit()) {
         std::fprintf(stderr, "lumihelp: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/replacing_file.h"
 #include "core/sld_format.h"
 
 namespace tools {
@@ -192,10 +193,12 @@ SldBytes& SldBytes::text(int x, int y, int height, const std::string& s) {
 }
 
 bool SldBytes::write(const std::string& path) const {
-    FILE* f = std::fopen(path.c_str(), "wb");
+    core::ReplacingFile replacing(path, core::Naming::Host);
+    FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
     if (!f) return false;
     bool ok = std::fwrite(m_bytes.data(), 1, m_bytes.size(), f) == m_bytes.size();
-    return std::fclose(f) == 0 && ok;
+    if (std::fclose(f) != 0) ok = false;
+    return ok && replacing.commit();
 }
 
 } // namespace tools

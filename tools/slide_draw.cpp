@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/program_options.h"
+#include "core/replacing_file.h"
 #include "platform/backends/headless_host.h"
 #include "platform/graphics/bgi.h"
 #include "platform/graphics/png_writer.h"
@@ -32,9 +33,15 @@ int main(int argc, char** argv) {
     }
     show::draw_slide(f, -1);
     std::fclose(f);
-    if (argc == 3 && !platform::graphics::write_png(platform::graphics::framebuffer(), argv[2])) {
-        std::fprintf(stderr, "sldraw: cannot write %s\n", argv[2]);
-        return 1;
+    if (argc == 3) {
+        core::ReplacingFile picture(argv[2], core::Naming::Host);
+        if (!picture.ready() ||
+            !platform::graphics::write_png(platform::graphics::framebuffer(),
+                                           picture.temporary()) ||
+            !picture.commit()) {
+            std::fprintf(stderr, "sldraw: cannot write %s\n", argv[2]);
+            return 1;
+        }
     }
     return 0;
 }

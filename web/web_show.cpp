@@ -6,15 +6,14 @@
 
 #include "core/console.h"
 #include "core/control_description.h"
-#include "core/file_utils.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
 #include "core/presentation_reader.h"
 #include "core/program_options.h"
+#include "core/replacing_file.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
-#include "platform/dos/temporary_files.h"
 
 namespace web {
 
@@ -158,17 +157,11 @@ int web_main(int argc, char** argv) {
     core::free_presentation();
     if (page.empty()) return 1;
 
-    core::Replacement plan = core::plan_replacement(out);
-    std::string temporary = plan.allowed ? core::create_temporary_beside(out) : "";
-    FILE* f = temporary.empty() ? nullptr : std::fopen(temporary.c_str(), "wb");
-    bool written = f && platform::dos::set_mode(f, plan.mode) &&
-                   std::fwrite(page.data(), 1, page.size(), f) == page.size();
+    core::ReplacingFile replacing(out);
+    FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
+    bool written = f && std::fwrite(page.data(), 1, page.size(), f) == page.size();
     if (f && std::fclose(f) != 0) written = false;
-    if (!written || !core::replace_file(temporary, plan.target)) {
-        if (!temporary.empty()) {
-            std::remove(temporary.c_str());
-            platform::dos::keep(temporary);
-        }
+    if (!written || !replacing.commit()) {
         std::printf("Can't create file: %s\n", out.c_str());
         return 1;
     }

@@ -77,6 +77,37 @@ bool flush_to_disk(std::FILE* f) {
     return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
 }
 
+namespace {
+
+bool flush_opened(const std::string& path, int flags) {
+    int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return ok;
+}
+
+} // namespace
+
+bool flush_file_to_disk(const std::string& path) {
+    return flush_opened(path, O_RDONLY);
+}
+
+bool flush_folder_to_disk(const std::string& folder) {
+    return flush_opened(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+}
+
+Rename rename_path(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return Rename::Done;
+    return errno == EXDEV ? Rename::AcrossFileSystems : Rename::Failed;
+}
+
+std::string last_failure() {
+    return std::strerror(errno);
+}
+
 bool create_exclusive(const std::string& path, unsigned mode) {
     int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
                   static_cast<mode_t>(mode));

@@ -37,6 +37,17 @@ unsigned new_file_mode();
 
 // Writes the stream's buffer and has the kernel put the file on the disk; false on failure.
 bool flush_to_disk(std::FILE* f);
+// Has the kernel put a closed file's data, or a folder's list of names, on the disk.
+bool flush_file_to_disk(const std::string& path);
+bool flush_folder_to_disk(const std::string& folder);
+
+// Gives a file a new name in one step, over whatever had that name; AcrossFileSystems when the
+// two names lie on different file systems and nothing changed.
+enum class Rename { Done, AcrossFileSystems, Failed };
+Rename rename_path(const std::string& from, const std::string& to);
+
+// The reason the host gave for the last failed call, in words ("No space left on device").
+std::string last_failure();
 
 // Creates a new, empty file with the bits, exclusively: never through a link and never over
 // anything that exists. False when the name is taken or the folder refuses.

@@ -3,8 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/file_utils.h"
+#include "core/file_copies.h"
 #include "core/path_utils.h"
+#include "core/replacing_file.h"
 #include "platform/dos/dos_paths.h"
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/temp_folder.h"

@@ -1,0 +1,149 @@
+// Replacing a file: a temporary beside it, created exclusively and removed on every way out,
+// put on the disk and renamed into place, and the folder put on the disk after it.
+#include "core/replacing_file.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "core/file_copies.h"
+#include "core/path_utils.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/temporary_files.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kTemporaryPrefix = ".lumivox-";
+constexpr const char* kTemporarySuffix = ".tmp";
+
+// The process number in a temporary file's name, or 0 for any other name.
+long temporary_owner(const std::string& name) {
+    const std::string prefix = kTemporaryPrefix, suffix = kTemporarySuffix;
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos || dash == prefix.size()) return 0;
+    long pid = 0;
+    for (size_t i = prefix.size(); i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 1'000'000'000) return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+// A run killed outright cannot remove its temporary files: the next one in the folder does.
+void remove_stale_temporaries(const std::string& folder) {
+    for (const std::string& name : platform::dos::folder_entries(folder)) {
+        long owner = temporary_owner(name);
+        if (owner > 0 && owner != platform::dos::process_id() &&
+            !platform::dos::process_alive(owner))
+            std::remove((folder + name).c_str());
+    }
+}
+
+// A new, empty file in the folder, exclusively created under a name of this process's.
+std::string create_temporary_in(const std::string& folder) {
+    remove_stale_temporaries(folder);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string candidate = folder + kTemporaryPrefix +
+                                std::to_string(platform::dos::process_id()) + "-" +
+                                std::to_string(counter++) + kTemporarySuffix;
+        // Looked after before it exists, so that no signal can leave it behind; a name with this
+        // process's number is never another running program's.
+        platform::dos::remove_on_exit(candidate);
+        if (platform::dos::create_exclusive(candidate, 0600)) return candidate;
+        platform::dos::keep(candidate);
+        if (platform::dos::name_taken(candidate)) continue;
+        return {};
+    }
+    return {};
+}
+
+// Puts the complete file `from` in place of `to`, both host paths, `to` no link.
+bool put_in_place(const std::string& from, const std::string& to) {
+    // The data reaches the disk before the name does: a crash after the rename must not find
+    // an empty or partial file under the real name.
+    if (!platform::dos::flush_file_to_disk(from)) return false;
+    switch (platform::dos::rename_path(from, to)) {
+    case platform::dos::Rename::Done:
+        platform::dos::keep(from);
+        // The rename lives in the folder; without this a crash may bring the old file back.
+        return platform::dos::flush_folder_to_disk(dir_of(to));
+    case platform::dos::Rename::Failed:
+        return false;
+    case platform::dos::Rename::AcrossFileSystems:
+        break;
+    }
+    std::string beside = create_temporary_in(dir_of(to));
+    if (beside.empty() || !copy_file(from, beside) || !put_in_place(beside, to)) {
+        if (!beside.empty()) {
+            std::remove(beside.c_str());
+            platform::dos::keep(beside);
+        }
+        return false;
+    }
+    std::remove(from.c_str());
+    platform::dos::keep(from);
+    return true;
+}
+
+} // namespace
+
+std::string replacement_target(const std::string& path, Naming naming) {
+    std::string host = naming == Naming::Dos ? platform::dos::host_path(path) : path;
+    if (!platform::dos::is_link(host)) return host;
+    std::string target = platform::dos::resolve_links(host);
+    return target.empty() ? host : target;
+}
+
+Replacement plan_replacement(const std::string& path, Naming naming) {
+    Replacement r;
+    r.target = replacement_target(path, naming);
+    const std::optional<unsigned> old_mode = platform::dos::file_mode(r.target);
+    r.mode = old_mode.value_or(platform::dos::new_file_mode());
+    r.allowed = !old_mode || platform::dos::may_write(r.target);
+    return r;
+}
+
+std::string create_temporary_beside(const std::string& path) {
+    return create_temporary_in(dir_of(replacement_target(path)));
+}
+
+bool replace_file(const std::string& complete, const std::string& destination) {
+    return put_in_place(platform::dos::host_path(complete), replacement_target(destination));
+}
+
+ReplacingFile::ReplacingFile(const std::string& path, Naming naming)
+    : m_plan(plan_replacement(path, naming)) {
+    if (m_plan.allowed) m_temporary = create_temporary_in(dir_of(m_plan.target));
+    if (m_temporary.empty()) m_failure = platform::dos::last_failure();
+}
+
+ReplacingFile::~ReplacingFile() {
+    abandon();
+}
+
+bool ReplacingFile::commit() {
+    if (!ready() || m_done) return false;
+    if (platform::dos::set_mode(m_temporary, m_plan.mode) &&
+        put_in_place(m_temporary, m_plan.target)) {
+        m_done = true;
+        return true;
+    }
+    m_failure = platform::dos::last_failure();
+    abandon();
+    return false;
+}
+
+void ReplacingFile::abandon() {
+    if (m_done || m_temporary.empty()) return;
+    std::remove(m_temporary.c_str());
+    platform::dos::keep(m_temporary);
+    m_temporary.clear();
+}
+
+} // namespace core
