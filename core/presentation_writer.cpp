@@ -1,6 +1,8 @@
 // The presentation writer: header, records in list order, end marks; errors noticed and reported.
 #include "core/presentation_writer.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -77,6 +79,21 @@ bool write_plain_file(Presentation& p, const std::string& path) {
 }
 
 } // namespace
+
+std::vector<uint8_t> presentation_bytes(const Presentation& p, bool compiled) {
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&data, &size);
+    if (!f) return {};
+    BinaryWriter out(f);
+    write_records(out, p, compiled);
+    bool ok = out.ok();
+    if (std::fclose(f) != 0) ok = false;
+    std::vector<uint8_t> bytes;
+    if (ok) bytes.assign(data, data + size);
+    std::free(data);
+    return bytes;
+}
 
 bool write_presentation(const char* name, bool compiled, bool append) {
     std::string shown = name ? name : "";

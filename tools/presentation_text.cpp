@@ -1,76 +1,74 @@
 // lvptext: writes a presentation file from a text form, one record a line (# starts a comment
-// line), for examples and for authors without the designer.
+// line), for examples and for authors without the designer; with -d prints a presentation file
+// as that text form, which writes the same file back.
 //
 //   first N                          the first slide
-//   slide N NAME                     a slide and its slide file name (without .SLD)
+//   slide N [data=OFFSET] NAME       a slide and its slide file name (without .SLD)
 //   jump N X1 Y1 X2 Y2 TARGET        also: overlay
-//   timed-jump N TARGET DELAY        also: timed-overlay (delay in clock ticks)
+//   timed-jump N TARGET DELAY        also: timed-overlay (delay in clock ticks); the rectangle
+//                                    no program uses may follow
 //   command N X1 Y1 X2 Y2 TEXT...    also: command-pause
 //   shell | exit | previous N X1 Y1 X2 Y2
-#include <climits>
+//   prefix HH HH ... / trailer HH HH ...   bytes before the start tag and after the end mark,
+//                                    when a file holds other ones than the writer's
+// A name or command may be quoted ("..." with \", \\ and \xHH) to keep blanks at its ends.
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "core/presentation.h"
-#include "core/presentation_writer.h"
+#include "core/presentation_names.h"
 #include "core/program_options.h"
+#include "core/replacing_file.h"
+#include "platform/dos/dos_paths.h"
+#include "tools/presentation_text_form.h"
 
 namespace {
 
-struct KindWord {
-    const char* word;
-    core::ControlKind kind;
-};
-
-constexpr KindWord kKinds[] = {
-    {"jump", core::ControlKind::JumpToSlide},
-    {"overlay", core::ControlKind::OverlaySlide},
-    {"timed-jump", core::ControlKind::TimedJump},
-    {"timed-overlay", core::ControlKind::TimedOverlay},
-    {"command", core::ControlKind::ExternalCommand},
-    {"command-pause", core::ControlKind::ExternalCommandPause},
-    {"shell", core::ControlKind::DosShell},
-    {"exit", core::ControlKind::ProgramExit},
-    {"previous", core::ControlKind::JumpToPrevious},
-};
-
-bool read_word16(std::istringstream& in, int16_t& out) {
-    long v;
-    if (!(in >> v) || v < SHRT_MIN || v > SHRT_MAX) return false;
-    out = static_cast<int16_t>(v);
-    return true;
-}
-
-bool parse_control(std::istringstream& in, core::ControlKind kind, core::Control& c) {
-    c.kind = static_cast<int16_t>(kind);
-    if (!read_word16(in, c.number)) return false;
-    if (kind == core::ControlKind::TimedJump || kind == core::ControlKind::TimedOverlay) {
-        long delay;
-        if (!read_word16(in, c.target) || !(in >> delay) || delay < 0 || delay > INT32_MAX)
-            return false;
-        c.delay = static_cast<int32_t>(delay);
-        return true;
-    }
-    if (!read_word16(in, c.x1) || !read_word16(in, c.y1) || !read_word16(in, c.x2) ||
-        !read_word16(in, c.y2))
-        return false;
-    if (kind == core::ControlKind::JumpToSlide || kind == core::ControlKind::OverlaySlide)
-        return read_word16(in, c.target);
-    if (kind == core::ControlKind::ExternalCommand ||
-        kind == core::ControlKind::ExternalCommandPause) {
-        std::string text;
-        std::getline(in >> std::ws, text);
-        if (text.empty() || text.size() > 119) return false;
-        c.command = core::duplicate_text(text.c_str());
-    }
-    return true;
-}
-
-int fail(const char* file, int line, const char* what) {
-    std::fprintf(stderr, "lvptext: %s:%d: %s\n", file, line, what);
+int fail(const std::string& file, int line, const std::string& what) {
+    std::fprintf(stderr, "lvptext: %s:%d: %s\n", file.c_str(), line, what.c_str());
     return 1;
+}
+
+// Prints NAME.LVP as the text form.
+int print_text(const std::string& name) {
+    std::string path = core::presentation_to_read(name);
+    FILE* f = platform::dos::open_file(path, "rb");
+    if (!f) return fail(path, 0, "cannot be read");
+    std::vector<uint8_t> bytes;
+    char block[4096];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+        bytes.insert(bytes.end(), block, block + n);
+    bool bad = std::ferror(f);
+    std::fclose(f);
+    if (bad) return fail(path, 0, "cannot be read");
+    std::string error;
+    bool compiled = false;
+    if (!tools::print_presentation_text(bytes, std::cout, error, compiled))
+        return fail(path, 0, error);
+    if (compiled)
+        std::fprintf(stderr, "lvptext: %s is compiled: printed as its plain form\n", path.c_str());
+    std::cout.flush();
+    return std::cout ? 0 : fail(path, 0, "the text cannot be written");
+}
+
+bool write_file(const std::vector<uint8_t>& bytes, const std::string& path) {
+    core::ReplacingFile replacing(path);
+    FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
+    if (!f) {
+        std::printf("Can't create file: %s\n", path.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok || !replacing.commit()) {
+        std::printf("Can't write file: %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -78,49 +76,26 @@ int fail(const char* file, int line, const char* what) {
 int main(int argc, char** argv) {
     if (core::answer_help_or_version(
             argc, argv,
-            {"lvptext", "TEXTFILE NAME",
-             "Writes the presentation NAME.LVP that a text file describes, a record a line."}))
+            {"lvptext", "TEXTFILE NAME | -d NAME",
+             "Writes the presentation NAME.LVP that a text file describes, a record a line.\n"
+             "With -d prints NAME.LVP as that text, which writes the same file back."}))
         return 0;
+    if (argc == 3 && std::string(argv[1]) == "-d") return print_text(argv[2]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: lvptext TEXTFILE NAME   (writes NAME.LVP)\n");
+        std::fprintf(stderr,
+                     "usage: lvptext TEXTFILE NAME   (writes NAME.LVP)\n       lvptext -d NAME\n");
         return 1;
     }
     std::ifstream text(argv[1]);
     if (!text) return fail(argv[1], 0, "cannot be read");
-    core::ListBuilder lists(core::presentation);
-    std::string line;
+    tools::PresentationTextParser parser(core::presentation);
+    std::string line, error;
     int number = 0;
     while (std::getline(text, line)) {
         ++number;
-        std::istringstream in(line);
-        std::string word;
-        // A line whose first word starts with # is a comment; commands may hold # themselves.
-        if (!(in >> word) || word[0] == '#') continue;
-        if (word == "first") {
-            if (!read_word16(in, core::presentation.first_slide))
-                return fail(argv[1], number, "bad first slide");
-            continue;
-        }
-        if (word == "slide") {
-            auto* slide = new core::Slide;
-            std::string name;
-            if (!read_word16(in, slide->number) || !(in >> name) || name.size() > 119) {
-                delete slide;
-                return fail(argv[1], number, "expected: slide NUMBER NAME");
-            }
-            slide->file_name = core::duplicate_text(name.c_str());
-            lists.add_slide(slide);
-            continue;
-        }
-        const KindWord* kind = nullptr;
-        for (const KindWord& k : kKinds)
-            if (word == k.word) kind = &k;
-        if (!kind) return fail(argv[1], number, "unknown record");
-        auto* control = new core::Control;
-        if (!parse_control(in, kind->kind, *control) || !lists.add_control(control)) {
-            core::free_control(control);
-            return fail(argv[1], number, "bad control (or no slide before it)");
-        }
+        if (!parser.line(line, error)) return fail(argv[1], number, error);
     }
-    return core::write_presentation(argv[2], false, false) ? 0 : 1;
+    std::vector<uint8_t> bytes = parser.bytes();
+    if (bytes.empty()) return fail(argv[1], number, "out of memory");
+    return write_file(bytes, std::string(argv[2]) + ".LVP") ? 0 : 1;
 }

@@ -99,26 +99,42 @@ SldBytes& SldBytes::head(uint8_t low, uint8_t high) {
 }
 
 SldBytes& SldBytes::header(int16_t high_x, int16_t high_y, int level, bool big_endian) {
+    SldHeader h;
+    h.high_x = high_x;
+    h.high_y = high_y;
+    h.level = level;
+    h.big_endian = big_endian;
+    return header(h);
+}
+
+SldBytes& SldBytes::header(const SldHeader& h) {
     const char* id = core::sld::kSignature;
     m_bytes.insert(m_bytes.end(), id, id + core::sld::kSignatureLength);
-    raw({core::sld::kTypeIndicator, static_cast<uint8_t>(level)});
-    m_big_endian = big_endian && level != core::sld::kOldLevel;
-    word(high_x).word(high_y);
-    if (level == core::sld::kOldLevel) {
+    raw({core::sld::kTypeIndicator, static_cast<uint8_t>(h.level)});
+    m_big_endian = h.big_endian && h.level != core::sld::kOldLevel;
+    word(h.high_x).word(h.high_y);
+    if (h.level == core::sld::kOldLevel) {
         // Aspect ratio as a double, the hardware-fill flag and a filler byte.
-        double ratio = high_y ? static_cast<double>(high_x) / high_y : 1.0;
+        double ratio = h.ratio_set ? h.old_ratio
+                       : h.high_y  ? static_cast<double>(h.high_x) / h.high_y
+                                   : 1.0;
         uint8_t b[8];
         std::memcpy(b, &ratio, 8);
         m_bytes.insert(m_bytes.end(), b, b + 8);
-        return raw({0, 0, 0});
+        return raw({static_cast<uint8_t>(h.fill_flag & 0xFF),
+                    static_cast<uint8_t>(h.fill_flag >> 8), h.filler});
     }
-    int32_t ratio = high_y ? static_cast<int32_t>(10000000.0 * high_x / high_y) : 10000000;
+    int32_t ratio = h.ratio_set ? h.ratio
+                    : h.high_y  ? static_cast<int32_t>(10000000.0 * h.high_x / h.high_y)
+                                : 10000000;
     if (m_big_endian) {
         word(static_cast<int16_t>(ratio >> 16)).word(static_cast<int16_t>(ratio & 0xFFFF));
     } else {
         word(static_cast<int16_t>(ratio & 0xFFFF)).word(static_cast<int16_t>(ratio >> 16));
     }
-    return word(0).word(static_cast<int16_t>(core::sld::kByteOrderTest));
+    word(static_cast<int16_t>(h.fill_flag));
+    if (!h.test_set) return word(static_cast<int16_t>(core::sld::kByteOrderTest));
+    return raw({static_cast<uint8_t>(h.test & 0xFF), static_cast<uint8_t>(h.test >> 8)});
 }
 
 SldBytes& SldBytes::colour(uint8_t c) {
@@ -150,8 +166,18 @@ SldBytes& SldBytes::fill(const std::vector<std::pair<int16_t, int16_t>>& vertice
     return head(0, core::sld::kSolidFill).word(0).word(-1);
 }
 
-SldBytes& SldBytes::end() {
-    return head(0, core::sld::kEndOfFile);
+SldBytes& SldBytes::fill_exact(const std::vector<std::pair<int16_t, int16_t>>& vertices,
+                               int16_t count, int16_t start_y, int16_t end_x, int16_t end_y,
+                               const std::vector<uint8_t>& lows) {
+    auto low = [&](size_t i) { return i < lows.size() ? lows[i] : uint8_t{0}; };
+    head(low(0), core::sld::kSolidFill).word(count).word(start_y);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        head(low(i + 1), core::sld::kSolidFill).word(vertices[i].first).word(vertices[i].second);
+    return head(low(vertices.size() + 1), core::sld::kSolidFill).word(end_x).word(end_y);
+}
+
+SldBytes& SldBytes::end(uint8_t low) {
+    return head(low, core::sld::kEndOfFile);
 }
 
 SldBytes& SldBytes::rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -192,13 +218,17 @@ SldBytes& SldBytes::text(int x, int y, int height, const std::string& s) {
     return *this;
 }
 
-bool SldBytes::write(const std::string& path) const {
+bool write_bytes(const std::vector<uint8_t>& bytes, const std::string& path) {
     core::ReplacingFile replacing(path, core::Naming::Host);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
     if (!f) return false;
-    bool ok = std::fwrite(m_bytes.data(), 1, m_bytes.size(), f) == m_bytes.size();
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (std::fclose(f) != 0) ok = false;
     return ok && replacing.commit();
+}
+
+bool SldBytes::write(const std::string& path) const {
+    return write_bytes(m_bytes, path);
 }
 
 } // namespace tools
