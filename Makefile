@@ -38,7 +38,7 @@ demo: deps build
 
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
-FUZZERS := reader dump renderer offset_walk show launch check
+FUZZERS := reader dump renderer offset_walk show launch check round_trip
 
 # Each fuzz target runs for FUZZ_SECONDS from seeds of fixtures and real slides; a crash, leak,
 # hang (10 s an input) or sanitizer report fails the run.
@@ -51,7 +51,7 @@ fuzz: deps
 	@for f in $(FUZZERS); do \
 	    seeds=$(FUZZ_BUILD)/seeds/presentations; len=65536; \
 	    case $$f in renderer) seeds=$(FUZZ_BUILD)/seeds/slides; len=262144;; \
-	        show|launch) seeds=$(FUZZ_BUILD)/seeds/$$f;; esac; \
+	        show|launch|round_trip) seeds=$(FUZZ_BUILD)/seeds/$$f;; esac; \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
 	    echo "== $$f: $(FUZZ_SECONDS) s"; \
 	    ASAN_OPTIONS=detect_leaks=1 $(FUZZ_BUILD)/bin/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) \

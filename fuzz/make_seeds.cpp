@@ -112,5 +112,24 @@ int main(int argc, char** argv) {
             if (e.path().extension() == ".sld")
                 fs::copy_file(e.path(), sld / e.path().filename(),
                               fs::copy_options::overwrite_existing);
+
+    // The round trip's seeds: a choice byte, then a presentation (even) or the records of a
+    // slide after its header (odd: bit 1 the old level, bit 2 big-endian).
+    fs::path trip = fs::path(argv[1]) / "round_trip";
+    fs::create_directories(trip);
+    auto save_trip = [&](const std::string& name, uint8_t choice, const std::vector<uint8_t>& b,
+                         size_t skip) {
+        std::vector<uint8_t> seed{choice};
+        if (b.size() > skip) seed.insert(seed.end(), b.begin() + static_cast<long>(skip), b.end());
+        testing_support::write_bytes((trip / name).string(), seed);
+    };
+    save_trip("every", 0, every.bytes(), 0);
+    save_trip("c2", 0, c2.bytes(), 0);
+    save_trip("generated", 1, s.bytes(), 31);
+    save_trip("level1", 3, old.bytes(), 34);
+    for (auto& e : fs::directory_iterator(sld)) {
+        std::vector<uint8_t> b = testing_support::read_bytes(e.path().string());
+        if (b.size() > 31 && b.size() < 65536) save_trip(e.path().filename().string(), 1, b, 31);
+    }
     return 0;
 }
