@@ -11,6 +11,7 @@
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/slide_header.h"
+#include "core/slide_opening.h"
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/dos_paths.h"
 
@@ -97,14 +98,27 @@ class Checker {
                 add(&s, nullptr, "its slide data in the compiled file cannot be read");
             return;
         }
-        std::string path = core::slide_file_path(m_name, s.file_name ? s.file_name : "");
-        FILE* f = platform::dos::open_file(path, "rb");
-        if (!f) {
-            add(&s, nullptr, "the slide file " + path + " is missing");
+        core::OpenedSlide opened = core::open_slide(m_name, s.file_name ? s.file_name : "");
+        switch (opened.result) {
+        case core::SlideOpening::MissingFile:
+            add(&s, nullptr, "the slide file " + opened.path + " is missing");
             return;
+        case core::SlideOpening::MissingLibrary:
+            add(&s, nullptr, "the slide library " + opened.path + " is missing");
+            return;
+        case core::SlideOpening::NotALibrary:
+            add(&s, nullptr, opened.path + " " + opened.why);
+            return;
+        case core::SlideOpening::MissingInLibrary:
+            add(&s, nullptr,
+                "the slide library " + opened.path + " holds no slide " + opened.member);
+            return;
+        case core::SlideOpening::Opened:
+            break;
         }
-        if (!core::starts_a_slide(f)) add(&s, nullptr, path + " is no slide file");
-        std::fclose(f);
+        if (!core::starts_a_slide(opened.file))
+            add(&s, nullptr, opened.shown + " is no slide file");
+        std::fclose(opened.file);
     }
 
     void check_slide(const Slide& s) {

@@ -56,6 +56,18 @@ bool copy_stream(FILE* from, FILE* to) {
     }
 }
 
+bool copy_stream_part(FILE* from, FILE* to, long long length) {
+    char buffer[65536];
+    while (length > 0) {
+        size_t want = length < static_cast<long long>(sizeof buffer) ? static_cast<size_t>(length)
+                                                                     : sizeof buffer;
+        size_t n = std::fread(buffer, 1, want, from);
+        if (n == 0 || std::fwrite(buffer, 1, n, to) != n) return false;
+        length -= static_cast<long long>(n);
+    }
+    return true;
+}
+
 bool copy_file(const std::string& source, const std::string& destination) {
     return copy_into(source, destination, false);
 }

@@ -18,4 +18,8 @@ bool move_file(const std::string& source, const std::string& destination);
 // Copies what is left of one stream to the end of another; false on a read or write error.
 bool copy_stream(std::FILE* from, std::FILE* to);
 
+// Copies the next `length` bytes of one stream to the end of another; false on a read or write
+// error, or when the source ends first.
+bool copy_stream_part(std::FILE* from, std::FILE* to, long long length);
+
 } // namespace core

@@ -10,6 +10,7 @@
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/replacing_file.h"
+#include "core/slide_opening.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 
@@ -98,15 +99,20 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
     // data positions is refused without writing two gigabytes first.
     int64_t end = std::ftell(f);
     for (const Slide* s = presentation.slides; s; s = s->next) {
-        std::string path = slide_file_path(presentation_name, s->file_name ? s->file_name : "");
-        end += platform::dos::file_size(platform::dos::host_path(path)).value_or(0);
+        OpenedSlide opened = open_slide(presentation_name, s->file_name ? s->file_name : "");
+        if (opened.file) {
+            end += opened.length;
+            std::fclose(opened.file);
+        }
     }
     if (end > INT32_MAX) return too_large();
     for (Slide* s = presentation.slides; s; s = s->next) {
         long data_position = std::ftell(f);
-        std::string path = slide_file_path(presentation_name, s->file_name ? s->file_name : "");
         if (data_position > INT32_MAX) return too_large();
-        FILE* slide = platform::dos::open_file(path, "rb");
+        OpenedSlide opened = open_slide(presentation_name, s->file_name ? s->file_name : "");
+        // The compiled file carries the slide's own bytes, from a library too.
+        FILE* slide = opened.file;
+        const std::string& path = opened.shown;
         if (!slide) {
             std::printf("\nCan't find slide file %s.\n", path.c_str());
             return false;
@@ -117,7 +123,8 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
             return false;
         }
         std::printf("\nIncluding file: %s", path.c_str());
-        bool copied = copy_stream(slide, f);
+        bool copied =
+            opened.in_library ? copy_stream_part(slide, f, opened.length) : copy_stream(slide, f);
         bool read_failed = std::ferror(slide);
         std::fclose(slide);
         if (read_failed) {

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
+#include "core/slide_opening.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
 #include "platform/dos/command_interpreter.h"
@@ -62,16 +63,15 @@ bool draw_slide_data(const Slide& slide, const char* name, bool test_mode) {
         draw_slide(p.file, -1);
         return true;
     }
-    std::string path =
-        core::slide_file_path(name ? name : "", slide.file_name ? slide.file_name : "");
-    FILE* f = platform::dos::open_file(path, "rb");
-    if (!f) {
+    core::OpenedSlide opened =
+        core::open_slide(name ? name : "", slide.file_name ? slide.file_name : "");
+    if (!opened.file) {
         gfx::close_graph();
-        platform::textui::console_printf("Can't find slide file %s.", path.c_str());
+        platform::textui::console_printf("Can't find slide file %s.", opened.shown.c_str());
         return fail(test_mode);
     }
-    draw_slide(f, -1);
-    std::fclose(f);
+    draw_slide(opened.file, -1);
+    std::fclose(opened.file);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "core/presentation_reader.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
+#include "core/slide_opening.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 
@@ -55,15 +56,6 @@ std::string json_text(const std::string& text) {
     return out + "\"";
 }
 
-std::vector<unsigned char> read_all(FILE* f) {
-    std::vector<unsigned char> bytes;
-    unsigned char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    return bytes;
-}
-
 // A slide's bytes: its file, or its block of the compiled presentation (up to the next block).
 bool slide_bytes(const std::string& name, const core::Slide& s, std::vector<unsigned char>& out) {
     core::Presentation& p = core::presentation;
@@ -79,14 +71,19 @@ bool slide_bytes(const std::string& name, const core::Slide& s, std::vector<unsi
         out.resize(static_cast<size_t>(end - s.data_offset));
         return std::fread(out.data(), 1, out.size(), p.file) == out.size();
     }
-    std::string path = core::slide_file_path(name, s.file_name ? s.file_name : "");
-    FILE* f = platform::dos::open_file(path, "rb");
-    if (!f) {
-        std::printf("Can't find slide file %s.\n", path.c_str());
+    core::OpenedSlide opened = core::open_slide(name, s.file_name ? s.file_name : "");
+    if (!opened.file) {
+        std::printf("Can't find slide file %s.\n", opened.shown.c_str());
         return false;
     }
-    out = read_all(f);
-    std::fclose(f);
+    std::string bytes;
+    bool read = core::read_slide_bytes(opened, bytes);
+    std::fclose(opened.file);
+    if (!read) {
+        std::printf("Can't read slide file %s.\n", opened.shown.c_str());
+        return false;
+    }
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/control_description.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
+#include "core/slide_opening.h"
 #include "designer/area_units.h"
 #include "designer/widgets/box_editor.h"
 #include "designer/widgets/boxes.h"
@@ -55,12 +56,12 @@ class SlideScreen {
         }
         m_max_x = gfx::get_max_x();
         m_max_y = gfx::get_max_y();
-        std::string path = core::slide_file_path(presentation ? presentation : "",
-                                                 slide.file_name ? slide.file_name : "");
-        FILE* f = platform::dos::open_file(path, "rb");
+        core::OpenedSlide opened = core::open_slide(presentation ? presentation : "",
+                                                    slide.file_name ? slide.file_name : "");
+        FILE* f = opened.file;
         if (!f) {
             close();
-            error_box((std::string(missing) + path).c_str(), kNoSlideCategory);
+            error_box((std::string(missing) + opened.shown).c_str(), kNoSlideCategory);
             return false;
         }
         if (with_pointer) {
