@@ -1,0 +1,134 @@
+// sldlib: lists, makes and takes apart slide libraries (.SLB), the form CAD programs keep many
+// slides in one file.
+//
+//   sldlib LIB                     lists the slides of LIB (LIB.SLB when LIB has no extension)
+//   sldlib -c LIB A.SLD B.SLD ...  makes LIB from the slide files, each under its name in upper
+//                                  case, replacing LIB only once it is whole
+//   sldlib -x LIB NAME [OUT.SLD]   writes slide NAME (any case) of LIB, byte for byte, to OUT
+//                                  (NAME.SLD when not given)
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/path_utils.h"
+#include "core/program_options.h"
+#include "core/replacing_file.h"
+#include "core/slide_header.h"
+#include "core/slide_library.h"
+#include "core/slide_opening.h"
+#include "platform/dos/dos_paths.h"
+
+namespace {
+
+int fail(const std::string& what) {
+    std::fprintf(stderr, "sldlib: %s\n", what.c_str());
+    return 1;
+}
+
+// LIB names LIB.SLB unless it has an extension of its own.
+std::string library_path(const std::string& name) {
+    return core::name_ext_of(name).find('.') == std::string::npos ? name + ".SLB" : name;
+}
+
+bool read_file(const std::string& path, std::vector<uint8_t>& out) {
+    FILE* f = platform::dos::open_file(path, "rb");
+    if (!f) return false;
+    out.clear();
+    char block[65536];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+        out.insert(out.end(), block, block + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool write_file(const std::string& path, const void* data, size_t size, std::string& why) {
+    core::ReplacingFile out(path);
+    FILE* f = out.ready() ? std::fopen(out.temporary().c_str(), "wb") : nullptr;
+    if (!f) {
+        why = out.allowed() ? "cannot be created" : "may not be replaced";
+        return false;
+    }
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok || !out.commit()) {
+        why = out.failure().empty() ? "cannot be written" : out.failure();
+        return false;
+    }
+    return true;
+}
+
+int list(const std::string& name) {
+    std::string path = library_path(name);
+    FILE* f = platform::dos::open_file(path, "rb");
+    if (!f) return fail(path + ": cannot be read");
+    std::vector<core::LibrarySlide> slides;
+    std::string why;
+    bool ok = core::read_library_directory(f, slides, why);
+    std::fclose(f);
+    if (!ok) return fail(path + ": " + why);
+    for (const core::LibrarySlide& s : slides)
+        std::printf("%-31s %10lld bytes\n", s.name.c_str(), static_cast<long long>(s.length));
+    return 0;
+}
+
+int create(const std::string& name, int count, char** files) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> slides;
+    for (int i = 0; i < count; ++i) {
+        std::vector<uint8_t> bytes;
+        if (!read_file(files[i], bytes)) return fail(std::string(files[i]) + ": cannot be read");
+        FILE* f = platform::dos::open_file(files[i], "rb");
+        bool slide = core::starts_a_slide(f);
+        if (f) std::fclose(f);
+        if (!slide) return fail(std::string(files[i]) + ": is no slide file");
+        slides.emplace_back(core::base_name_of(files[i]), std::move(bytes));
+    }
+    std::vector<uint8_t> library;
+    std::string why;
+    if (!core::library_bytes(slides, library, why)) return fail(why);
+    std::string path = library_path(name);
+    if (!write_file(path, library.data(), library.size(), why)) return fail(path + ": " + why);
+    return 0;
+}
+
+int extract(const std::string& name, const std::string& member, const std::string& out) {
+    core::OpenedSlide s = core::open_library_slide(library_path(name), member);
+    switch (s.result) {
+    case core::SlideOpening::Opened:
+        break;
+    case core::SlideOpening::NotALibrary:
+        return fail(s.path + ": " + s.why);
+    case core::SlideOpening::MissingInLibrary:
+        return fail(s.path + ": holds no slide " + member);
+    default:
+        return fail(s.path + ": cannot be read");
+    }
+    std::string bytes;
+    bool read = core::read_slide_bytes(s, bytes);
+    std::fclose(s.file);
+    if (!read) return fail(s.path + ": cannot be read");
+    std::string path = out.empty() ? core::upper_case(member) + ".SLD" : out, why;
+    if (!write_file(path, bytes.data(), bytes.size(), why)) return fail(path + ": " + why);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (core::answer_help_or_version(
+            argc, argv,
+            {"sldlib", "LIB | -c LIB SLIDE.SLD... | -x LIB NAME [OUT.SLD]",
+             "Lists the slides of a slide library, makes one from slide files (-c), or writes\n"
+             "one of its slides out byte for byte (-x)."}))
+        return 0;
+    std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && first[0] != '-') return list(first);
+    if (argc >= 4 && first == "-c") return create(argv[2], argc - 3, argv + 3);
+    if ((argc == 4 || argc == 5) && first == "-x")
+        return extract(argv[2], argv[3], argc == 5 ? argv[4] : "");
+    std::fprintf(stderr, "usage: sldlib LIB\n       sldlib -c LIB SLIDE.SLD...\n"
+                         "       sldlib -x LIB NAME [OUT.SLD]\n");
+    return 1;
+}
