@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "core/path_utils.h"
+#include "core/slide_library.h"
 #include "designer/help/help_categories.h"
 #include "designer/settings_record.h"
 #include "designer/widgets/pick_list.h"
 #include "platform/dos/directory_search.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/textui/error_window.h"
 #include "platform/textui/windows.h"
 
@@ -30,11 +32,13 @@ constexpr size_t kResultLimit = 78;
 constexpr size_t kShownWidth = 22;
 constexpr const char* kEllipsis = "...";
 
-// One entry: the name on the host, whether it is a directory, and its text on the list.
+// One entry: the name on the host, whether it is entered (a directory, or a slide library that
+// lists its slides), and its text on the list.
 struct Entry {
     std::string name;
     bool directory = false;
-    std::string text() const { return directory ? name + "\\" : name; }
+    bool library = false;
+    std::string text() const { return directory || library ? name + "\\" : name; }
 };
 
 // What one call keeps while it runs, for the title routine.
@@ -53,10 +57,15 @@ std::string with_separator(const std::string& folder) {
 }
 
 std::string shown_text(const Entry& e) {
+    bool entered = e.directory || e.library;
     if (e.name.size() <= kShownWidth) return e.text();
-    std::string cut =
-        e.name.substr(0, kShownWidth - std::strlen(kEllipsis) - (e.directory ? 1 : 0));
-    return cut + kEllipsis + (e.directory ? "\\" : "");
+    std::string cut = e.name.substr(0, kShownWidth - std::strlen(kEllipsis) - (entered ? 1 : 0));
+    return cut + kEllipsis + (entered ? "\\" : "");
+}
+
+// Slide files are chosen from slide libraries too.
+bool wants_slides(const std::string& pattern) {
+    return dos::matches_wildcard("X.SLD", pattern);
 }
 
 // Directories first, then matching files, at most 500 in all, then in the byte order of their
@@ -65,14 +74,34 @@ std::vector<Entry> list_current_directory(const std::string& pattern, size_t& fo
     std::vector<Entry> entries;
     std::vector<std::string> directories = dos::search_directory("*.*", true);
     std::vector<std::string> files = dos::search_directory(pattern, false);
-    found = directories.size() + files.size();
+    std::vector<std::string> libraries;
+    if (wants_slides(pattern)) libraries = dos::search_directory("*.SLB", false);
+    found = directories.size() + files.size() + libraries.size();
     for (const std::string& d : directories)
         if (entries.size() < kMostEntries) entries.push_back({d, true});
+    for (const std::string& l : libraries)
+        if (entries.size() < kMostEntries) entries.push_back({l, false, true});
     for (const std::string& f : files)
         if (entries.size() < kMostEntries) entries.push_back({f, false});
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.text() < b.text(); });
     return entries;
+}
+
+// The slides of a library in the current directory, after the entry that leaves it; false, with
+// the reason, when it is no library.
+bool list_library(const std::string& library, std::vector<Entry>& entries, std::string& why) {
+    FILE* f = dos::open_file(library, "rb");
+    std::vector<core::LibrarySlide> slides;
+    bool ok = f && core::read_library_directory(f, slides, why);
+    if (f) std::fclose(f);
+    if (!f) why = "cannot be read";
+    if (!ok) return false;
+    entries.push_back({"..", true});
+    for (const core::LibrarySlide& s : slides)
+        if (entries.size() <= kMostEntries) entries.push_back({s.name, false});
+    g_call.found = slides.size() + 1;
+    return true;
 }
 
 void title_routine() {
@@ -119,6 +148,8 @@ const char* choose_file(int top, int left, int bottom, int right, int box_type,
         directory += separator == 0 ? std::string("\\") : rest.substr(0, separator);
     }
 
+    // The library whose slides are listed, in the current directory; empty in a directory.
+    std::string library;
     try {
         for (;;) {
             if (!directory.empty() && !dos::change_directory(directory)) {
@@ -127,7 +158,18 @@ const char* choose_file(int top, int left, int bottom, int right, int box_type,
             }
             directory.clear();
             g_call.listing = dos::current_directory();
-            std::vector<Entry> entries = list_current_directory(g_call.pattern, g_call.found);
+            std::vector<Entry> entries;
+            if (library.empty()) {
+                entries = list_current_directory(g_call.pattern, g_call.found);
+            } else {
+                std::string why;
+                if (!list_library(library, entries, why)) {
+                    ui::kit_error_window(library + " " + why + ".");
+                    library.clear();
+                    continue;
+                }
+                g_call.listing = with_separator(g_call.listing) + library;
+            }
             std::vector<std::string> texts;
             std::vector<const char*> items;
             for (const Entry& e : entries)
@@ -145,11 +187,24 @@ const char* choose_file(int top, int left, int bottom, int right, int box_type,
                 return nullptr;
             }
             const Entry& e = entries[static_cast<size_t>(chosen)];
+            if (e.library) {
+                library = e.name;
+                continue;
+            }
+            // In a library its one folder entry leads back to the library's directory.
+            if (e.directory && !library.empty()) {
+                library.clear();
+                continue;
+            }
             if (e.directory) {
                 directory = e.name;
                 continue;
             }
-            std::string path = with_separator(g_call.listing) + e.name;
+            // A library's slide is named LIB(NAME), as presentations name it.
+            std::string path = library.empty()
+                                   ? with_separator(g_call.listing) + e.name
+                                   : with_separator(dos::current_directory()) +
+                                         core::strip_extension(library) + "(" + e.name + ")";
             if (path.size() > kResultLimit) {
                 ui::kit_error_window("Path too long (" + std::to_string(kResultLimit) +
                                      " characters at most).");

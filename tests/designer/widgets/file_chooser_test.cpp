@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "core/slide_library.h"
 #include "designer/widgets/file_chooser.h"
 #include "platform/backends/headless_host.h"
 #include "platform/dos/directory_search.h"
@@ -192,4 +193,41 @@ TEST_F(FileChooser, APathTooLongForTheResultIsRefusedNotCut) {
     EXPECT_TRUE(lines_hold(rows("refused"), "Path too long (78 characters at most)."));
     EXPECT_TRUE(lines_hold(rows("again"), "SHOW.LVP")) << "the list is offered again";
     EXPECT_EQ(fs::current_path(), start);
+}
+
+TEST_F(FileChooser, ASlideLibraryIsEnteredLikeAFolderAndItsSlidesAreChosenByName) {
+    fs::create_directories(folder.file("work/libs"));
+    std::vector<uint8_t> library;
+    std::string error;
+    ASSERT_TRUE(core::library_bytes({{"one", {1, 2}}, {"two", {3}}}, library, error));
+    std::ofstream(folder.file("work/libs/SHOW.SLB"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(library.data()),
+               static_cast<std::streamsize>(library.size()));
+    std::ofstream(folder.file("work/libs/BAD.SLB")) << "no library";
+    // BAD.SLB\ then SHOW.SLB\ follow ..\ and .\; End is SHOW.SLB\, and in it End is TWO.
+    std::string path = choose("snap dir\nkey End\nkey Enter\nsnap lib\nkey Home\nkey Enter\n"
+                              "snap back\nkey End\nkey Enter\nkey End\nkey Enter\n",
+                              "libs\\*.SLD");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(path, start + "/libs/SHOW(TWO)");
+    EXPECT_NE(listing("dir").find("SHOW.SLB\\"), std::string::npos) << listing("dir");
+    EXPECT_NE(rows("lib")[5].find("/libs/SHOW.SLB/*.SLD"), std::string::npos) << rows("lib")[5];
+    std::string inside = listing("lib");
+    for (const char* entry : {"..\\", "ONE", "TWO"})
+        EXPECT_NE(inside.find(entry), std::string::npos) << entry << " in\n" << inside;
+    EXPECT_EQ(inside.find("BAD"), std::string::npos);
+    EXPECT_NE(listing("back").find("BAD.SLB\\"), std::string::npos) << "..\\ leaves the library";
+    EXPECT_EQ(fs::current_path(), start);
+
+    // A file named .SLB that is no library says so and lists its folder again.
+    choose("key End\nkey Left\nkey Enter\nsnap refused\nkey Esc\nsnap again\nkey Esc\n",
+           "libs\\*.SLD");
+    bool said = false;
+    for (const std::string& row : rows("refused"))
+        said |= row.find("BAD.SLB is no slide library") != std::string::npos;
+    EXPECT_TRUE(said);
+    EXPECT_NE(listing("again").find("SHOW.SLB\\"), std::string::npos);
+    // Other files than slides are not looked for in libraries.
+    choose("snap lvp\nkey Esc\n", "libs\\*.LVP");
+    EXPECT_EQ(listing("lvp").find("SLB"), std::string::npos);
 }
