@@ -75,7 +75,7 @@ bench: deps
 # into share/man/. DESTDIR stages the tree elsewhere (for packages).
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
-INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck lumiweb
+INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck lumiweb sldlib
 MAN1 := $(addsuffix .1,$(INSTALLED_PROGRAMS))
 INSTALLED_FILES := $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(INSTALLED_PROGRAMS)) \
                    $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP \
