@@ -12,7 +12,7 @@ namespace {
 
 namespace gfx = platform::graphics;
 
-constexpr int kColourTable[16] = {0, 12, 14, 10, 11, 9, 13, 15, 8, 4, 6, 2, 3, 1, 5, 7};
+constexpr const int (&kColourTable)[16] = core::sld::kScreenColours;
 // A fill holds at most 10 vertices, plus the closing copy of the first.
 constexpr int kMaxFillVertices = 10;
 // The two-colour modes draw everything in this colour.

@@ -1,0 +1,54 @@
+// The picture an import paints before it becomes a slide: a grid of slide colours, one cell a
+// pixel of the 640 x 480 screen the slide is made for, and the thin lines drawn as vectors.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace importer {
+
+// A point on the screen, in pixels: x to the right, y down; pixel (i, j) spans [i, i + 1) x
+// [j, j + 1) and is painted when its centre is inside.
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+// One closed ring of a region, or one open run of a line.
+using Ring = std::vector<Point>;
+
+enum class FillRule { NonZero, EvenOdd };
+
+// A thin line, kept as a vector record.
+struct Line {
+    Point from, to;
+    int colour = 0;
+};
+
+class Canvas {
+  public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+    static constexpr int16_t kEmpty = -1;
+
+    Canvas();
+    // Paints the pixels inside the rings (closed, however many, holes by the rule).
+    void fill(const std::vector<Ring>& rings, FillRule rule, int colour);
+    // Paints the pixels within half the width of the runs (round ends and joins); a closed run
+    // repeats its first point at its end.
+    void stroke(const std::vector<Ring>& runs, double width, int colour);
+    // Keeps a line of a pixel's width, drawn after the painted pixels.
+    void line(Point from, Point to, int colour);
+    // Paints one pixel, for pictures.
+    void set(int x, int y, int colour);
+
+    int16_t at(int x, int y) const { return m_cells[static_cast<size_t>(y) * kWidth + x]; }
+    const std::vector<Line>& lines() const { return m_lines; }
+
+  private:
+    std::vector<int16_t> m_cells;
+    std::vector<Line> m_lines;
+};
+
+} // namespace importer

@@ -1,0 +1,39 @@
+// The nearest colour by squared distance in RGB, over the palette the player's screen has.
+#include "importer/palette.h"
+
+#include "core/sld_format.h"
+#include "platform/graphics/cad_palette.h"
+#include "platform/graphics/framebuffer.h"
+
+namespace importer {
+
+namespace {
+
+long distance(uint32_t a, uint32_t b) {
+    long dr = static_cast<long>(a >> 16 & 0xFF) - static_cast<long>(b >> 16 & 0xFF);
+    long dg = static_cast<long>(a >> 8 & 0xFF) - static_cast<long>(b >> 8 & 0xFF);
+    long db = static_cast<long>(a & 0xFF) - static_cast<long>(b & 0xFF);
+    return dr * dr + dg * dg + db * db;
+}
+
+} // namespace
+
+uint32_t shown_rgb(int c, Colours colours) {
+    if (colours == Colours::Cad256) return platform::graphics::cad_rgb(static_cast<uint8_t>(c));
+    return platform::graphics::ega_rgb(static_cast<uint8_t>(core::sld::kScreenColours[c & 0x0F]));
+}
+
+int slide_colour(uint32_t rgb, Colours colours) {
+    int count = colours == Colours::Cad256 ? 256 : 16, best = 0;
+    long nearest = -1;
+    for (int c = 0; c < count; ++c) {
+        long d = distance(rgb & 0xFFFFFF, shown_rgb(c, colours));
+        if (nearest < 0 || d < nearest) {
+            nearest = d;
+            best = c;
+        }
+    }
+    return best;
+}
+
+} // namespace importer

@@ -1,0 +1,94 @@
+// sldimport: a slide from a drawing or a picture: SVG, DXF, PNG or JPEG, chosen by what the
+// file holds (or, for DXF, by its extension), drawn as the source looks.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <getopt.h>
+#include <iterator>
+#include <string>
+
+#include "core/program_options.h"
+#include "importer/fill_splitter.h"
+#include "importer/import_options.h"
+#include "importer/source_kind.h"
+#include "tools/sld_writer.h"
+
+namespace {
+
+int fail(const std::string& file, const std::string& why) {
+    std::fprintf(stderr, "sldimport: %s: %s\n", file.c_str(), why.c_str());
+    return 1;
+}
+
+bool parse_colour(const char* text, uint32_t& rgb) {
+    static const struct {
+        const char* name;
+        uint32_t rgb;
+    } kNames[] = {{"black", 0x000000}, {"white", 0xFFFFFF}};
+    for (const auto& n : kNames)
+        if (std::strcmp(text, n.name) == 0) {
+            rgb = n.rgb;
+            return true;
+        }
+    char* end = nullptr;
+    if (text[0] != '#' || std::strlen(text) != 7) return false;
+    rgb = static_cast<uint32_t>(std::strtoul(text + 1, &end, 16));
+    return *end == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (core::answer_help_or_version(
+            argc, argv,
+            {"sldimport", "[--colours 16|256] [--stretch] [--background COLOUR] IN OUT[.SLD]",
+             "Makes a slide from an SVG or DXF drawing or a PNG or JPEG picture, drawn as the\n"
+             "source looks, in the colours the player shows."}))
+        return 0;
+    importer::ImportOptions options;
+    static const option kOptions[] = {{"colours", required_argument, nullptr, 'c'},
+                                      {"colors", required_argument, nullptr, 'c'},
+                                      {"stretch", no_argument, nullptr, 's'},
+                                      {"background", required_argument, nullptr, 'b'},
+                                      {nullptr, 0, nullptr, 0}};
+    int o;
+    opterr = 0;
+    while ((o = getopt_long(argc, argv, "", kOptions, nullptr)) != -1) {
+        uint32_t rgb;
+        if (o == 'c' && std::strcmp(optarg, "16") == 0) {
+            options.colours = importer::Colours::Vga16;
+        } else if (o == 'c' && std::strcmp(optarg, "256") == 0) {
+            options.colours = importer::Colours::Cad256;
+        } else if (o == 's') {
+            options.stretch = true;
+        } else if (o == 'b' && parse_colour(optarg, rgb)) {
+            options.background = rgb;
+        } else {
+            optind = argc + 1;
+            break;
+        }
+    }
+    if (argc - optind != 2) {
+        std::fprintf(stderr, "usage: sldimport [--colours 16|256] [--stretch] "
+                             "[--background black|white|#RRGGBB] IN OUT[.SLD]\n");
+        return 1;
+    }
+    std::string in = argv[optind], out = argv[optind + 1];
+    std::ifstream file(in, std::ios::binary);
+    if (!file) return fail(in, "cannot be read");
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return fail(in, "cannot be read");
+    importer::Canvas canvas;
+    importer::LeftOut left_out;
+    std::string error;
+    if (!importer::import_source(in, bytes, options, canvas, left_out, error))
+        return fail(in, error);
+    for (const std::string& what : left_out)
+        std::fprintf(stderr, "sldimport: %s: left out: %s\n", in.c_str(), what.c_str());
+    if (out.size() < 4 || (out.compare(out.size() - 4, 4, ".SLD") != 0 &&
+                           out.compare(out.size() - 4, 4, ".sld") != 0))
+        out += ".SLD";
+    if (!tools::write_bytes(importer::slide_of(canvas).bytes(), out))
+        return fail(out, "cannot be written");
+    return 0;
+}

@@ -1,0 +1,58 @@
+// Telling sources apart by their opening bytes.
+#include "importer/source_kind.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "importer/svg_import.h"
+
+namespace importer {
+
+namespace {
+
+bool starts_with(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+std::string lower_extension(const std::string& name) {
+    size_t dot = name.find_last_of('.');
+    size_t slash = name.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string e = name.substr(dot + 1);
+    std::transform(e.begin(), e.end(), e.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return e;
+}
+
+// An XML document whose root element is svg, by its first element's name.
+bool looks_like_svg(const std::string& b) {
+    size_t at = 0;
+    if (starts_with(b, "\xEF\xBB\xBF")) at = 3;
+    for (;;) {
+        at = b.find('<', at);
+        if (at == std::string::npos || at + 1 >= b.size()) return false;
+        char c = b[at + 1];
+        if (c == '?' || c == '!') {
+            ++at;
+            continue;
+        }
+        return b.compare(at + 1, 3, "svg") == 0;
+    }
+}
+
+} // namespace
+
+bool import_source(const std::string& name, const std::string& bytes, const ImportOptions& options,
+                   Canvas& canvas, LeftOut& left_out, std::string& error) {
+    if (bytes.empty()) {
+        error = "is empty";
+        return false;
+    }
+    std::string ext = lower_extension(name);
+    if (looks_like_svg(bytes) || ext == "svg")
+        return import_svg(bytes, options, canvas, left_out, error);
+    error = "is of no kind sldimport reads (SVG, DXF, PNG or JPEG)";
+    return false;
+}
+
+} // namespace importer
