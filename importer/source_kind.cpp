@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
+#include "importer/dxf_import.h"
+#include "importer/picture_import.h"
 #include "importer/svg_import.h"
 
 namespace importer {
@@ -40,6 +43,24 @@ bool looks_like_svg(const std::string& b) {
     }
 }
 
+// A text DXF opens with a group code 0 and SECTION (or a comment, code 999); a binary one with
+// its own signature.
+bool looks_like_dxf(const std::string& b) {
+    if (starts_with(b, "AutoCAD Binary DXF")) return true;
+    std::istringstream in(b.substr(0, 4096));
+    std::string code, value;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        auto trim = [](std::string s) {
+            s.erase(0, s.find_first_not_of(" \t\r"));
+            s.erase(s.find_last_not_of(" \t\r") + 1);
+            return s;
+        };
+        if (trim(code) == "999") continue;
+        return trim(code) == "0" && trim(value) == "SECTION";
+    }
+    return false;
+}
+
 } // namespace
 
 bool import_source(const std::string& name, const std::string& bytes, const ImportOptions& options,
@@ -49,8 +70,11 @@ bool import_source(const std::string& name, const std::string& bytes, const Impo
         return false;
     }
     std::string ext = lower_extension(name);
+    if (looks_like_picture(bytes)) return import_picture(bytes, options, canvas, left_out, error);
     if (looks_like_svg(bytes) || ext == "svg")
         return import_svg(bytes, options, canvas, left_out, error);
+    if (ext == "dxf" || looks_like_dxf(bytes))
+        return import_dxf(bytes, options, canvas, left_out, error);
     error = "is of no kind sldimport reads (SVG, DXF, PNG or JPEG)";
     return false;
 }

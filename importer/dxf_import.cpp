@@ -1,0 +1,469 @@
+// DXF through dxflib: each entity flattened to runs of points in its block's or the model's
+// coordinates, blocks kept and laid down at each insertion, then all of it fitted to the screen.
+#include "importer/dxf_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "importer/outline.h"
+#include "importer/placement.h"
+
+namespace importer {
+
+namespace {
+
+constexpr int kByBlock = 0;
+constexpr int kByLayer = 256;
+// Curves flattened to within this share of their radius: half a pixel on a circle as large as
+// the screen.
+constexpr double kRelativeTolerance = 0.002;
+constexpr int kMostSteps = 4096;
+// Insertions within insertions go no deeper than this.
+constexpr int kDeepestInsert = 16;
+
+// A flattened entity: open runs drawn as lines, or closed rings filled.
+struct Shape {
+    std::vector<Ring> runs;
+    bool filled = false;
+    int colour = 7;
+};
+
+int steps_for(double sweep) {
+    double step = 2 * std::acos(1 - kRelativeTolerance);
+    double n = std::ceil(std::fabs(sweep) / step);
+    return std::isfinite(n) ? std::clamp(static_cast<int>(n), 2, kMostSteps) : 2;
+}
+
+// Points of an ellipse about (cx, cy) with major axis (mx, my) and the minor axis `ratio` of
+// it, from parameter a1 to a2 (radians, counter-clockwise).
+void ellipse_points(Ring& out, double cx, double cy, double mx, double my, double ratio, double a1,
+                    double a2) {
+    while (a2 <= a1)
+        a2 += 2 * M_PI;
+    int n = steps_for(a2 - a1);
+    for (int i = 0; i <= n; ++i) {
+        double t = a1 + (a2 - a1) * i / n;
+        out.push_back({cx + mx * std::cos(t) - ratio * my * std::sin(t),
+                       cy + my * std::cos(t) + ratio * mx * std::sin(t)});
+    }
+}
+
+// The arc a polyline's bulge makes from a to b (the tangent of a quarter of its angle).
+void bulge_points(Ring& out, Point a, Point b, double bulge) {
+    if (std::fabs(bulge) < 1e-9) {
+        out.push_back(b);
+        return;
+    }
+    double angle = 4 * std::atan(bulge);
+    double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);
+    if (chord == 0) return;
+    double radius = chord / (2 * std::sin(angle / 2));
+    // The centre lies on the chord's perpendicular bisector.
+    double mid_x = (a.x + b.x) / 2, mid_y = (a.y + b.y) / 2;
+    double h = radius * std::cos(angle / 2);
+    double cx = mid_x - h * dy / chord, cy = mid_y + h * dx / chord;
+    double start = std::atan2(a.y - cy, a.x - cx);
+    int n = steps_for(angle);
+    for (int i = 1; i <= n; ++i) {
+        double t = start + angle * i / n;
+        out.push_back({cx + std::fabs(radius) * std::cos(t), cy + std::fabs(radius) * std::sin(t)});
+    }
+    out.back() = b;
+}
+
+// A B-spline (rational when weights are given) by de Boor's algorithm.
+Ring spline_points(unsigned degree, const std::vector<double>& knots,
+                   const std::vector<Point>& control, const std::vector<double>& weights) {
+    Ring out;
+    size_t n = control.size();
+    if (n < 2 || degree < 1 || knots.size() != n + degree + 1) {
+        out = control;
+        return out;
+    }
+    double t0 = knots[degree], t1 = knots[n];
+    int steps = std::clamp(static_cast<int>(16 * n), 16, kMostSteps);
+    for (int s = 0; s <= steps; ++s) {
+        double t = t0 + (t1 - t0) * s / steps;
+        size_t k = degree;
+        while (k + 1 < n && knots[k + 1] <= t)
+            ++k;
+        std::vector<double> x(degree + 1), y(degree + 1), w(degree + 1);
+        for (unsigned j = 0; j <= degree; ++j) {
+            size_t i = k - degree + j;
+            double wi = i < weights.size() && weights[i] > 0 ? weights[i] : 1.0;
+            x[j] = control[i].x * wi;
+            y[j] = control[i].y * wi;
+            w[j] = wi;
+        }
+        for (unsigned r = 1; r <= degree; ++r)
+            for (unsigned j = degree; j >= r; --j) {
+                size_t i = k - degree + j;
+                double d = knots[i + degree - r + 1] - knots[i];
+                double a = d > 0 ? (t - knots[i]) / d : 0;
+                x[j] = (1 - a) * x[j - 1] + a * x[j];
+                y[j] = (1 - a) * y[j - 1] + a * y[j];
+                w[j] = (1 - a) * w[j - 1] + a * w[j];
+            }
+        out.push_back({x[degree] / w[degree], y[degree] / w[degree]});
+    }
+    return out;
+}
+
+class Reader : public DL_CreationAdapter {
+  public:
+    explicit Reader(LeftOut& left_out) : m_left_out(left_out) {}
+
+    std::vector<Shape> model;
+
+    void addLayer(const DL_LayerData& data) override {
+        m_layers[data.name] = std::abs(getAttributes().getColor());
+    }
+    void addBlock(const DL_BlockData& data) override {
+        m_block = &m_blocks[data.name];
+        m_block->clear();
+        m_base = {data.bpx, data.bpy};
+    }
+    void endBlock() override { m_block = nullptr; }
+
+    void addLine(const DL_LineData& d) override { add({{{d.x1, d.y1}, {d.x2, d.y2}}}, false); }
+    void addArc(const DL_ArcData& d) override {
+        Ring r;
+        ellipse_points(r, d.cx, d.cy, d.radius, 0, 1, d.angle1 * M_PI / 180, d.angle2 * M_PI / 180);
+        add({r}, false);
+    }
+    void addCircle(const DL_CircleData& d) override {
+        Ring r;
+        ellipse_points(r, d.cx, d.cy, d.radius, 0, 1, 0, 2 * M_PI);
+        add({r}, false);
+    }
+    void addEllipse(const DL_EllipseData& d) override {
+        Ring r;
+        double a1 = d.angle1, a2 = d.angle2;
+        if (std::fabs(a2 - a1) < 1e-12) a2 = a1 + 2 * M_PI;
+        ellipse_points(r, d.cx, d.cy, d.mx, d.my, d.ratio, a1, a2);
+        add({r}, false);
+    }
+    void addPolyline(const DL_PolylineData& d) override {
+        end_polyline();
+        if (d.flags & (16 | 64)) m_left_out.insert("polyface and polygon meshes");
+        m_polyline = true;
+        m_closed = d.flags & 1;
+        m_vertices.clear();
+    }
+    void addVertex(const DL_VertexData& d) override {
+        if (m_polyline) m_vertices.push_back(d);
+    }
+    void endSequence() override { end_polyline(); }
+    void endEntity() override { end_polyline(); }
+
+    void addSpline(const DL_SplineData& d) override {
+        end_spline();
+        m_spline = true;
+        m_degree = d.degree;
+        m_knots.clear();
+        m_control.clear();
+        m_weights.clear();
+        m_fit.clear();
+    }
+    void addKnot(const DL_KnotData& d) override { m_knots.push_back(d.k); }
+    void addControlPoint(const DL_ControlPointData& d) override {
+        m_control.push_back({d.x, d.y});
+        m_weights.push_back(d.w);
+    }
+    void addFitPoint(const DL_FitPointData& d) override { m_fit.push_back({d.x, d.y}); }
+
+    void addSolid(const DL_SolidData& d) override {
+        // A solid's third and fourth corners are stored crosswise.
+        add({{{d.x[0], d.y[0]}, {d.x[1], d.y[1]}, {d.x[3], d.y[3]}, {d.x[2], d.y[2]}}}, true);
+    }
+    void addTrace(const DL_TraceData& d) override { addSolid(d); }
+    void add3dFace(const DL_3dFaceData& d) override {
+        Ring r{{d.x[0], d.y[0]}, {d.x[1], d.y[1]}, {d.x[2], d.y[2]}, {d.x[3], d.y[3]}};
+        r.push_back(r.front());
+        add({r}, false);
+    }
+
+    void addHatch(const DL_HatchData& d) override {
+        end_hatch();
+        m_hatch = true;
+        m_hatch_solid = d.solid;
+        m_hatch_rings.clear();
+    }
+    void addHatchLoop(const DL_HatchLoopData&) override {
+        if (m_hatch) m_hatch_rings.emplace_back();
+    }
+    void addHatchEdge(const DL_HatchEdgeData& e) override {
+        if (!m_hatch || m_hatch_rings.empty()) return;
+        Ring& r = m_hatch_rings.back();
+        switch (e.type) {
+        case 0: // a polyline boundary: x, y, bulge per vertex
+            for (size_t i = 0; i < e.vertices.size(); ++i) {
+                const std::vector<double>& v = e.vertices[i];
+                if (v.size() < 2) continue;
+                Point p{v[0], v[1]};
+                if (i == 0 || r.empty()) {
+                    r.push_back(p);
+                    continue;
+                }
+                const std::vector<double>& prev = e.vertices[i - 1];
+                bulge_points(r, r.back(), p, prev.size() > 2 ? prev[2] : 0);
+            }
+            break;
+        case 1:
+            if (r.empty()) r.push_back({e.x1, e.y1});
+            r.push_back({e.x2, e.y2});
+            break;
+        case 2: {
+            double a1 = e.angle1, a2 = e.angle2;
+            Ring arc;
+            if (e.ccw) {
+                ellipse_points(arc, e.cx, e.cy, e.radius, 0, 1, a1, a2);
+            } else {
+                ellipse_points(arc, e.cx, e.cy, e.radius, 0, 1, -a1, -a2);
+                for (Point& p : arc)
+                    p.y = 2 * e.cy - p.y;
+            }
+            r.insert(r.end(), arc.begin(), arc.end());
+            break;
+        }
+        case 3: {
+            Ring arc;
+            double a1 = e.angle1, a2 = e.angle2;
+            if (!e.ccw) std::swap(a1, a2);
+            ellipse_points(arc, e.cx, e.cy, e.mx, e.my, e.ratio, a1, a2);
+            if (!e.ccw) std::reverse(arc.begin(), arc.end());
+            r.insert(r.end(), arc.begin(), arc.end());
+            break;
+        }
+        case 4: {
+            std::vector<Point> control;
+            for (const std::vector<double>& c : e.controlPoints)
+                if (c.size() >= 2) control.push_back({c[0], c[1]});
+            Ring s = spline_points(e.degree, e.knots, control, e.weights);
+            r.insert(r.end(), s.begin(), s.end());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void addInsert(const DL_InsertData& d) override {
+        auto found = m_blocks.find(d.name);
+        if (found == m_blocks.end()) {
+            m_left_out.insert("insertions of blocks not defined before them");
+            return;
+        }
+        int colour = own_colour();
+        std::vector<Shape> shapes = found->second;
+        double angle = d.angle * M_PI / 180, ca = std::cos(angle), sa = std::sin(angle);
+        int cols = std::max(1, d.cols), rows = std::max(1, d.rows);
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < cols; ++col) {
+                double ox = col * d.colSp, oy = row * d.rowSp;
+                for (Shape s : shapes) {
+                    if (s.colour == kByBlock) s.colour = colour;
+                    for (Ring& run : s.runs)
+                        for (Point& p : run) {
+                            double x = (p.x) * d.sx + ox, y = (p.y) * d.sy + oy;
+                            p = {d.ipx + x * ca - y * sa, d.ipy + x * sa + y * ca};
+                        }
+                    target().push_back(s);
+                }
+            }
+    }
+
+    void addText(const DL_TextData&) override { text(); }
+    void addMText(const DL_MTextData&) override { text(); }
+    void addAttribute(const DL_AttributeData&) override { text(); }
+    void addImage(const DL_ImageData&) override { m_left_out.insert("raster images"); }
+    void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { dimension(); }
+    void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { dimension(); }
+    void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { dimension(); }
+    void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override {
+        dimension();
+    }
+    void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override {
+        dimension();
+    }
+    void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override {
+        dimension();
+    }
+    void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override {
+        dimension();
+    }
+
+    // Ends what is still open when the file ends.
+    void finish() {
+        end_polyline();
+        end_spline();
+        end_hatch();
+    }
+
+  private:
+    void dimension() { m_left_out.insert("dimensions"); }
+    void text() { m_left_out.insert("text (its fonts are not embedded)"); }
+
+    std::vector<Shape>& target() { return m_block ? *m_block : model; }
+
+    // The entity's colour: its own, its layer's for BYLAYER, or BYBLOCK to be filled in by the
+    // insertion.
+    int own_colour() {
+        DL_Attributes a = getAttributes();
+        int c = a.getColor();
+        if (c == kByLayer) {
+            auto layer = m_layers.find(a.getLayer());
+            c = layer == m_layers.end() ? 7 : layer->second;
+            if (m_block && a.getLayer() == "0") c = kByBlock;
+        }
+        if (c < 0 || c > 255) c = 7;
+        return c;
+    }
+
+    void add(std::vector<Ring> runs, bool filled) {
+        end_polyline();
+        end_spline();
+        end_hatch();
+        DL_Attributes a = getAttributes();
+        if (a.isInPaperSpace()) {
+            m_left_out.insert("paper space");
+            return;
+        }
+        Shape s;
+        s.runs = std::move(runs);
+        if (m_block)
+            for (Ring& r : s.runs)
+                for (Point& p : r)
+                    p = {p.x - m_base.x, p.y - m_base.y};
+        s.filled = filled;
+        s.colour = own_colour();
+        target().push_back(std::move(s));
+    }
+
+    void end_polyline() {
+        if (!m_polyline) return;
+        m_polyline = false;
+        if (m_vertices.empty()) return;
+        Ring r{{m_vertices[0].x, m_vertices[0].y}};
+        size_t n = m_vertices.size();
+        for (size_t i = 1; i < n + (m_closed ? 1 : 0); ++i) {
+            const DL_VertexData& from = m_vertices[i - 1];
+            const DL_VertexData& to = m_vertices[i % n];
+            bulge_points(r, r.back(), {to.x, to.y}, from.bulge);
+        }
+        add({r}, false);
+    }
+
+    void end_spline() {
+        if (!m_spline) return;
+        m_spline = false;
+        Ring r = m_control.empty() ? m_fit : spline_points(m_degree, m_knots, m_control, m_weights);
+        if (!r.empty()) add({r}, false);
+    }
+
+    void end_hatch() {
+        if (!m_hatch) return;
+        m_hatch = false;
+        if (!m_hatch_solid) {
+            m_left_out.insert("hatch patterns (solid hatches are drawn)");
+            return;
+        }
+        std::vector<Ring> rings;
+        for (Ring& r : m_hatch_rings)
+            if (r.size() >= 3) rings.push_back(r);
+        if (!rings.empty()) add(rings, true);
+    }
+
+    LeftOut& m_left_out;
+    std::map<std::string, int> m_layers;
+    std::map<std::string, std::vector<Shape>> m_blocks;
+    std::vector<Shape>* m_block = nullptr;
+    Point m_base;
+    bool m_polyline = false, m_closed = false;
+    std::vector<DL_VertexData> m_vertices;
+    bool m_spline = false;
+    unsigned m_degree = 3;
+    std::vector<double> m_knots, m_weights;
+    std::vector<Point> m_control, m_fit;
+    bool m_hatch = false, m_hatch_solid = false;
+    std::vector<Ring> m_hatch_rings;
+};
+
+} // namespace
+
+bool import_dxf(const std::string& text, const ImportOptions& options, Canvas& canvas,
+                LeftOut& left_out, std::string& error) {
+    if (text.rfind("AutoCAD Binary DXF", 0) == 0) {
+        error = "is a binary DXF, which dxflib does not read (save it as text DXF)";
+        return false;
+    }
+    Reader reader(left_out);
+    std::istringstream in(text);
+    DL_Dxf dxf;
+    bool read = false;
+    try {
+        read = dxf.in(in, &reader);
+    } catch (const std::exception& e) {
+        error = std::string("is damaged: ") + e.what();
+        return false;
+    }
+    reader.finish();
+    if (!read) {
+        error = "cannot be read as DXF";
+        return false;
+    }
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const Shape& s : reader.model)
+        for (const Ring& r : s.runs)
+            for (const Point& p : r) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+    if (x0 > x1) {
+        left_out.insert("nothing: the drawing has nothing a slide can show");
+        x0 = y0 = 0;
+        x1 = y1 = 1;
+    }
+    if (options.background)
+        canvas.fill({{{0, 0},
+                      {Canvas::kWidth, 0},
+                      {Canvas::kWidth, Canvas::kHeight},
+                      {0, Canvas::kHeight}}},
+                    FillRule::NonZero, slide_colour(*options.background, options.colours));
+    // A drawing of one point or one line still gets extents to fit.
+    double w = std::max(x1 - x0, 1e-9), h = std::max(y1 - y0, 1e-9);
+    if (x1 - x0 < 1e-9 || y1 - y0 < 1e-9) w = h = std::max({x1 - x0, y1 - y0, 1.0});
+    Affine m =
+        place(x0 - (w - (x1 - x0)) / 2, y0 - (h - (y1 - y0)) / 2, w, h, false, options.stretch);
+    for (const Shape& s : reader.model) {
+        Outline o;
+        for (const Ring& r : s.runs) {
+            if (r.empty()) continue;
+            o.move_to(m.apply(r[0]));
+            for (size_t i = 1; i < r.size(); ++i)
+                o.line_to(m.apply(r[i]));
+            if (s.filled) o.close();
+        }
+        Paint p;
+        // Colour numbers of the CAD index are the slide's own.
+        int c = s.colour == kByBlock ? 7 : s.colour;
+        if (s.filled) {
+            p.fill = c;
+            p.rule = FillRule::EvenOdd;
+        } else {
+            p.stroke = c;
+        }
+        o.paint(canvas, p);
+    }
+    return true;
+}
+
+} // namespace importer
