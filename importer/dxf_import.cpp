@@ -394,12 +394,41 @@ class Reader : public DL_CreationAdapter {
     std::vector<Ring> m_hatch_rings;
 };
 
+// The last group of the file: code 0, value EOF, blanks around each allowed.
+bool ends_with_eof(const std::string& text) {
+    auto trimmed = [](std::string s) {
+        s.erase(0, s.find_first_not_of(" \t\r"));
+        s.erase(s.find_last_not_of(" \t\r") + 1);
+        return s;
+    };
+    std::string value, code;
+    size_t end = text.size();
+    // The last two lines that hold more than blanks.
+    for (std::string* line : {&value, &code}) {
+        while (end > 0) {
+            size_t start = text.find_last_of('\n', end - 1);
+            size_t from = start == std::string::npos ? 0 : start + 1;
+            std::string l = trimmed(text.substr(from, end - from));
+            end = start == std::string::npos ? 0 : start;
+            if (!l.empty() && l != "\x1a") {
+                *line = l;
+                break;
+            }
+        }
+    }
+    return code == "0" && value == "EOF";
+}
+
 } // namespace
 
 bool import_dxf(const std::string& text, const ImportOptions& options, Canvas& canvas,
                 LeftOut& left_out, std::string& error) {
     if (text.rfind("AutoCAD Binary DXF", 0) == 0) {
         error = "is a binary DXF, which dxflib does not read (save it as text DXF)";
+        return false;
+    }
+    if (!ends_with_eof(text)) {
+        error = "is cut off: a DXF file ends with the group 0 EOF";
         return false;
     }
     Reader reader(left_out);

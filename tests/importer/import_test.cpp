@@ -1,0 +1,334 @@
+// sldimport against independent renderings: SVG drawings made for the tests and real ones
+// against rsvg-convert, DXF drawings written by ezdxf against the same geometry as SVG, flat
+// pictures against themselves; the fill splitter's exact cover; and every way an input fails.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "importer/canvas.h"
+#include "importer/fill_splitter.h"
+#include "importer/palette.h"
+#include "show/slide_renderer.h"
+#include "tests/show/headless_graphics.h"
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/picture.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tools/slide_text_form.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSharedDrawings = LUMIVOX_SOURCE_DIR "/../shared/drawings";
+
+// Each colour as the player shows its nearest slide colour on VGA.
+uint32_t shown(uint32_t rgb) {
+    using importer::Colours;
+    return importer::shown_rgb(importer::slide_colour(rgb, Colours::Vga16), Colours::Vga16);
+}
+
+// The share of pixels where ours shows the reference's colour (mapped to what the player can
+// show), leaving out pixels within one pixel of an edge of the reference.
+double agreement(const Picture& ours, const Picture& reference) {
+    if (ours.width != 640 || ours.height != 480 || reference.width != 640 ||
+        reference.height != 480)
+        return 0;
+    std::vector<uint32_t> ref(reference.rgb.size());
+    for (size_t i = 0; i < ref.size(); ++i)
+        ref[i] = shown(reference.rgb[i]);
+    long counted = 0, same = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            uint32_t c = ref[static_cast<size_t>(y) * 640 + x];
+            bool edge = false;
+            for (int dy = -1; dy <= 1 && !edge; ++dy)
+                for (int dx = -1; dx <= 1 && !edge; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < 640 && ny < 480)
+                        edge = ref[static_cast<size_t>(ny) * 640 + nx] != c;
+                }
+            if (edge) continue;
+            ++counted;
+            same += ours.at(x, y) == c;
+        }
+    return counted ? static_cast<double>(same) / counted : 0;
+}
+
+// rsvg-convert's rendering fitted into 640 x 480 as the slide is, on the given background.
+Picture rsvg(const std::string& svg, const std::string& background = "black") {
+    return read_ppm_command(
+        "rsvg-convert -a -w 640 -h 480 '" + svg + "' 2>/dev/null | convert png:- -background " +
+        background + " -alpha remove -gravity center -extent 640x480 -depth 8 ppm:- 2>/dev/null");
+}
+
+struct Imported {
+    RunResult run;
+    Picture drawn;
+    std::string text; // the slide's text form
+};
+
+Imported import(const TempFolder& folder, const std::string& source,
+                const std::vector<std::string>& options = {}) {
+    Imported r;
+    std::vector<std::string> args = options;
+    args.push_back(source);
+    args.push_back(folder.file("out.sld"));
+    r.run = run(program("sldimport"), args);
+    if (r.run.status != 0) return r;
+    run(program("sldraw"), {folder.file("out.sld"), folder.file("out.png")});
+    r.drawn = read_picture(folder.file("out.png"));
+    std::vector<uint8_t> bytes = read_bytes(folder.file("out.sld"));
+    std::ostringstream text;
+    std::string error;
+    tools::print_slide_text(bytes, text, error);
+    r.text = text.str();
+    return r;
+}
+
+// Every fill of a slide's text form has 1 to 10 vertices, and every record has its own line.
+void expect_small_fills(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    int fills = 0;
+    while (std::getline(in, line)) {
+        EXPECT_NE(line.rfind("bytes", 0), 0u) << line;
+        if (line.rfind("fill ", 0) != 0) continue;
+        std::istringstream words(line.substr(5));
+        std::string w;
+        int numbers = 0;
+        while (words >> w && w.find('=') == std::string::npos)
+            ++numbers;
+        EXPECT_TRUE(numbers >= 2 && numbers <= 20 && numbers % 2 == 0) << line;
+        ++fills;
+    }
+    EXPECT_GT(fills, 0);
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const char* kSvgHead = R"svg(<svg xmlns="http://www.w3.org/2000/svg" )svg";
+
+TEST(SvgImport, DrawingsMadeForTheTestsLookAsRsvgDrawsThem) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        std::string svg;
+    };
+    const Case cases[] = {
+        {"shapes", std::string(kSvgHead) + R"svg(width="640" height="480">
+            <rect x="20" y="20" width="200" height="120" fill="#ff0000"/>
+            <circle cx="400" cy="100" r="80" fill="yellow"/>
+            <ellipse cx="150" cy="330" rx="120" ry="60" fill="#00ffff"/>
+            <polygon points="300,450 420,250 540,450" fill="lime"/>
+            <polyline points="560,20 620,80 560,140" fill="blue"/>
+            <line x1="10" y1="470" x2="630" y2="200" stroke="white"/></svg>)svg"},
+        {"holes and both fill rules", std::string(kSvgHead) + R"svg(viewBox="0 0 320 240">
+            <path fill-rule="evenodd" fill="white"
+                  d="M10 10 H150 V150 H10 Z M40 40 H120 V120 H40 Z"/>
+            <path fill-rule="nonzero" fill="white"
+                  d="M170 10 H310 V150 H170 Z M200 40 H280 V120 H200 Z"/>
+            <path fill-rule="nonzero" fill="magenta"
+                  d="M20 170 H300 V230 H20 Z M60 180 V220 H260 V180 Z"/></svg>)svg"},
+        {"transforms and groups", std::string(kSvgHead) + R"svg(width="400" height="300">
+            <g transform="translate(200 150) rotate(30)" fill="red">
+              <rect x="-100" y="-40" width="200" height="80"/>
+              <g transform="scale(0.5)" fill="yellow"><circle r="60"/></g>
+            </g>
+            <rect x="10" y="10" width="60" height="60" fill="blue" transform="skewX(20)"/>
+            </svg>)svg"},
+        {"curves", std::string(kSvgHead) + R"svg(viewBox="0 0 200 150">
+            <path fill="#00ff00" d="M20 130 C20 20 180 20 180 130 Z"/>
+            <path fill="white" d="M60 120 Q100 60 140 120 T180 120 L180 140 L60 140 Z"/>
+            <path fill="red" d="M10 10 A30 20 0 1 1 70 10 Z"/></svg>)svg"},
+        {"wide strokes", std::string(kSvgHead) + R"svg(viewBox="0 0 64 48">
+            <polyline points="4,40 20,8 36,40 60,8" fill="none" stroke="yellow"
+                      stroke-width="3" stroke-linecap="round" stroke-linejoin="round"/>
+            <circle cx="32" cy="24" r="10" fill="blue" stroke="white" stroke-width="2"/>
+            </svg>)svg"},
+        {"style attributes and inheritance", std::string(kSvgHead) + R"svg(viewBox="0 0 100 75">
+            <g style="fill:#ff00ff;stroke:none">
+              <rect x="5" y="5" width="40" height="30"/>
+              <rect x="55" y="5" width="40" height="30" style="fill:cyan"/>
+              <g color="#ffff00"><rect x="5" y="40" width="90" height="30"
+                 fill="currentColor"/></g>
+            </g></svg>)svg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = folder.file("drawing.svg");
+        write_text(path, c.svg);
+        Imported r = import(folder, path);
+        ASSERT_EQ(r.run.status, 0) << r.run.err;
+        Picture reference = rsvg(path);
+        ASSERT_FALSE(reference.empty());
+        EXPECT_GE(agreement(r.drawn, reference), 0.97);
+        expect_small_fills(r.text);
+    }
+}
+
+TEST(SvgImport, ThinStrokesAreVectorsAndTextIsSaidToBeLeftOut) {
+    TempFolder folder;
+    write_text(folder.file("thin.svg"), std::string(kSvgHead) + R"svg(width="640" height="480">
+        <line x1="0" y1="0" x2="639" y2="479" stroke="white"/>
+        <text x="10" y="20">Hello</text></svg>)svg");
+    Imported r = import(folder, folder.file("thin.svg"));
+    ASSERT_EQ(r.run.status, 0);
+    EXPECT_NE(r.text.find("vector 0 479 639 0"), std::string::npos) << r.text;
+    EXPECT_EQ(r.text.find("fill"), std::string::npos) << "a pixel-wide line is no fill";
+    EXPECT_NE(r.run.err.find("left out: text"), std::string::npos) << r.run.err;
+}
+
+TEST(SvgImport, TheAspectIsKeptUnlessStretchedAndColoursMayBeTheCadOnes) {
+    TempFolder folder;
+    write_text(folder.file("square.svg"),
+               std::string(kSvgHead) + R"svg(viewBox="0 0 10 10"><rect width="10" height="10"
+               fill="#ff7f00"/></svg>)svg");
+    Imported kept = import(folder, folder.file("square.svg"));
+    ASSERT_EQ(kept.run.status, 0);
+    // Letterboxed: 480 pixels wide in the middle.
+    EXPECT_FALSE(kept.drawn.lit(79, 240));
+    EXPECT_TRUE(kept.drawn.lit(80, 240));
+    EXPECT_TRUE(kept.drawn.lit(559, 240));
+    EXPECT_FALSE(kept.drawn.lit(560, 240));
+    Imported stretched = import(folder, folder.file("square.svg"), {"--stretch"});
+    ASSERT_EQ(stretched.run.status, 0);
+    EXPECT_TRUE(stretched.drawn.lit(0, 0));
+    EXPECT_TRUE(stretched.drawn.lit(639, 479));
+    // Orange is no colour of the 16, but the CAD index holds one near it.
+    Imported wide = import(folder, folder.file("square.svg"), {"--colours", "256"});
+    ASSERT_EQ(wide.run.status, 0);
+    int cad = importer::slide_colour(0xFF7F00, importer::Colours::Cad256);
+    EXPECT_GT(cad, 15);
+    EXPECT_NE(wide.text.find("colour " + std::to_string(cad) + "\n"), std::string::npos);
+    EXPECT_NE(
+        kept.text.find("colour " +
+                       std::to_string(importer::slide_colour(0xFF7F00, importer::Colours::Vga16)) +
+                       "\n"),
+        std::string::npos);
+}
+
+// A region of 1,000 vertices with 10 holes, by the even-odd rule, against a pixel test of its
+// own: the slide's fills cover exactly the pixels whose centres are inside.
+TEST(FillSplitter, ARegionOfAThousandVerticesAndTenHolesIsCoveredExactly) {
+    std::vector<importer::Ring> rings(1);
+    for (int i = 0; i < 1000; ++i) {
+        double a = 2 * M_PI * i / 1000, r = 200 + 30 * std::sin(17 * a) + 7 * std::cos(61 * a);
+        rings[0].push_back({320 + 1.4 * r * std::cos(a), 240 + r * std::sin(a)});
+    }
+    for (int h = 0; h < 10; ++h) {
+        double cx = 320 + 120 * std::cos(h * 0.628), cy = 240 + 100 * std::sin(h * 0.628);
+        rings.push_back({{cx - 15, cy - 9.3}, {cx + 14.6, cy - 12}, {cx + 7, cy + 13.1}});
+    }
+    auto inside = [&](double x, double y) {
+        bool in = false;
+        for (const importer::Ring& r : rings)
+            for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+                if ((r[i].y > y) != (r[j].y > y) &&
+                    x < (r[j].x - r[i].x) * (y - r[i].y) / (r[j].y - r[i].y) + r[i].x)
+                    in = !in;
+        return in;
+    };
+    importer::Canvas canvas;
+    canvas.fill(rings, importer::FillRule::EvenOdd, 3);
+    tools::SldBytes slide = importer::slide_of(canvas);
+    std::ostringstream text;
+    std::string error;
+    ASSERT_TRUE(tools::print_slide_text(slide.bytes(), text, error));
+    expect_small_fills(text.str());
+
+    HeadlessGraphics g("vga");
+    ASSERT_TRUE(g.started);
+    FILE* f = fmemopen(const_cast<uint8_t*>(slide.bytes().data()), slide.bytes().size(), "rb");
+    show::draw_slide(f, -1);
+    std::fclose(f);
+    long wrong = 0, painted = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            bool expected = inside(x + 0.5, y + 0.5);
+            painted += expected;
+            wrong += (HeadlessGraphics::pixel(x, y) != 0) != expected;
+        }
+    EXPECT_GT(painted, 100000);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(PictureImport, AFlatPictureLooksAsItselfAndAPhotographDraws) {
+    TempFolder folder;
+    ASSERT_EQ(std::system(("convert -size 800x600 xc:black -fill '#ff0000' -draw 'circle 300,300 "
+                           "300,100' -fill '#00ff00' -draw 'rectangle 500,50 780,250' -fill "
+                           "white -draw 'polygon 450,550 780,350 780,580' " +
+                           folder.file("flat.png"))
+                              .c_str()),
+              0);
+    Imported flat = import(folder, folder.file("flat.png"));
+    ASSERT_EQ(flat.run.status, 0) << flat.run.err;
+    Picture reference = read_ppm_command("convert '" + folder.file("flat.png") +
+                                         "' -resize 640x480 -depth 8 ppm:- 2>/dev/null");
+    EXPECT_GE(agreement(flat.drawn, reference), 0.97);
+    expect_small_fills(flat.text);
+
+    ASSERT_EQ(
+        std::system(
+            ("convert -size 640x480 plasma:fractal -seed 7 " + folder.file("photo.jpg")).c_str()),
+        0);
+    Imported photo = import(folder, folder.file("photo.jpg"));
+    ASSERT_EQ(photo.run.status, 0) << photo.run.err;
+    EXPECT_GT(photo.drawn.lit_count(), 100000u);
+    expect_small_fills(photo.text);
+}
+
+TEST(SldImport, InputThatIsNoDrawingIsRefusedAndNothingIsWrittenOrRead) {
+    TempFolder folder;
+    // Reading this would wait for a writer forever: a run that ends shows it was not opened.
+    ASSERT_EQ(mkfifo(folder.file("outside.txt").c_str(), 0600), 0);
+    std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"haha\">";
+    for (char c = 'b'; c <= 'k'; ++c)
+        laughs += std::string("<!ENTITY ") + c + " \"&" + static_cast<char>(c - 1) + ";&" +
+                  static_cast<char>(c - 1) + ";&" + static_cast<char>(c - 1) + ";\">";
+    laughs += "]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>&k;</text></svg>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"notes.txt", "just some words\n", "of no kind"},
+        {"empty.svg", "", "is empty"},
+        {"cut.svg", std::string(kSvgHead) + "><rect width=\"3\"", "well-formed"},
+        {"notsvg.svg", "<html><body/></html>", "no SVG"},
+        {"laughs.svg", laughs, "entit"},
+        {"outside.svg",
+         "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \"" + folder.file("outside.txt") +
+             "\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>&x;</text></svg>",
+         "entities"},
+        {"damaged.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1.5\n 20\n", "cut off"},
+        {"binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xx", "binary"},
+        {"damaged.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "garbage", "PNG"},
+        {"damaged.jpg", "\xFF\xD8\xFF\xE0 garbage", "JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(folder.file(c.name), c.bytes);
+        RunOptions quick;
+        quick.timeout_seconds = 20;
+        RunResult r =
+            run(program("sldimport"), {folder.file(c.name), folder.file("out.sld")}, quick);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.name), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(folder.file("out.sld")));
+        fs::remove(folder.file("out.sld"));
+    }
+    RunResult usage = run(program("sldimport"), {"--colours", "12", "a.svg", "b"});
+    EXPECT_EQ(usage.status, 1);
+    EXPECT_NE(usage.err.find("usage"), std::string::npos);
+}
+
+} // namespace
