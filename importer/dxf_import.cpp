@@ -114,6 +114,16 @@ Ring spline_points(unsigned degree, const std::vector<double>& knots,
     return out;
 }
 
+// Adds the points to the ring, reversed when their far end is the nearer to where it stands.
+void append_connected(Ring& ring, Ring points) {
+    if (!ring.empty() && points.size() > 1) {
+        const Point& at = ring.back();
+        auto d = [&](const Point& p) { return std::hypot(p.x - at.x, p.y - at.y); };
+        if (d(points.back()) < d(points.front())) std::reverse(points.begin(), points.end());
+    }
+    ring.insert(ring.end(), points.begin(), points.end());
+}
+
 class Reader : public DL_CreationAdapter {
   public:
     explicit Reader(LeftOut& left_out) : m_left_out(left_out) {}
@@ -153,6 +163,7 @@ class Reader : public DL_CreationAdapter {
         if (d.flags & (16 | 64)) m_left_out.insert("polyface and polygon meshes");
         m_polyline = true;
         m_closed = d.flags & 1;
+        begin_entity();
         m_vertices.clear();
     }
     void addVertex(const DL_VertexData& d) override {
@@ -164,6 +175,7 @@ class Reader : public DL_CreationAdapter {
     void addSpline(const DL_SplineData& d) override {
         end_spline();
         m_spline = true;
+        begin_entity();
         m_degree = d.degree;
         m_knots.clear();
         m_control.clear();
@@ -191,6 +203,7 @@ class Reader : public DL_CreationAdapter {
     void addHatch(const DL_HatchData& d) override {
         end_hatch();
         m_hatch = true;
+        begin_entity();
         m_hatch_solid = d.solid;
         m_hatch_rings.clear();
     }
@@ -219,25 +232,22 @@ class Reader : public DL_CreationAdapter {
             r.push_back({e.x2, e.y2});
             break;
         case 2: {
-            double a1 = e.angle1, a2 = e.angle2;
+            // A clockwise edge keeps its angles as the file has them, measured clockwise: the
+            // arc covers the mirrored range counter-clockwise. Its points follow on from the
+            // loop's last point whichever way the edge runs.
             Ring arc;
-            if (e.ccw) {
-                ellipse_points(arc, e.cx, e.cy, e.radius, 0, 1, a1, a2);
-            } else {
-                ellipse_points(arc, e.cx, e.cy, e.radius, 0, 1, -a1, -a2);
-                for (Point& p : arc)
-                    p.y = 2 * e.cy - p.y;
-            }
-            r.insert(r.end(), arc.begin(), arc.end());
+            double a1 = e.ccw ? e.angle1 : 2 * M_PI - e.angle2;
+            double a2 = e.ccw ? e.angle2 : 2 * M_PI - e.angle1;
+            ellipse_points(arc, e.cx, e.cy, e.radius, 0, 1, a1, a2);
+            append_connected(r, arc);
             break;
         }
         case 3: {
             Ring arc;
-            double a1 = e.angle1, a2 = e.angle2;
-            if (!e.ccw) std::swap(a1, a2);
+            double a1 = e.ccw ? e.angle1 : 2 * M_PI - e.angle2;
+            double a2 = e.ccw ? e.angle2 : 2 * M_PI - e.angle1;
             ellipse_points(arc, e.cx, e.cy, e.mx, e.my, e.ratio, a1, a2);
-            if (!e.ccw) std::reverse(arc.begin(), arc.end());
-            r.insert(r.end(), arc.begin(), arc.end());
+            append_connected(r, arc);
             break;
         }
         case 4: {
@@ -325,12 +335,24 @@ class Reader : public DL_CreationAdapter {
         return c;
     }
 
+    // The attributes of an entity whose vertices, knots or loops follow it: by the time it
+    // ends, the reader may hold the next entity's.
+    void begin_entity() {
+        m_pending_colour = own_colour();
+        m_pending_paper = getAttributes().isInPaperSpace();
+    }
+
     void add(std::vector<Ring> runs, bool filled) {
         end_polyline();
         end_spline();
         end_hatch();
-        DL_Attributes a = getAttributes();
-        if (a.isInPaperSpace()) {
+        begin_entity();
+        store(std::move(runs), filled);
+    }
+
+    // Keeps an entity in the attributes its start gave.
+    void store(std::vector<Ring> runs, bool filled) {
+        if (m_pending_paper) {
             m_left_out.insert("paper space");
             return;
         }
@@ -341,7 +363,7 @@ class Reader : public DL_CreationAdapter {
                 for (Point& p : r)
                     p = {p.x - m_base.x, p.y - m_base.y};
         s.filled = filled;
-        s.colour = own_colour();
+        s.colour = m_pending_colour;
         target().push_back(std::move(s));
     }
 
@@ -356,14 +378,14 @@ class Reader : public DL_CreationAdapter {
             const DL_VertexData& to = m_vertices[i % n];
             bulge_points(r, r.back(), {to.x, to.y}, from.bulge);
         }
-        add({r}, false);
+        store({r}, false);
     }
 
     void end_spline() {
         if (!m_spline) return;
         m_spline = false;
         Ring r = m_control.empty() ? m_fit : spline_points(m_degree, m_knots, m_control, m_weights);
-        if (!r.empty()) add({r}, false);
+        if (!r.empty()) store({r}, false);
     }
 
     void end_hatch() {
@@ -376,7 +398,7 @@ class Reader : public DL_CreationAdapter {
         std::vector<Ring> rings;
         for (Ring& r : m_hatch_rings)
             if (r.size() >= 3) rings.push_back(r);
-        if (!rings.empty()) add(rings, true);
+        if (!rings.empty()) store(rings, true);
     }
 
     LeftOut& m_left_out;
@@ -391,6 +413,8 @@ class Reader : public DL_CreationAdapter {
     std::vector<double> m_knots, m_weights;
     std::vector<Point> m_control, m_fit;
     bool m_hatch = false, m_hatch_solid = false;
+    int m_pending_colour = 7;
+    bool m_pending_paper = false;
     std::vector<Ring> m_hatch_rings;
 };
 

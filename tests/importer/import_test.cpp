@@ -214,6 +214,78 @@ TEST(SvgImport, TheAspectIsKeptUnlessStretchedAndColoursMayBeTheCadOnes) {
         std::string::npos);
 }
 
+// ezdxf's own reading of a DXF drawing as SVG, its colours those the player shows.
+bool dxf_reference(const std::string& dxf, const std::string& svg) {
+    std::string command = "/usr/bin/python3 " LUMIVOX_SOURCE_DIR
+                          "/tests/importer/dxf_reference.py '" +
+                          dxf + "' '" + svg + "'";
+    char hex[8];
+    for (int c = 0; c <= 16; ++c) {
+        std::snprintf(hex, sizeof hex, " %06X",
+                      importer::shown_rgb(c == 16 ? 15 : c, importer::Colours::Vga16));
+        command += hex;
+    }
+    return std::system((command + " 2>&1").c_str()) == 0;
+}
+
+TEST(DxfImport, EveryEntityKindAsEzdxfWritesItLooksAsTheSameGeometryInSvg) {
+    TempFolder folder;
+    std::string dxf = folder.file("every.dxf"), svg = folder.file("every.svg");
+    ASSERT_EQ(std::system(("/usr/bin/python3 " LUMIVOX_SOURCE_DIR
+                           "/tests/importer/dxf_every_entity.py '" +
+                           dxf + "'")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(dxf_reference(dxf, svg));
+    Imported from_dxf = import(folder, dxf);
+    ASSERT_EQ(from_dxf.run.status, 0) << from_dxf.run.err;
+    Imported from_svg = import(folder, svg);
+    ASSERT_EQ(from_svg.run.status, 0) << from_svg.run.err;
+    EXPECT_GE(agreement(from_dxf.drawn, from_svg.drawn), 0.97);
+    EXPECT_GE(agreement(from_dxf.drawn, rsvg(svg)), 0.97);
+    expect_small_fills(from_dxf.text);
+    // The CAD colour numbers stay as they are, the 16 and those above them.
+    for (int aci : {1, 2, 3, 4, 5, 6, 30, 200})
+        EXPECT_NE(from_dxf.text.find("colour " + std::to_string(aci) + "\n"), std::string::npos)
+            << aci;
+    // The inserted flags take their insertion's colour for BYBLOCK: magenta once, blue six
+    // times in the grid.
+    EXPECT_TRUE(from_dxf.run.err.empty()) << from_dxf.run.err;
+}
+
+// The drawings of other projects: each imports, and agrees with an independent rendering.
+TEST(RealDrawings, EveryOneImportsAndLooksAsRsvgOrEzdxfDrawsIt) {
+    if (!fs::is_directory(kSharedDrawings)) {
+        std::printf("../shared/drawings is absent: the real drawings are not tried\n");
+        GTEST_SKIP();
+    }
+    TempFolder folder;
+    std::vector<std::string> files;
+    for (auto& e : fs::recursive_directory_iterator(kSharedDrawings))
+        if (e.path().extension() == ".svg" || e.path().extension() == ".dxf")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 50u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        bool svg = fs::path(file).extension() == ".svg";
+        // Icons are drawn in black for a page: on a white page, as a browser shows them.
+        Imported r = svg ? import(folder, file, {"--background", "white"}) : import(folder, file);
+        EXPECT_EQ(r.run.status, 0) << r.run.err;
+        Picture reference;
+        if (svg) {
+            reference = rsvg(file, "white");
+        } else {
+            EXPECT_TRUE(dxf_reference(file, folder.file("reference.svg")));
+            reference = rsvg(folder.file("reference.svg"));
+        }
+        EXPECT_FALSE(reference.empty());
+        double share = agreement(r.drawn, reference);
+        EXPECT_GE(share, 0.90);
+        std::printf("%-60s %5.1f %%\n", fs::path(file).filename().c_str(), 100 * share);
+    }
+}
+
 // A region of 1,000 vertices with 10 holes, by the even-odd rule, against a pixel test of its
 // own: the slide's fills cover exactly the pixels whose centres are inside.
 TEST(FillSplitter, ARegionOfAThousandVerticesAndTenHolesIsCoveredExactly) {
