@@ -382,6 +382,83 @@ void click_figures() {
                       fmt("%.2f ms", full * 1000), "-", "-", "-", true});
 }
 
+// A drawing of about 1 MB: filled polygons and circles with outlines, in many colours.
+void write_big_svg(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fprintf(f, "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4000 3000\">\n");
+    unsigned seed = 1;
+    auto next = [&](int n) {
+        seed = seed * 1103515245 + 12345;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    long written = 0;
+    for (int i = 0; written < 1000000; ++i) {
+        int x = next(4000), y = next(3000);
+        written +=
+            i % 3 ? std::fprintf(f, "<path fill=\"#%06x\" d=\"M%d %d l%d %d l%d %d l%d %d z\"/>\n",
+                                 next(0xFFFFFF), x, y, next(200) - 100, next(200) - 100,
+                                 next(200) - 100, next(200) - 100, next(200) - 100, next(200) - 100)
+                  : std::fprintf(f,
+                                 "<circle cx=\"%d\" cy=\"%d\" r=\"%d\" fill=\"#%06x\" "
+                                 "stroke=\"#000000\" stroke-width=\"12\"/>\n",
+                                 x, y, 10 + next(60), next(0xFFFFFF));
+    }
+    std::fprintf(f, "</svg>\n");
+    std::fclose(f);
+}
+
+// A DXF drawing of about 1 MB: lines, circles and closed polylines with bulges.
+void write_big_dxf(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fprintf(f, "0\nSECTION\n2\nENTITIES\n");
+    unsigned seed = 7;
+    auto next = [&](int n) {
+        seed = seed * 1103515245 + 12345;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    long written = 0;
+    for (int i = 0; written < 1000000; ++i) {
+        int x = next(4000), y = next(3000), c = 1 + next(255);
+        if (i % 3 == 0)
+            written += std::fprintf(f, "0\nLINE\n8\n0\n62\n%d\n10\n%d\n20\n%d\n11\n%d\n21\n%d\n", c,
+                                    x, y, x + next(300), y + next(300));
+        else if (i % 3 == 1)
+            written += std::fprintf(f, "0\nCIRCLE\n8\n0\n62\n%d\n10\n%d\n20\n%d\n40\n%d\n", c, x, y,
+                                    5 + next(100));
+        else
+            written += std::fprintf(f,
+                                    "0\nLWPOLYLINE\n8\n0\n62\n%d\n90\n3\n70\n1\n10\n%d\n20\n%d\n"
+                                    "42\n0.5\n10\n%d\n20\n%d\n10\n%d\n20\n%d\n",
+                                    c, x, y, x + 80, y, x + 40, y + 60);
+    }
+    std::fprintf(f, "0\nENDSEC\n0\nEOF\n");
+    std::fclose(f);
+}
+
+void import_figures() {
+    std::string folder = g_data + "/import";
+    fs::create_directories(folder);
+    write_big_svg(folder + "/big.svg");
+    write_big_dxf(folder + "/big.dxf");
+    Paired svg = paired(g_bin + "/sldimport big.svg BIGSVG 2>/dev/null",
+                        "rsvg-convert -a -w 640 -h 480 big.svg -o big.png", folder);
+    g_rows.push_back({"sldimport, an SVG of 1 MB (" +
+                          std::to_string(fs::file_size(folder + "/big.svg") / 1024) + " KB)",
+                      fmt("%.3f s", svg.ours.seconds),
+                      fmt("rsvg-convert to PNG %.3f s", svg.reference.seconds),
+                      fmt("%.1f x faster", svg.ratio), "not slower than rsvg-convert",
+                      svg.ratio >= 1 && svg.ours.status == 0});
+    Measure dxf = timed(g_bin + "/sldimport big.dxf BIGDXF 2>/dev/null", folder);
+    g_rows.push_back({"sldimport, a DXF of 1 MB (" +
+                          std::to_string(fs::file_size(folder + "/big.dxf") / 1024) + " KB)",
+                      fmt("%.3f s", dxf.seconds), "-", "-", "< 1 s",
+                      dxf.seconds < 1 && dxf.status == 0});
+    timed("convert -size 640x480 plasma:fractal -seed 3 photo.jpg", folder, 1);
+    Measure photo = timed(g_bin + "/sldimport photo.jpg PHOTO 2>/dev/null", folder);
+    g_rows.push_back({"sldimport, a photograph of 640 x 480 (JPEG)", fmt("%.3f s", photo.seconds),
+                      "-", "-", "< 2 s", photo.seconds < 2 && photo.status == 0});
+}
+
 void dump_figures() {
     std::string folder = g_data + "/dump";
     fs::create_directories(folder);
@@ -431,13 +508,18 @@ int main(int argc, char** argv) {
     if (argc > 3) g_repeats = std::max(1, std::atoi(argv[3]));
     if (argc > 4) g_browser_driver = fs::absolute(argv[4]).string();
     fs::create_directories(g_data);
-    compile_figures();
-    maker_figure();
-    renderer_figures();
-    startup_figure();
-    web_figure();
-    click_figures();
-    dump_figures();
+    // BENCH_ONLY=import measures the importer's rows alone, without the 2 GB of the others.
+    const char* only = std::getenv("BENCH_ONLY");
+    if (!only || std::string(only) != "import") {
+        compile_figures();
+        maker_figure();
+        renderer_figures();
+        startup_figure();
+        web_figure();
+        click_figures();
+        dump_figures();
+    }
+    import_figures();
     std::printf(
         "| figure | ours | reference | ratio | target | met |\n|---|---|---|---|---|---|\n");
     bool all = true;
