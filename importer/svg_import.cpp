@@ -4,14 +4,18 @@
 
 #include <boost/array.hpp>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <svgpp/policy/xml/libxml2.hpp>
 #include <svgpp/svgpp.hpp>
+#include <vector>
 
 #include "importer/outline.h"
 #include "importer/palette.h"
 #include "importer/placement.h"
+#include "tools/sld_writer.h"
 
 namespace importer {
 
@@ -30,6 +34,7 @@ struct Style {
     int colour = 0x000000;
     FillRule rule = FillRule::NonZero;
     double stroke_width = 1;
+    double font_size = 16;
     bool displayed = true;
 };
 
@@ -40,7 +45,11 @@ struct Import {
     const ImportOptions& options;
     LeftOut& left_out;
     double reference_width, reference_height;
+    // The contents of the text elements, which carry their number as their id.
+    std::vector<std::string> texts;
 };
+
+constexpr const char* kTextId = "lumivox-text-";
 
 class BaseContext {
   public:
@@ -122,6 +131,9 @@ class BaseContext {
     void set(tag::attribute::fill_rule, tag::value::nonzero) { m_style.rule = FillRule::NonZero; }
     void set(tag::attribute::fill_rule, tag::value::evenodd) { m_style.rule = FillRule::EvenOdd; }
     void set(tag::attribute::stroke_width, double width) { m_style.stroke_width = width; }
+    template <class Range> void set(tag::attribute::id, const Range&) {}
+    void set(tag::attribute::font_size, double size) { m_style.font_size = size; }
+    template <class Value> void set(tag::attribute::font_size, Value) {}
     void set(tag::attribute::display, tag::value::none) { m_style.displayed = false; }
     template <class Value> void set(tag::attribute::display, Value) {}
     // What the parent gave stays.
@@ -180,19 +192,49 @@ class ShapeContext : public BaseContext {
     Outline m_outline;
 };
 
-// Text is not drawn: its font is not there to draw it in.
+// Text in the stroke font of the slide tools, at its position and size: its own font is not
+// there to draw it in.
 class TextContext : public BaseContext {
   public:
-    explicit TextContext(const BaseContext& parent) : BaseContext(parent) {
-        m_import.left_out.insert("text (its fonts are not embedded)");
-    }
+    explicit TextContext(const BaseContext& parent) : BaseContext(parent) {}
     using BaseContext::set;
-    template <class Range> void set(tag::attribute::x, const Range&) {}
-    template <class Range> void set(tag::attribute::y, const Range&) {}
+    template <class Range> void set(tag::attribute::x, const Range& r) { first_of(r, m_x); }
+    template <class Range> void set(tag::attribute::y, const Range& r) { first_of(r, m_y); }
     template <class Range> void set(tag::attribute::dx, const Range&) {}
     template <class Range> void set(tag::attribute::dy, const Range&) {}
     template <class Range> void set(tag::attribute::rotate, const Range&) {}
+    // The content comes through the id given it before the traversal.
+    template <class Range> void set(tag::attribute::id, const Range& r) {
+        std::string id(r.begin(), r.end());
+        if (id.rfind(kTextId, 0) != 0) return;
+        size_t n = std::strtoul(id.c_str() + std::strlen(kTextId), nullptr, 10);
+        if (n < m_import.texts.size()) m_text = m_import.texts[n];
+    }
     template <class Range> void set_text(const Range&) {}
+
+    void on_exit_element() {
+        size_t from = m_text.find_first_not_of(" \t\r\n"), to = m_text.find_last_not_of(" \t\r\n");
+        if (!m_style.displayed || from == std::string::npos) return;
+        m_import.left_out.insert("text fonts: text is drawn in the stroke font");
+        int colour = colour_of(m_style.fill);
+        if (colour < 0) return;
+        // The font's capital height is about seven tenths of the font size.
+        double height = 0.7 * m_style.font_size;
+        for (const tools::TextStroke& t :
+             tools::text_strokes(0, 0, height, m_text.substr(from, to - from + 1)))
+            m_import.canvas.line(m_transform.apply({m_x + t.x1, m_y - t.y1}),
+                                 m_transform.apply({m_x + t.x2, m_y - t.y2}), colour);
+    }
+
+  private:
+    template <class Range> static void first_of(const Range& r, double& out) {
+        for (double v : r) {
+            out = v;
+            return;
+        }
+    }
+    double m_x = 0, m_y = 0;
+    std::string m_text;
 };
 
 struct ChildContextFactories {
@@ -222,7 +264,7 @@ using ProcessedAttributes = boost::mpl::fold<
                                                svgpp::traits::viewport_attributes>>,
     boost::mpl::set<tag::attribute::transform, tag::attribute::fill, tag::attribute::stroke,
                     tag::attribute::color, tag::attribute::fill_rule, tag::attribute::stroke_width,
-                    tag::attribute::display>::type,
+                    tag::attribute::display, tag::attribute::font_size, tag::attribute::id>::type,
     boost::mpl::insert<boost::mpl::_1, boost::mpl::_2>>::type;
 
 using Traversal = svgpp::document_traversal<
@@ -231,6 +273,27 @@ using Traversal = svgpp::document_traversal<
     svgpp::context_factories<ChildContextFactories>,
     svgpp::path_policy<svgpp::policy::path::minimal>,
     svgpp::length_policy<svgpp::policy::length::forward_to_method<BaseContext>>>;
+
+// Takes each text element's content out of the document, numbering the element by its id:
+// svgpp's libxml2 adapter hands text content on in a buffer that it has already freed.
+void take_out_texts(xmlNodePtr node, std::vector<std::string>& texts) {
+    for (xmlNodePtr n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (xmlStrcmp(n->name, BAD_CAST "text") == 0) {
+            xmlChar* content = xmlNodeGetContent(n);
+            texts.emplace_back(content ? reinterpret_cast<const char*>(content) : "");
+            xmlFree(content);
+            while (xmlNodePtr child = n->children) {
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+            }
+            std::string id = kTextId + std::to_string(texts.size() - 1);
+            xmlSetProp(n, BAD_CAST "id", BAD_CAST id.c_str());
+            continue;
+        }
+        take_out_texts(n->children, texts);
+    }
+}
 
 // True when the document declares an entity: none is read or expanded, so the import refuses
 // the document rather than draw it without them.
@@ -282,6 +345,7 @@ bool import_svg(const std::string& text, const ImportOptions& options, Canvas& c
     } else {
         Import import{canvas, options, left_out, 100, 100};
         reference_size(root, import.reference_width, import.reference_height);
+        take_out_texts(root, import.texts);
         if (options.background)
             canvas.fill({{{0, 0},
                           {Canvas::kWidth, 0},

@@ -192,6 +192,14 @@ int text_width(const std::string& s, int height) {
 }
 
 SldBytes& SldBytes::text(int x, int y, int height, const std::string& s) {
+    for (const TextStroke& t : text_strokes(x, y, height, s))
+        vector(static_cast<int16_t>(t.x1), static_cast<int16_t>(t.y1), static_cast<int16_t>(t.x2),
+               static_cast<int16_t>(t.y2));
+    return *this;
+}
+
+std::vector<TextStroke> text_strokes(double x, double y, double height, const std::string& s) {
+    std::vector<TextStroke> out;
     // A glyph is 4 units wide on a 6-unit advance; the height spans 6 units.
     double unit = height / 6.0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -206,16 +214,14 @@ SldBytes& SldBytes::text(int x, int y, int height, const std::string& s) {
             while (p[0] && p[0] != ' ' && p[1]) {
                 int nx = p[0] - '0', ny = p[1] - '0';
                 if (px >= 0)
-                    vector(
-                        static_cast<int16_t>(gx + px * unit), static_cast<int16_t>(y + py * unit),
-                        static_cast<int16_t>(gx + nx * unit), static_cast<int16_t>(y + ny * unit));
+                    out.push_back({gx + px * unit, y + py * unit, gx + nx * unit, y + ny * unit});
                 px = nx;
                 py = ny;
                 p += 2;
             }
         }
     }
-    return *this;
+    return out;
 }
 
 bool write_bytes(const std::vector<uint8_t>& bytes, const std::string& path) {

@@ -62,6 +62,14 @@ class SldBytes {
 // Writes the bytes as the file at the host path, replacing it only once they are all on disk.
 bool write_bytes(const std::vector<uint8_t>& bytes, const std::string& path);
 
+// One stroke of a text: a line from (x1, y1) to (x2, y2), y upwards.
+struct TextStroke {
+    double x1, y1, x2, y2;
+};
+
+// The strokes of a text in our stroke font from (x, y) at a capital height.
+std::vector<TextStroke> text_strokes(double x, double y, double height, const std::string& s);
+
 // Width of a text in slide units at a capital height.
 int text_width(const std::string& s, int height);
 

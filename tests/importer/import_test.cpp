@@ -128,7 +128,8 @@ TEST(SvgImport, DrawingsMadeForTheTestsLookAsRsvgDrawsThem) {
             <ellipse cx="150" cy="330" rx="120" ry="60" fill="#00ffff"/>
             <polygon points="300,450 420,250 540,450" fill="lime"/>
             <polyline points="560,20 620,80 560,140" fill="blue"/>
-            <line x1="10" y1="470" x2="630" y2="200" stroke="white"/></svg>)svg"},
+            <line x1="10" y1="470" x2="630" y2="200" stroke="white"/>
+            <text x="20" y="470" font-size="24" fill="white">Shapes</text></svg>)svg"},
         {"holes and both fill rules", std::string(kSvgHead) + R"svg(viewBox="0 0 320 240">
             <path fill-rule="evenodd" fill="white"
                   d="M10 10 H150 V150 H10 Z M40 40 H120 V120 H40 Z"/>
@@ -173,16 +174,23 @@ TEST(SvgImport, DrawingsMadeForTheTestsLookAsRsvgDrawsThem) {
     }
 }
 
-TEST(SvgImport, ThinStrokesAreVectorsAndTextIsSaidToBeLeftOut) {
+TEST(SvgImport, ThinStrokesAreVectorsAndTextIsDrawnInTheStrokeFont) {
     TempFolder folder;
     write_text(folder.file("thin.svg"), std::string(kSvgHead) + R"svg(width="640" height="480">
         <line x1="0" y1="0" x2="639" y2="479" stroke="white"/>
-        <text x="10" y="20">Hello</text></svg>)svg");
+        <text x="100" y="300" font-size="100" fill="yellow"> HI </text></svg>)svg");
     Imported r = import(folder, folder.file("thin.svg"));
     ASSERT_EQ(r.run.status, 0);
     EXPECT_NE(r.text.find("vector 0 479 639 0"), std::string::npos) << r.text;
     EXPECT_EQ(r.text.find("fill"), std::string::npos) << "a pixel-wide line is no fill";
-    EXPECT_NE(r.run.err.find("left out: text"), std::string::npos) << r.run.err;
+    EXPECT_NE(r.run.err.find("left out: text fonts"), std::string::npos) << r.run.err;
+    // H's left stroke runs up from the baseline at x 100 to the capital height, 70 pixels;
+    // I stands in the middle of the next glyph cell.
+    for (int y : {299, 265, 231})
+        EXPECT_TRUE(r.drawn.lit(100, y)) << y;
+    EXPECT_FALSE(r.drawn.lit(100, 220));
+    EXPECT_TRUE(r.drawn.lit(100 + 70 + 23, 265));
+    EXPECT_EQ(r.drawn.at(100, 265), importer::shown_rgb(2, importer::Colours::Vga16));
 }
 
 TEST(SvgImport, TheAspectIsKeptUnlessStretchedAndColoursMayBeTheCadOnes) {
