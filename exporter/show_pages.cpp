@@ -3,7 +3,6 @@
 #include "exporter/show_pages.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -134,10 +133,8 @@ class Planner {
 
     // For a reader who pages by hand: a small labelled link in the bottom right corner.
     PageLink corner_link(const Page& page, const std::string& description) const {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.1f", page.timed_seconds);
         PageLink l;
-        l.text = description + " after " + seconds + " s";
+        l.text = description;
         l.labelled = true;
         l.page = page.timed_page;
         const int width = 8 * static_cast<int>(l.text.size()) + 4;
