@@ -91,7 +91,8 @@ int list_records(FILE* f, FILE* out) {
             control->command = core::duplicate_text(text);
             if (!control->command) return stop(f, out, "Out of memory... Too long command names!");
         }
-        std::fprintf(out, "\n (%d)%s", control->number, core::describe_control(control, false));
+        std::fprintf(out, "\n (%d)%s", control->number,
+                     core::describe_control(listing, control, false));
     }
 }
 
