@@ -49,6 +49,15 @@ inline bool is_kind(const Control& control, ControlKind kind) {
 // Releases every slide (head first) and empties the list; first_slide, compiled and file stay.
 void free_presentation(Presentation& p);
 
+// A presentation whose slides are released when it goes out of scope, whichever way: for a
+// program or a test that builds its own.
+struct OwnedPresentation : Presentation {
+    OwnedPresentation() = default;
+    OwnedPresentation(const OwnedPresentation&) = delete;
+    OwnedPresentation& operator=(const OwnedPresentation&) = delete;
+    ~OwnedPresentation() { free_presentation(*this); }
+};
+
 // Releases a slide's controls, its name and the slide itself; does not unlink it; null is allowed.
 void free_slide(Slide* slide);
 

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     std::ifstream text(argv[1]);
     if (!text) return fail(argv[1], 0, "cannot be read");
     // The one presentation of this program, built here from the text and written out.
-    core::Presentation presentation;
+    core::OwnedPresentation presentation;
     core::ListBuilder lists(presentation);
     std::string line;
     int number = 0;

@@ -22,13 +22,10 @@ constexpr Area kRight{5001, 0, 10000, 10000};
 constexpr Area kWhole{0, 0, 10000, 10000};
 constexpr Area kInside{100, 100, 200, 200};
 
-// A presentation of the test's own, released when the test ends.
+// A presentation of the test's own, built slide by slide and control by control.
 class Show {
   public:
     explicit Show(int16_t first) : m_lists(presentation) { presentation.first_slide = first; }
-    ~Show() { core::free_presentation(presentation); }
-    Show(const Show&) = delete;
-    Show& operator=(const Show&) = delete;
 
     Show& slide(int16_t number, const char* file_name) {
         auto* s = new core::Slide;
@@ -55,7 +52,7 @@ class Show {
     }
     Show& exit(Area area) { return control(core::ControlKind::ProgramExit, -1, area); }
 
-    core::Presentation presentation;
+    core::OwnedPresentation presentation;
 
   private:
     core::ListBuilder m_lists;
