@@ -9,9 +9,9 @@ struct Presentation;
 
 namespace web {
 
-// The page for p, read from `name` (which locates plain slide files):
-// the player page with the show's slides (their slide file bytes) and controls inside. Empty,
-// after the player's message for the slide that cannot be read, on failure.
+// The page for p, read from `name` (which locates plain slide files): the player page with the
+// show's slides (their slide file bytes) and controls inside. Empty, after the player's message
+// for the slide that cannot be read, on failure.
 std::string show_page(const core::Presentation& p, const std::string& name,
                       const std::string& title);
 
