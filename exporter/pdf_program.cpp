@@ -54,7 +54,7 @@ std::string pdf_name(const std::string& name) {
 
 } // namespace
 
-int pdf_main(int argc, char** argv) {
+int pdf_main(core::Presentation& p, int argc, char** argv) {
     if (core::answer_help_or_version(
             argc, argv,
             {"lumipdf", "[--colours 16|256] NAME [OUT]",
@@ -72,7 +72,7 @@ int pdf_main(int argc, char** argv) {
         return 1;
     }
     const std::string name = core::without_lvp(names[0]);
-    if (core::read_presentation(name.c_str(), -1) < 0) {
+    if (core::read_presentation(p, name.c_str(), -1) < 0) {
         std::fprintf(stderr, "lumipdf: cannot read the presentation %s.LVP\n", name.c_str());
         return 1;
     }
@@ -86,13 +86,13 @@ int pdf_main(int argc, char** argv) {
     core::ReplacingFile replacing(out);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
     std::string error = f ? "" : "cannot create it";
-    bool ok = f && write_show_pdf(core::presentation, name, core::base_name_of(name),
-                                  screen_of_graphics(), f, error);
+    bool ok =
+        f && write_show_pdf(p, name, core::base_name_of(name), screen_of_graphics(), f, error);
     if (f && std::fclose(f) != 0 && ok) {
         ok = false;
         error = "cannot write it";
     }
-    core::close_presentation_file();
+    core::close_presentation_file(p);
     if (!ok || !replacing.commit()) {
         if (ok) error = replacing.failure();
         std::fprintf(stderr, "lumipdf: %s: %s\n", out.c_str(), error.c_str());

@@ -152,7 +152,7 @@ class Planner {
             PageLink l;
             pixels_within(c->x1, c->x2, m_max_x, l.left, l.right);
             pixels_within(c->y1, c->y2, m_max_y, l.top, l.bottom);
-            l.text = unicode_text(core::describe_control(c, true));
+            l.text = unicode_text(core::describe_control(m_presentation, c, true));
             using core::ControlKind;
             if (is_timed(*c)) {
                 page.timed_page = target_page(*c, stack);
