@@ -12,6 +12,7 @@
 #include "designer/designer_state.h"
 #include "designer/widgets/boxes.h"
 #include "designer/widgets/file_chooser.h"
+#include "platform/textui/console_text.h"
 #include "platform/textui/error_window.h"
 #include "platform/textui/windows.h"
 #include "show/show_runner.h"
@@ -26,6 +27,8 @@ constexpr size_t kEntrySize = 80;
 constexpr int16_t kFileNameCategory = 48;
 constexpr int16_t kCompiledCategory = 44;
 constexpr int16_t kSaveChangesCategory = 50;
+// Light grey on black, as a console's text is.
+constexpr uint8_t kConsolePageAttribute = 0x07;
 
 // A typed name: its extension, if any, replaced by ".LVP".
 std::string presentation_file(const char* entry) {
@@ -40,6 +43,12 @@ std::string ask_new_name(const char* prompt) {
     std::string file = presentation_file(entry);
     if (!confirm_overwrite(file.c_str())) return "";
     return core::strip_extension(file);
+}
+
+// New and Open start from the no-file state: an open file is closed first, after the question
+// about its changes.
+void close_open_file() {
+    if (state().current_file != "<None>") file_close();
 }
 
 } // namespace
@@ -66,6 +75,7 @@ void open_presentation(const std::string& name) {
 }
 
 void file_new() {
+    close_open_file();
     reset_state();
     std::string name = ask_new_name("File Name? ");
     if (!name.empty()) state().current_file = state_text(name);
@@ -73,6 +83,7 @@ void file_new() {
 }
 
 void file_open() {
+    close_open_file();
     char chosen[kEntrySize] = {};
     if (select_file("*.LVP", chosen, sizeof chosen - 1))
         open_presentation(core::strip_extension(chosen));
@@ -109,7 +120,10 @@ void file_test() {
         error_box("Not enough memory for graphics mode.", kNoMemoryCategory);
         return;
     }
+    // A show that cannot go on says why on a page of its own, with its prompt under it.
+    ui::begin_console_page(kConsolePageAttribute);
     show::run_show(state().current_file.c_str(), true, false);
+    ui::end_console_page();
     resolve_selection();
     ui::restore_screen(saved);
     ui::show_cursor(false);

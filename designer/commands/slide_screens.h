@@ -14,9 +14,10 @@ namespace designer {
 void view_slide(const core::Slide& slide, const char* presentation);
 
 // Draws the slide and its other controls, lets the user move and resize the control's area
-// with the box editor, and stores the area (corners ordered) when Enter is pressed. The area
-// stays as it was when the screen cannot be shown.
-void position_control_area(core::Control& control, const core::Slide& slide,
+// with the box editor, and stores the area (corners ordered) when Enter is pressed. True when
+// the box was moved or resized; the area stays exactly as it was when it was not, or when the
+// screen cannot be shown.
+bool position_control_area(core::Control& control, const core::Slide& slide,
                            const char* presentation);
 
 } // namespace designer

@@ -1,7 +1,6 @@
 // The four boxes, each a window of its own over whatever is on the screen.
 #include "designer/widgets/boxes.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -84,9 +83,9 @@ bool ask_yes_no(const char* question, int16_t help_category) {
         ui::window_goto(1, 3);
         ui::window_write(question ? question : "");
         static const char* const kAnswers[] = {"Yes", "No", nullptr};
-        int16_t answer =
-            pick_list(18, 65, 21, 69, 0, attribute(c.menu_graphics), attribute(c.normal_text),
-                      attribute(c.highlight), kAnswers, 0, nullptr);
+        // Y and N answer at once, as they do at a [Y/N] question anywhere.
+        int16_t answer = pick_answer(18, 65, 21, 69, attribute(c.menu_graphics),
+                                     attribute(c.normal_text), attribute(c.highlight), kAnswers);
         yes = answer == 0;
         ui::close_window();
     }
@@ -134,10 +133,9 @@ bool ask_text(const char* prompt, char* buffer, size_t limit, int16_t help_categ
     ui::close_window();
     ui::show_cursor(false);
     pop_help_category();
-    if (!confirmed || length == 0) return false;
-    for (size_t i = 0; i < length; ++i)
-        buffer[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[i])));
-    return true;
+    // The text keeps the case it was typed in: commands and names reach a host whose names and
+    // programs tell the cases apart.
+    return confirmed && length > 0;
 }
 
 bool confirm_overwrite(const char* path) {

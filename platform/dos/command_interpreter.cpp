@@ -20,6 +20,9 @@ namespace platform::dos {
 
 namespace {
 
+// How long a window is served between two looks at the child.
+constexpr int kServeMilliseconds = 50;
+
 const char* variable_or(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
     return value && *value ? value : fallback;
@@ -76,10 +79,18 @@ int run(std::vector<std::string> argv, bool shell_prompt) {
     int status = -1;
     bool waited = false;
     if (pid > 0) {
+        // A host with a window of its own keeps it drawn while the child runs; any other
+        // simply waits.
         for (;;) {
-            if (waitpid(pid, &status, 0) == pid) {
+            const bool serving = host().serve_during_child(0);
+            pid_t done = waitpid(pid, &status, serving ? WNOHANG : 0);
+            if (done == pid) {
                 waited = true;
                 break;
+            }
+            if (done == 0) {
+                host().serve_during_child(kServeMilliseconds);
+                continue;
             }
             if (errno != EINTR) break; // ECHILD: nothing left to wait for
         }

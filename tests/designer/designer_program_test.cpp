@@ -64,7 +64,7 @@ TEST_F(Designer, StartsOnTheOpeningPageAndEndsWithItsTwoLines) {
     EXPECT_NE(menu[12].find("│ Selected Control:  <None>"), std::string::npos);
     EXPECT_NE(menu[14].find("│ First Slide:       <None>"), std::string::npos);
     EXPECT_NE(menu[16].find(" F1 for Help "), std::string::npos);
-    EXPECT_EQ(r.out, "\nLumivox 1.00\nLumivox Presentation Designer");
+    EXPECT_EQ(r.out, "\nLumivox 1.00\nLumivox Presentation Designer\n");
 }
 
 TEST_F(Designer, AFileNamedOnTheCommandLineIsOpenedAndMakesItsItemsChoosable) {
@@ -84,7 +84,7 @@ TEST_F(Designer, AFileNamedOnTheCommandLineIsOpenedAndMakesItsItemsChoosable) {
         {"no file: New can", {}, "N", true},
         {"DEMO.TXT reads DEMO.LVP: Close can", {"demo.txt"}, "C", true},
         {"a first slide that names no slide leaves Test choosable", {"demo"}, "T", true},
-        {"with a file, Open cannot be chosen", {"demo"}, "O", false},
+        {"with a file, Open can be chosen: it closes the file first", {"demo"}, "O", true},
         {"first slide 0: Test cannot be chosen", {"zero"}, "T", false},
         {"first slide -1: Test cannot be chosen", {"none"}, "T", false},
     };
@@ -219,8 +219,10 @@ TEST_F(Designer, NewTakesATypedNameAndAsksOnlyBeforeReplacingAFile) {
             edit({}, std::string(kStart) + kFileMenu + "key N\ntext demo.txt\nkey Enter\n" +
                          c.then + "snap status\nkey Esc\n" + kQuitYes);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(shows("asked", "OK to overwrite file: DEMO.LVP [Y/N]?"), c.exists);
-        EXPECT_TRUE(shows("status", "Current File:      DEMO ")) << "upper case, .LVP for .txt";
+        // The name keeps the case typed; only the status window shows it in capitals.
+        EXPECT_EQ(shows("asked", "OK to overwrite file: demo.LVP [Y/N]?"), c.exists);
+        EXPECT_TRUE(shows("status", "Current File:      DEMO "))
+            << "shown upper case, .LVP for .txt";
         EXPECT_EQ(std::filesystem::exists(folder.file("DEMO.LVP")), c.exists)
             << "nothing is written before a save";
     }
@@ -253,7 +255,7 @@ TEST_F(Designer, SaveAsToTheOpenFilesOwnNameAsksFirst) {
                            "key Enter\nkey A\ntext copy.v2\nkey Enter\nsnap copied\nkey Esc\n" +
                            kQuitYes);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(shows("asked", "OK to overwrite file: DEMO.LVP [Y/N]?"));
+    EXPECT_TRUE(shows("asked", "OK to overwrite file: demo.LVP [Y/N]?")) << "the name as typed";
     EXPECT_TRUE(shows("copied", "Current File:      COPY "));
     EXPECT_EQ(run(program("lumidump"), {folder.file("COPY")}).status, 0) << "a whole file";
 }
@@ -300,10 +302,11 @@ TEST_F(Designer, ACompiledFileIsEditedOnlyWhenTheUserSaysSo) {
 TEST_F(Designer, TestPlaysTheShowAndTheMenusComeBackCellForCell) {
     folder.copy_examples(
         {"DEMO.LVP", "title.sld", "menu.sld", "shapes.sld", "badge.sld", "clock.sld"});
-    // With a file open the bar starts on Close; Up wraps to Test.
-    RunResult r = edit({"DEMO"}, std::string(kStart) + kFileMenu +
-                                     "key Up\nsnap before\nkey Enter\nsnap show\nkey Esc\n"
-                                     "snap after\nkey Esc\n" +
+    // With a file open the bar starts on New; Up wraps to Test. Test closes the pull-down
+    // first: afterwards the bar rests on File again and no pull-down is open.
+    RunResult r = edit({"DEMO"}, std::string(kStart) + "snap before\n" + kFileMenu +
+                                     "key Up\nkey Enter\nsnap show\nkey Esc\n"
+                                     "snap after\n" +
                                      kQuitYes);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(read_picture(folder.file("show.png")).lit_count(), 10000u) << "the first slide";
@@ -391,8 +394,8 @@ TEST_F(Designer, AWholeShowIsAuthoredSavedAndPlayed) {
                                             " (1)Jump to Slide: (2)\n"
                                             " (2)Overlay Slide: (3)\n"
                                             " (3)Jump to Previous Slide\n"
-                                            " (4)External Command: DIR /W\n"
-                                            " (5)External Command: TYPE README, with Pause\n"
+                                            " (4)External Command: dir /w\n"
+                                            " (5)External Command: type readme, with Pause\n"
                                             " (6)Dos Shell\n"
                                             " (7)Program Exit\n"
                                             "Slide(3): shapes\n"
@@ -557,7 +560,8 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
     escape();
     t.send_keys("f o");
     ASSERT_TRUE(t.wait_for_text("/*.LVP"));
-    ASSERT_TRUE(t.find("SHOW.LVP", column, row));
+    // Typed as show, saved under that name.
+    ASSERT_TRUE(t.find("show.LVP", column, row));
     t.click(column + 1, row);
     ASSERT_TRUE(t.wait_for_text("Current File:      " + folder.path().substr(0, 30)));
     escape();
@@ -573,7 +577,7 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
                                             "Approximate core: N.\n\n"
                                             "Lumivox 1.00\n");
     // The drag moved the area right and down from where a new control starts (4500, 4500).
-    std::vector<uint8_t> bytes = read_bytes(folder.file("SHOW.LVP"));
+    std::vector<uint8_t> bytes = read_bytes(folder.file("show.LVP"));
     const uint8_t jump[] = {0xC3, 0x01, 0x00};
     auto at = std::search(bytes.begin(), bytes.end(), std::begin(jump), std::end(jump));
     ASSERT_NE(at, bytes.end());

@@ -120,7 +120,8 @@ TEST_F(SlideScreens, TheBoxEditorStoresWhatTheUserDid) {
         int16_t start_x2 = 5500;
     };
     const Case cases[] = {
-        {"Enter at once: both conversions truncate", "", "key Enter\n", {4491, 4488, 5492, 5490}},
+        // A box left where it was keeps its area: no conversion lowers it.
+        {"Enter at once: the area is kept as it was", "", "key Enter\n", {4500, 4500, 5500, 5500}},
         {"the top-left handle dragged past the bottom-right corner: corners ordered",
          "",
          "press 287 215\nmove 400 300\nrelease 400 300\nkey Enter\n",
@@ -128,7 +129,7 @@ TEST_F(SlideScreens, TheBoxEditorStoresWhatTheUserDid) {
         {"a press near a handle but not on it misses by one pixel",
          "",
          "press 283 211\nmove 400 300\nrelease 400 300\nkey Enter\n",
-         {4491, 4488, 5492, 5490}},
+         {4500, 4500, 5500, 5500}},
         {"a press inside moves the box",
          "",
          "press 319 239\nmove 329 249\nrelease 329 249\nkey Enter\n",
@@ -145,7 +146,7 @@ TEST_F(SlideScreens, TheBoxEditorStoresWhatTheUserDid) {
         {"a press outside changes nothing",
          "",
          "press 20 20\nmove 200 200\nrelease 200 200\nkey Enter\n",
-         {4491, 4488, 5492, 5490}},
+         {4500, 4500, 5500, 5500}},
         {"moved past the bottom-right edge: beyond 10000",
          "",
          "press 319 239\nmove 639 479\nrelease 639 479\nkey Enter\n",
@@ -232,8 +233,10 @@ TEST_F(SlideScreens, OtherControlsAreOutlinedAndLabelledAndTimedOnesListed) {
     start("snap viewed\nkey Space\n");
     designer::view_slide(slide, folder.file("SHOW").c_str());
     Picture v = picture("viewed");
-    // Enter stored control 1 as 985, 981, 2989, 2985 (each value truncated): 62, 46 - 190, 142.
-    EXPECT_GT(count(v, kLabelYellow, 62, 46, 190, 46), 100) << "the view outlines every control";
+    // Enter without a move kept control 1 at 1000, 1000, 3000, 3000: 63, 47 - 191, 143.
+    EXPECT_EQ(placed->x1, 1000);
+    EXPECT_EQ(placed->y2, 3000);
+    EXPECT_GT(count(v, kLabelYellow, 63, 47, 191, 47), 100) << "the view outlines every control";
     EXPECT_GT(count(v, kLabelYellow, 383, 287, 575, 287), 150);
     EXPECT_TRUE(ui::screen().cells == before);
 }
