@@ -28,6 +28,7 @@ using core::HelpTopic;
 namespace ui = platform::textui;
 
 constexpr size_t kEntrySize = 80;
+constexpr size_t kNameLimit = 119;
 // Light grey on black, as a console's text is.
 constexpr uint8_t kConsolePageAttribute = 0x07;
 
@@ -85,10 +86,15 @@ void file_new() {
 
 void file_open() {
     close_open_file();
-    char chosen[kEntrySize] = {};
-    if (select_file("*.LVP", chosen, sizeof chosen - 1))
-        open_presentation(core::strip_extension(chosen));
-    else if (ui::error_code() == kErrorNoDirectory)
+    char chosen[kChosenPathSize] = {};
+    if (select_file("*.LVP", chosen, sizeof chosen)) {
+        // The state holds 119 characters of the name: a longer one is refused, never cut.
+        if (core::strip_extension(chosen).size() > kNameLimit)
+            ui::kit_error_window("Path too long (" + std::to_string(kNameLimit) +
+                                 " characters at most).");
+        else
+            open_presentation(core::strip_extension(chosen));
+    } else if (ui::error_code() == kErrorNoDirectory)
         ui::kit_error_window("Dos Error.  Check directory specification.");
     refresh_status();
 }

@@ -232,9 +232,10 @@ TEST_F(Designer, OpenWalksThroughTheChooserIntoASubfolder) {
     std::filesystem::create_directories(folder.file("sub"));
     LvpBytes::plain(2).slide(1, "ONE").slide(2, "TWO").end().write(folder.file("sub/SHOW.LVP"));
     LvpBytes::plain(1).slide(1, "TOP").end().write(folder.file("show.lvp"));
-    // End is sub\ in the folder (after show.lvp) and SHOW.LVP in sub.
+    // sub\ is the third entry of the folder (folders first) and SHOW.LVP the last in sub.
     RunResult r = edit({}, std::string(kStart) + kFileMenu +
-                               "key O\nsnap top\nkey End\nkey Enter\nsnap sub\nkey End\nkey Enter\n"
+                               "key O\nsnap top\nkey Home\nkey Right\nkey Right\nkey Enter\n"
+                               "snap sub\nkey End\nkey Enter\n"
                                "snap opened\nkey Esc\n" +
                                kQuitYes);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -161,10 +161,13 @@ TEST_F(SlideScreens, TheBoxEditorStoresWhatTheUserDid) {
          "press 288 215\nmove 400 100\nrelease 400 100\nkey Enter\n",
          {4491, 2087, 6259, 5490},
          4550},
-        {"keys other than Enter and F1 do nothing with a driver",
+        // With a driver the keys act on the box itself, 13 pixels a step: Left moves it to
+        // 274 - 338, Ins turns to sizing, Down moves its bottom edge to 276, + makes the step
+        // 19 and Right moves the right edge to 357; keys of no use change nothing.
+        {"with a driver the keys move the box, and size it after Ins",
          "",
-         "key Left\nkey Ins\nkey Down\nkey Enter\n",
-         {4491, 4488, 5492, 5490}},
+         "key Left\nkey Ins\nkey Down\ntext +x\nkey Right\nkey Enter\n",
+         {4287, 4488, 5586, 5762}},
         {"without a driver the cursor keys and Ins resize",
          "none",
          "key Home\nkey Home\ntext -\nkey Left\nkey Ins\nkey Down\nkey Down\nkey Ins\n"
