@@ -282,7 +282,8 @@ class TerminalHost : public Host {
                                            e.row, x, y);
             report(x, y);
         } else if (self->m_mode == Mode::Text) {
-            report(e.column, e.row);
+            // Reports are of terminal cells; the screen may stand centred or a row up.
+            report(e.column - self->m_text.origin_column(), e.row - self->m_text.origin_row());
         } else {
             return;
         }

@@ -591,3 +591,35 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
     // The same width in pixels; in units each end is truncated apart, so one either way.
     EXPECT_NEAR(word(2) - word(0), 5492 - 4491, 1) << "the same width";
 }
+
+// The size most terminals open with: the screen's top row is left out, every other row is seen.
+TEST(DesignerTerminal, StartsOpensSavesAndQuitsInAnEightyByTwentyFourTerminal) {
+    TempFolder folder;
+    LvpBytes::plain(1).slide(1, "TITLE").exit(1).end().write(folder.file("DEMO.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " DEMO; echo EXIT=$?; sleep 30",
+                  80, 24);
+    ASSERT_TRUE(t.running());
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      DEMO"));
+    std::vector<std::string> rows = t.capture();
+    ASSERT_EQ(rows.size(), 24u);
+    // The bar's window (screen rows 1-3) at the top, the status window's footer still seen.
+    EXPECT_NE(rows[0].find("Lumivox Presentation Designer"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[15].find(" F1 for Help "), std::string::npos) << rows[15];
+    // A click is read where it is seen: Slide on the bar, one row up from the screen's.
+    t.click(21, 1);
+    ASSERT_TRUE(t.wait_for_text("Select..."));
+    t.send_keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.send_keys("f");
+    ASSERT_TRUE(t.wait_for_text("Save As..."));
+    t.send_keys("s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.send_keys("q");
+    ASSERT_TRUE(t.wait_for_text("Really quit [Y/N]?"));
+    t.send_keys("y");
+    ASSERT_TRUE(t.wait_for_text("EXIT=0"));
+    EXPECT_EQ(run(program("lumidump"), {folder.file("DEMO")}).status, 0) << "saved whole";
+}

@@ -103,6 +103,6 @@ TEST(TextTerminal, TooSmallATerminalGetsAClearMessage) {
     std::vector<std::string> screen = t.capture();
     bool found = false;
     for (const std::string& row : screen)
-        found |= row.find("at least 80 x 25") != std::string::npos;
+        found |= row.find("at least 80 x 24") != std::string::npos;
     EXPECT_TRUE(found);
 }
