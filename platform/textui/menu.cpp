@@ -292,6 +292,8 @@ int run_menu(MenuTree& tree) {
             if (g.open && !clicked) {
                 close_pull_down();
                 activate_window(g.bar_window);
+                // The bar is back on its title, as after a command that closed the pull-down.
+                draw_bar_title(g.title, true);
                 continue;
             }
             close_pull_down();
