@@ -84,7 +84,7 @@ void quit_designer() {
     s.rebuild_menus = false;
     if (s.modified && ask_yes_no("Save Changes [Y/N]?", help_number(HelpTopic::SaveChanges)))
         file_save();
-    core::free_presentation();
+    core::free_presentation(s.presentation);
 }
 
 namespace {
@@ -250,7 +250,7 @@ std::vector<std::pair<int, bool>> availability() {
         // With a file open, New and Open close it first (asking about its changes).
         {kNew, true},
         {kOpen, true},
-        {kTest, file && core::presentation.first_slide > 0},
+        {kTest, file && s.presentation.first_slide > 0},
         {kControl, slide},
         {kSlideDelete, slide},
         {kSlideView, slide},

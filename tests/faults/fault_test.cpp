@@ -40,11 +40,12 @@ LvpBytes write_big_show(int slides, size_t slide_size) {
 }
 
 bool is_complete_compiled(const std::string& name, int slides) {
-    int16_t count = core::read_presentation(name.c_str(), -1);
-    bool ok = count == slides && core::presentation.compiled;
-    core::free_presentation();
-    core::close_presentation_file();
-    core::presentation.compiled = false;
+    core::Presentation presentation;
+    int16_t count = core::read_presentation(presentation, name.c_str(), -1);
+    bool ok = count == slides && presentation.compiled;
+    core::free_presentation(presentation);
+    core::close_presentation_file(presentation);
+    presentation.compiled = false;
     return ok;
 }
 
