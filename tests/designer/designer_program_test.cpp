@@ -623,3 +623,37 @@ TEST(DesignerTerminal, StartsOpensSavesAndQuitsInAnEightyByTwentyFourTerminal) {
     ASSERT_TRUE(t.wait_for_text("EXIT=0"));
     EXPECT_EQ(run(program("lumidump"), {folder.file("DEMO")}).status, 0) << "saved whole";
 }
+
+// Test hands the terminal to a command as the player does: its output and the pause prompt on
+// the terminal's own screen, then the designer's screen as it was, cell for cell.
+TEST(DesignerTerminal, TestHandsTheTerminalToACommandAndGetsItsScreenBack) {
+    TempFolder folder;
+    folder.copy_examples({"title.sld"});
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "title").command(1, "echo from-the-command", true, {0, 0, 10000, 10000}).end();
+    b.write(folder.file("CMD.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " CMD; echo EXIT=$?; sleep 30",
+                  80, 25);
+    ASSERT_TRUE(t.running());
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      CMD"));
+    const std::vector<std::string> before = t.capture();
+    t.send_keys("f t");
+    ASSERT_TRUE(t.wait_for(has_braille));
+    t.click(40, 12);
+    ASSERT_TRUE(t.wait_for([](const auto& rows) {
+        return lines_hold(rows, "from-the-command") &&
+               lines_hold(rows, "Strike a key to continue...");
+    })) << "the command's output and its prompt together";
+    EXPECT_FALSE(lines_hold(t.capture(), "Current Settings")) << "on the terminal's own screen";
+    t.send_keys("x");
+    ASSERT_TRUE(t.wait_for(has_braille)) << "the show again";
+    t.send_keys("Escape");
+    EXPECT_TRUE(t.wait_for([&](const auto& rows) { return rows == before; }))
+        << "the menus as they were: no pull-down open, the bar on File";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.send_keys("q y");
+    EXPECT_TRUE(t.wait_for_text("EXIT=0"));
+}

@@ -288,3 +288,50 @@ TEST(WindowHost, TheDesignerInTheWindowAsItsCellsSay) {
     x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
     EXPECT_EQ(editor.wait_for(20), 0);
 }
+
+// The designer's Test in the window: while a command of the show runs in the terminal, the window
+// says so, also after it was resized, and the menus come back when the show ends.
+TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    green_half_slide().write("A.SLD");
+    LvpBytes p = LvpBytes::plain(1);
+    p.slide(1, "A").command(1, "sleep 4", false, {0, 0, 10000, 10000}).end().write("SHOW.LVP");
+    Child editor(program("lumiedit"), {"SHOW"}, window_env(x));
+    wait_for_screen(x, folder.file("opening.png"),
+                    [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
+    WindowGeometry w = lumivox_window(x);
+    ASSERT_GT(w.width, 0);
+    // Off the opening page, File on the bar, its Test.
+    x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
+    settle();
+    x.shell("xdotool search --name Lumivox windowfocus --sync key f");
+    settle();
+    x.shell("xdotool search --name Lumivox windowfocus --sync key t");
+    Picture slide = wait_for_screen(x, folder.file("slide.png"), picture_up);
+    ASSERT_TRUE(picture_up(slide)) << "the show is up";
+    point_at(x, w, 500, 500);
+    x.shell("xdotool click 1");
+    // The child's line: white text on black, where the slide was.
+    auto says_so = [](const Picture& p) {
+        return count_colour(p, 0xFFFFFF) > 300u && count_colour(p, 0x55FF55) == 0u;
+    };
+    Picture during = wait_for_screen(x, folder.file("during.png"), says_so);
+    EXPECT_TRUE(says_so(during)) << "not black: the window says a program is running";
+    x.shell("xdotool search --name Lumivox windowsize 700 500");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Picture resized = x.screenshot(folder.file("resized.png"));
+    EXPECT_TRUE(says_so(resized)) << "drawn again at its new size while the command runs";
+    // The slide again after the command; Esc ends the test, the menus are back.
+    EXPECT_TRUE(picture_up(wait_for_screen(x, folder.file("again.png"), picture_up)));
+    x.shell("xdotool search --name Lumivox windowfocus --sync key Escape");
+    Picture menus = wait_for_screen(x, folder.file("menus.png"), [](const Picture& p) {
+        return count_colour(p, 0x00AA00) > 1000u && count_colour(p, 0x55FF55) < 100000u;
+    });
+    EXPECT_LT(count_colour(menus, 0x55FF55), 100000u);
+    x.shell("xdotool search --name Lumivox windowfocus --sync key q");
+    settle();
+    x.shell("xdotool search --name Lumivox windowfocus --sync key y");
+    EXPECT_EQ(editor.wait_for(20), 0);
+}
