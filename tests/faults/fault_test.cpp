@@ -283,8 +283,9 @@ TEST(Faults, EveryWriterPutsItsDataOnTheDiskBeforeTheNameAndTheFolderAfter) {
             c.program};
         args.insert(args.end(), c.args.begin(), c.args.end());
         RunOptions options;
+        // LeakSanitizer cannot watch a process that strace traces.
         options.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
-                       "LUMIVOX_INPUT=" + here + "/save.txt"};
+                       "LUMIVOX_INPUT=" + here + "/save.txt", "ASAN_OPTIONS=detect_leaks=0"};
         RunResult r = run("/usr/bin/strace", args, options);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(replacement_order("trace.log", c.target, here), "");
