@@ -19,6 +19,7 @@
 #include "designer/designer_state.h"
 #include "designer/help/help_categories.h"
 #include "designer/help/help_window.h"
+#include "designer/settings_file.h"
 #include "designer/settings_record.h"
 #include "designer/widgets/boxes.h"
 #include "platform/bios/bios_keys.h"
@@ -324,6 +325,7 @@ void update_availability() {
 
 int designer_main(int argc, char** argv) {
     if (!ui::text_kit_init()) return 1;
+    load_user_settings();
     ColourSettings c = colour_settings();
     ui::clear_screen(attribute(c.normal_text));
     ui::show_cursor(false);

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/control_description.h"
 #include "core/executable_patch.h"
 #include "core/help_topics.h"
 #include "designer/designer_frame.h"
 #include "designer/designer_state.h"
 #include "designer/help/help_categories.h"
+#include "designer/settings_file.h"
 #include "designer/settings_record.h"
 #include "designer/widgets/boxes.h"
 #include "designer/widgets/pick_list.h"
@@ -191,6 +193,14 @@ ui::MenuTree colour_menu_tree() {
 // Stores the record, or says it could not.
 bool store_or_say() {
     if (store_settings()) return true;
+    // A program file the user may not change (one installed for every user): the colours go
+    // into the user's own configuration, which each start reads.
+    if (save_user_settings()) {
+        notice_box(
+            (std::string("Colors saved in ") + core::shorten_path(user_settings_path().c_str(), 60))
+                .c_str());
+        return true;
+    }
     ui::kit_error_window(kCannotChange);
     return false;
 }

@@ -55,18 +55,20 @@ uint16_t wait_key_or_button(bool& right_button) {
 
 } // namespace
 
-void error_box(const char* message, int16_t help_category) {
-    ColourSettings c = colour_settings();
-    uint8_t error = attribute(c.error_text);
-    if (ui::open_window(7, 1, 13, 78, ui::Border::Single, error, error) < 0) return;
-    ui::window_title(" Uh oh... ", error);
-    ui::ring_bell();
-    ui::window_centre(1, message ? message : "", error);
+namespace {
+
+// The box of error_box and notice_box: a message, the prompt, a key.
+void message_box(const char* title, const char* message, uint8_t colour, bool bell,
+                 int16_t help_category) {
+    if (ui::open_window(7, 1, 13, 78, ui::Border::Single, colour, colour) < 0) return;
+    ui::window_title(title, colour);
+    if (bell) ui::ring_bell();
+    ui::window_centre(1, message ? message : "", colour);
     if (help_category > 0) {
-        ui::window_centre(3, ">>> Press any key to continue (or F1 for more info) <<<", error);
+        ui::window_centre(3, ">>> Press any key to continue (or F1 for more info) <<<", colour);
         push_help_category(help_category);
     } else {
-        ui::window_centre(3, ">>> Press any key to continue <<<", error);
+        ui::window_centre(3, ">>> Press any key to continue <<<", colour);
     }
     // Keys typed before the box opened are not its answer.
     ui::drop_pushed_keys();
@@ -75,6 +77,18 @@ void error_box(const char* message, int16_t help_category) {
     wait_key_or_button(right);
     if (help_category > 0) pop_help_category();
     ui::close_window();
+}
+
+} // namespace
+
+void error_box(const char* message, int16_t help_category) {
+    message_box(" Uh oh... ", message, attribute(colour_settings().error_text), true,
+                help_category);
+}
+
+void notice_box(const char* message) {
+    ColourSettings c = colour_settings();
+    message_box(" Note ", message, attribute(c.normal_text), false, 0);
 }
 
 bool ask_yes_no(const char* question, int16_t help_category) {
