@@ -127,6 +127,52 @@ void choose_highlight_background() {
     show_current_colours();
 }
 
+// The colour at a list position given to the setting of a row of the colour menu, as the
+// choice list would give it.
+void set_by_row(int row, int position) {
+    ColourSettings c = colour_settings();
+    const uint16_t value = kColours[position].value;
+    switch (row) {
+    case 0:
+        c.normal_text = value;
+        break;
+    case 1:
+        c.bold_text = value;
+        break;
+    case 2:
+        c.menu_graphics = value;
+        break;
+    case 3:
+        c.error_text = value;
+        break;
+    case 4:
+        c.highlight = static_cast<uint16_t>((c.highlight & 0xF0) | value);
+        break;
+    case 5:
+        c.highlight = static_cast<uint16_t>(value << 4 | (c.highlight & 0x0F));
+        break;
+    case 6:
+        c.unselectable = value;
+        break;
+    default:
+        return;
+    }
+    set_colour_settings(c);
+    g.changed = true;
+    show_current_colours();
+}
+
+// A click on a colour of " Color Choices " chooses it for the setting under the bar; the menu
+// is built again in the new colours, except after the error colour, which it does not show.
+bool clicked_a_choice(int row_under_bar, int row, int column) {
+    constexpr int kFirstRow = 4, kFirstColumn = 52, kLastColumn = 78;
+    const int position = row - kFirstRow;
+    if (position < 0 || position >= 16 || column < kFirstColumn || column > kLastColumn)
+        return false;
+    set_by_row(row_under_bar, position);
+    return row_under_bar != 3;
+}
+
 void open_choices() {
     ColourSettings c = colour_settings();
     g.choices = ui::open_window(3, 51, 21, 79, ui::Border::Single, attribute(c.menu_graphics),
@@ -154,6 +200,7 @@ ui::MenuTree colour_menu_tree() {
     tree.bottom_column = 4;
     tree.title_width = 22;
     tree.vertical = true;
+    tree.clicked_elsewhere = clicked_a_choice;
     tree.colours = menu_colours(c);
     tree.help = set_help_category;
     // One title of the column: its text and quick letter, its page of help, what it runs.

@@ -233,3 +233,14 @@ TEST_F(ColourSettings, ColoursOfAProgramTheUserCannotChangeGoToTheConfiguration)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(at("again", 2, 12), "8E");
 }
+
+// A click on a colour of " Color Choices " chooses it for the setting under the bar.
+TEST_F(ColourSettings, ClickingAColourChoosesIt) {
+    // Yellow is the third colour: inside row 2 of the window whose frame starts on row 3.
+    RunResult r = edit(std::string(kStart) + kColourMenu + "click 55 6\nsnap clicked\nkey Esc\n" +
+                       kNo + "snap main\n" + kQuitYes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(lines_hold(rows("clicked"), "Yellow")) << "Current Colors names it";
+    // The status window's "Current File:" text, at row 8 from column 10, in normal text.
+    EXPECT_EQ(at("main", 8, 10), "0E") << "normal text is yellow now";
+}
