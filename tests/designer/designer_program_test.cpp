@@ -657,3 +657,62 @@ TEST(DesignerTerminal, TestHandsTheTerminalToACommandAndGetsItsScreenBack) {
     t.send_keys("q y");
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }
+
+// Positioning from the keyboard in a terminal that sends mouse reports: the keys move and size
+// the box, its corners stand on the screen as text, and so does the help of F1.
+TEST(DesignerTerminal, PositioningFromTheKeyboardWithTheMouseOn) {
+    TempFolder folder;
+    folder.copy_examples({"title.sld"});
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "title").exit(1, {4500, 4500, 5500, 5500}).end();
+    b.write(folder.file("KEYS.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " KEYS; echo EXIT=$?; sleep 30",
+                  80, 25);
+    ASSERT_TRUE(t.running());
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      KEYS"));
+    t.send_keys("s s Enter");
+    ASSERT_TRUE(t.wait_for_text("Selected Slide:    title"));
+    t.send_keys("c s Enter");
+    ASSERT_TRUE(t.wait_for_text("Selected Control:  Program Exit"));
+    t.send_keys("Escape");
+    pause();
+    t.send_keys("Enter p");
+    // The area 4500, 4500 - 5500, 5500 is the box 287, 215 - 351, 263 on 640 x 480.
+    ASSERT_TRUE(t.wait_for_text("4491,4488 - 5492,5490")) << "the corners as text";
+    t.send_keys("F1");
+    EXPECT_TRUE(t.wait_for_text("You are positioning a control area on a")) << "readable help";
+    EXPECT_TRUE(t.wait_for_text("Ins key as the left mouse button."));
+    t.send_keys("Space");
+    ASSERT_TRUE(t.wait_for([](const auto& rows) {
+        return !lines_hold(rows, "You are positioning") && lines_hold(rows, "4491,4488");
+    }));
+    // Left moves the box 13 pixels, Ins turns to sizing, Down lowers its bottom edge.
+    t.send_keys("Left");
+    ASSERT_TRUE(t.wait_for_text("4287,4488 - 5289,5490"));
+    t.send_keys("IC Down");
+    ASSERT_TRUE(t.wait_for_text("4287,4488 - 5289,5762"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current Settings"));
+    pause();
+    t.send_keys("f s");
+    pause();
+    t.send_keys("q y");
+    ASSERT_TRUE(t.wait_for_text("EXIT=0"));
+    std::vector<uint8_t> bytes = read_bytes(folder.file("KEYS.LVP"));
+    const uint8_t exit_control[] = {0xC7, 0x01, 0x00};
+    auto at =
+        std::search(bytes.begin(), bytes.end(), std::begin(exit_control), std::end(exit_control));
+    ASSERT_NE(at, bytes.end());
+    auto word = [&](int k) {
+        auto p = at + 3 + 2 * k;
+        return static_cast<int16_t>(p[0] | p[1] << 8);
+    };
+    EXPECT_EQ(word(0), 4287);
+    EXPECT_EQ(word(1), 4488);
+    EXPECT_EQ(word(2), 5289);
+    EXPECT_EQ(word(3), 5762);
+}
