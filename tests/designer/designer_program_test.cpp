@@ -716,3 +716,46 @@ TEST(DesignerTerminal, PositioningFromTheKeyboardWithTheMouseOn) {
     EXPECT_EQ(word(2), 5289);
     EXPECT_EQ(word(3), 5762);
 }
+
+// A command typed at a real terminal keeps its case, and the saved show runs it as typed.
+TEST(DesignerTerminal, ATypedCommandIsSavedAsTypedAndPlays) {
+    TempFolder folder;
+    folder.copy_examples({"title.sld"});
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "title").end();
+    b.write(folder.file("CLUB.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " CLUB; echo EXIT=$?; sleep 30",
+                  80, 25);
+    ASSERT_TRUE(t.running());
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      CLUB"));
+    t.send_keys("s s Enter");
+    ASSERT_TRUE(t.wait_for_text("Selected Slide:    title"));
+    t.send_keys("c n");
+    ASSERT_TRUE(t.wait_for_text("Link to an External Command..."));
+    t.send_keys("Down Down Down Enter");
+    ASSERT_TRUE(t.wait_for_text("External Command:"));
+    t.send_keys("-l 'date; echo The club meets at ten'");
+    ASSERT_TRUE(t.wait_for_text("date; echo The club meets at ten"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for(has_braille));
+    t.send_keys("Enter");
+    // The status window carries the rest of the line on to the next row.
+    ASSERT_TRUE(t.wait_for_text("External Command: date; echo The club meets"));
+    pause();
+    t.send_keys("f s");
+    pause();
+    t.send_keys("q y");
+    ASSERT_TRUE(t.wait_for_text("EXIT=0"));
+    std::ofstream(folder.file("play.txt")) << "click 319 239\n";
+    RunOptions play;
+    play.cwd = folder.path();
+    play.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
+                "LUMIVOX_INPUT=" + folder.file("play.txt")};
+    RunResult shown = run(program("lumishow"), {"CLUB"}, play);
+    EXPECT_NE(shown.out.find("The club meets at ten"), std::string::npos) << shown.out;
+    EXPECT_EQ(shown.out.find("not found"), std::string::npos) << shown.out;
+}
