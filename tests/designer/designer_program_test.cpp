@@ -759,3 +759,27 @@ TEST(DesignerTerminal, ATypedCommandIsSavedAsTypedAndPlays) {
     EXPECT_NE(shown.out.find("The club meets at ten"), std::string::npos) << shown.out;
     EXPECT_EQ(shown.out.find("not found"), std::string::npos) << shown.out;
 }
+
+// A larger terminal shows the 80 x 25 screen in its middle, and reads clicks there.
+TEST(DesignerTerminal, ALargerTerminalShowsTheScreenInItsMiddle) {
+    TempFolder folder;
+    LvpBytes::plain(1).slide(1, "TITLE").exit(1).end().write(folder.file("DEMO.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " DEMO; echo EXIT=$?; sleep 30",
+                  100, 31);
+    ASSERT_TRUE(t.running());
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      DEMO"));
+    // Ten columns and three rows in: the bar's window from screen row 1, column 8.
+    int column = 0, row = 0;
+    ASSERT_TRUE(t.find("╔═", column, row));
+    EXPECT_EQ(column, 18);
+    EXPECT_EQ(row, 4);
+    t.click(10 + 21, 3 + 2);
+    ASSERT_TRUE(t.wait_for_text("Select...")) << "Slide, clicked where it is seen";
+    t.send_keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.send_keys("q y");
+    EXPECT_TRUE(t.wait_for_text("EXIT=0"));
+}

@@ -298,6 +298,14 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
     green_half_slide().write("A.SLD");
     LvpBytes p = LvpBytes::plain(1);
     p.slide(1, "A").command(1, "sleep 4", false, {0, 0, 10000, 10000}).end().write("SHOW.LVP");
+    // The menus as they must come back: headless, the same file open, the bar on File.
+    std::ofstream("script.txt") << "key Enter\nsnap menu\nkey q\nkey y\n";
+    RunOptions headless;
+    headless.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
+                    "LUMIVOX_SNAPSHOTS=" + folder.path()};
+    ASSERT_EQ(run(program("lumiedit"), {"SHOW"}, headless).status, 0);
+    const std::vector<uint32_t> menu = expected_pixels(snapshot_cells(folder.file("menu")));
+
     Child editor(program("lumiedit"), {"SHOW"}, window_env(x));
     wait_for_screen(x, folder.file("opening.png"),
                     [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
@@ -323,13 +331,18 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Picture resized = x.screenshot(folder.file("resized.png"));
     EXPECT_TRUE(says_so(resized)) << "drawn again at its new size while the command runs";
+    // Back to the first size, at which the text screen fills the window for the comparison.
+    x.shell("xdotool search --name Lumivox windowsize " + std::to_string(w.width) + " " +
+            std::to_string(w.height));
     // The slide again after the command; Esc ends the test, the menus are back.
     EXPECT_TRUE(picture_up(wait_for_screen(x, folder.file("again.png"), picture_up)));
     x.shell("xdotool search --name Lumivox windowfocus --sync key Escape");
-    Picture menus = wait_for_screen(x, folder.file("menus.png"), [](const Picture& p) {
-        return count_colour(p, 0x00AA00) > 1000u && count_colour(p, 0x55FF55) < 100000u;
+    w = lumivox_window(x);
+    Picture menus = wait_for_screen(x, folder.file("menus.png"), [&](const Picture& p) {
+        return differences(text_pixels(p, w), menu) < menu.size() / 200;
     });
-    EXPECT_LT(count_colour(menus, 0x55FF55), 100000u);
+    EXPECT_LT(differences(text_pixels(menus, w), menu), menu.size() / 200)
+        << "the menus as they were: no pull-down open, the bar on File";
     x.shell("xdotool search --name Lumivox windowfocus --sync key q");
     settle();
     x.shell("xdotool search --name Lumivox windowfocus --sync key y");
