@@ -289,15 +289,16 @@ TEST(WindowHost, TheDesignerInTheWindowAsItsCellsSay) {
     EXPECT_EQ(editor.wait_for(20), 0);
 }
 
-// The designer's Test in the window: while a command of the show runs in the terminal, the window
-// says so, also after it was resized, and the menus come back when the show ends.
+// The designer's Test in the window: while a command of the show runs in the terminal, and while
+// its pause waits, the window says so, also after it was resized; the menus come back when the
+// show ends.
 TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
     XvfbSession x;
     ASSERT_TRUE(x.running());
     TempFolder folder;
     green_half_slide().write("A.SLD");
     LvpBytes p = LvpBytes::plain(1);
-    p.slide(1, "A").command(1, "sleep 4", false, {0, 0, 10000, 10000}).end().write("SHOW.LVP");
+    p.slide(1, "A").command(1, "sleep 3", true, {0, 0, 10000, 10000}).end().write("SHOW.LVP");
     // The menus as they must come back: headless, the same file open, the bar on File.
     std::ofstream("script.txt") << "key Enter\nsnap menu\nkey q\nkey y\n";
     RunOptions headless;
@@ -334,6 +335,10 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
     // Back to the first size, at which the text screen fills the window for the comparison.
     x.shell("xdotool search --name Lumivox windowsize " + std::to_string(w.width) + " " +
             std::to_string(w.height));
+    // The command has ended and its pause waits for a key: the window still says so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_TRUE(says_so(x.screenshot(folder.file("pause.png")))) << "during the pause too";
+    x.shell("xdotool search --name Lumivox windowfocus --sync key x");
     // The slide again after the command; Esc ends the test, the menus are back.
     EXPECT_TRUE(picture_up(wait_for_screen(x, folder.file("again.png"), picture_up)));
     x.shell("xdotool search --name Lumivox windowfocus --sync key Escape");
