@@ -1,6 +1,8 @@
 // Storing the program's presentation in the file format, plain or compiled.
 #pragma once
 
+#include <string>
+
 namespace core {
 
 // Writes the presentation. Append off: NAME.LVP is created or replaced (a plain write replaces
@@ -12,5 +14,9 @@ bool write_presentation(const char* name, bool compiled, bool append);
 // The same, with the messages naming `shown` (the file the user asked for) rather than the
 // temporary file written.
 bool write_presentation(const char* name, const char* shown, bool compiled, bool append);
+
+// Writes the presentation as a plain file at exactly this path, no extension added, replaced
+// as a plain write replaces NAME.LVP; false, with a message, when it cannot be written.
+bool write_presentation_file(const std::string& path);
 
 } // namespace core

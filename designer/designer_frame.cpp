@@ -18,8 +18,10 @@
 #include "designer/help/help_categories.h"
 #include "designer/help/help_window.h"
 #include "designer/settings_record.h"
+#include "designer/unsaved_work.h"
 #include "designer/widgets/boxes.h"
 #include "platform/bios/bios_keys.h"
+#include "platform/bios/keyboard.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/own_executable.h"
 #include "platform/textui/cell_screen.h"
@@ -64,6 +66,8 @@ enum Item {
 
 constexpr const char* kNone = "<None>";
 constexpr int16_t kOpeningCategory = 35;
+// The status of a run whose input ended, as of a headless run whose script ran out.
+constexpr int kInputEndedStatus = 3;
 
 void reach_settings_item() {
     state().rebuild_menus = true;
@@ -78,7 +82,14 @@ void quit_designer() {
         return;
     }
     s.rebuild_menus = false;
-    if (s.modified && ask_yes_no("Save Changes [Y/N]?", 50)) file_save();
+    if (s.modified && ask_yes_no("Save Changes [Y/N]?", 50)) {
+        file_save();
+        // A save that failed has said why: the designer stays, with the changes.
+        if (s.modified) {
+            s.rebuild_menus = true;
+            return;
+        }
+    }
     core::free_presentation();
 }
 
@@ -212,7 +223,8 @@ void apply_availability(ui::MenuTree& tree) {
         }
 }
 
-void main_menu() {
+// True when the menu ended by Quit, false when the input ended.
+bool main_menu() {
     DesignerState& s = state();
     for (;;) {
         s.rebuild_menus = false;
@@ -222,7 +234,9 @@ void main_menu() {
         int result = ui::run_menu(tree);
         bool escaped = result < 0 && ui::error_code() == ui::kErrorEscape;
         show_status(false);
-        if (!escaped && !s.rebuild_menus) return;
+        // Input that has ended reads as Esc for ever: nobody is left to choose anything.
+        if (platform::bios::input_ended()) return false;
+        if (!escaped && !s.rebuild_menus) return true;
     }
 }
 
@@ -278,6 +292,7 @@ int designer_main(int argc, char** argv) {
         ui::kit_error_window("Help system will not be available. Not enough memory.");
     set_help_window(0, 0, 24, 79, ui::Border::Single, true);
     core::set_error_reporter(error_box);
+    guard_unsaved_work();
 
     ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
     set_help_category(kOpeningCategory);
@@ -285,7 +300,16 @@ int designer_main(int argc, char** argv) {
     ui::set_mouse_support(ui::MouseSupport::PointerAndKeys);
     reset_state();
     if (argc >= 2) open_presentation(core::upper_case(argv[1]));
-    main_menu();
+    if (!main_menu()) {
+        keep_unsaved_work();
+        release_unsaved_work();
+        ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
+        ui::show_cursor(true);
+        ui::text_kit_end();
+        std::fprintf(stderr, "lumiedit: the input has ended\n");
+        return kInputEndedStatus;
+    }
+    release_unsaved_work();
 
     ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
     ui::show_cursor(true);

@@ -3,12 +3,21 @@
 
 #include <deque>
 
+#include "platform/host/ending_signals.h"
 #include "platform/host/host.h"
 
 namespace platform::bios {
 
 namespace {
+
 std::deque<uint16_t> g_queue;
+
+// Every look at the input is also where signals held for the program are acted on.
+void take_input(bool waiting) {
+    host().pump(waiting);
+    act_on_held_signals();
+}
+
 } // namespace
 
 void push_key(uint16_t code) {
@@ -16,7 +25,7 @@ void push_key(uint16_t code) {
 }
 
 bool key_waiting() {
-    if (g_queue.empty()) host().pump(false);
+    if (g_queue.empty()) take_input(false);
     return !g_queue.empty();
 }
 
@@ -27,7 +36,7 @@ uint16_t peek_key_code() {
 uint16_t read_key_code() {
     while (g_queue.empty()) {
         if (host().input_ended()) return 0;
-        host().pump(true);
+        take_input(true);
     }
     uint16_t code = g_queue.front();
     g_queue.pop_front();
@@ -39,7 +48,7 @@ void drop_keys() {
 }
 
 void wait_for_input() {
-    host().pump(true);
+    take_input(true);
 }
 
 bool input_ended() {
