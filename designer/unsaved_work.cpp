@@ -10,9 +10,9 @@
 #include "designer/commands/file_commands.h"
 #include "designer/designer_state.h"
 #include "designer/widgets/boxes.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
-#include "platform/host/ending_signals.h"
 #include "platform/textui/text_keys.h"
 
 namespace designer {

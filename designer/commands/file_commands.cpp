@@ -144,16 +144,18 @@ void file_save() {
         return;
     // One step of the saved history, as editors on DOS kept it: the file this save replaces.
     const std::string backup = s.current_file + ".BAK";
-    if (backups_wanted() && !core::keep_as_backup(s.current_file + ".LVP", backup)) {
-        error_box(("Can't write file: " + backup + ": " + platform::dos::last_failure()).c_str(),
-                  kFileWriteCategory);
-        return;
-    }
+    std::string backup_failure;
+    if (backups_wanted() && !core::keep_as_backup(s.current_file + ".LVP", backup))
+        backup_failure = platform::dos::last_failure();
     if (!core::write_presentation(s.current_file.c_str(), false, false)) return;
     core::presentation.compiled = false;
     s.modified = false;
     g_known_file = stamp_of(s.current_file);
     remove_recovery_file(s.current_file);
+    // The work matters more than the backup: it is saved all the same, and the user told.
+    if (!backup_failure.empty())
+        error_box(("Can't write file: " + backup + ": " + backup_failure).c_str(),
+                  kFileWriteCategory);
 }
 
 void file_save_as() {

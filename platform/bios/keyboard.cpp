@@ -3,7 +3,6 @@
 
 #include <deque>
 
-#include "platform/host/ending_signals.h"
 #include "platform/host/host.h"
 
 namespace platform::bios {
@@ -11,14 +10,23 @@ namespace platform::bios {
 namespace {
 
 std::deque<uint16_t> g_queue;
+void (*g_watch)() = nullptr;
 
 // Every look at the input is also where signals held for the program are acted on.
 void take_input(bool waiting) {
     host().pump(waiting);
-    act_on_held_signals();
+    run_input_watch();
 }
 
 } // namespace
+
+void set_input_watch(void (*watch)()) {
+    g_watch = watch;
+}
+
+void run_input_watch() {
+    if (g_watch) g_watch();
+}
 
 void push_key(uint16_t code) {
     g_queue.push_back(code);

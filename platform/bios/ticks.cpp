@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/host/ending_signals.h"
+#include "platform/bios/keyboard.h"
 #include "platform/host/host.h"
 
 namespace platform::bios {
@@ -95,7 +95,7 @@ void wait_ticks(uint32_t n) {
     uint64_t passed = 0;
     while (passed < n) {
         host().idle();
-        act_on_held_signals();
+        run_input_watch();
         uint32_t now = ticks_now();
         passed += now >= last ? now - last : now + kTicksPerDay - last;
         last = now;

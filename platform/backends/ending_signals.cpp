@@ -1,5 +1,5 @@
 // Ending signals noted by their handlers and acted on where the program can safely act.
-#include "platform/host/ending_signals.h"
+#include "platform/backends/ending_signals.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -48,6 +48,7 @@ void hold(int signal_number, void (*handler)(int)) {
 
 void hold_ending_signals(void (*before_end)(int signal)) {
     g_before_end = before_end;
+    bios::set_input_watch(act_on_held_signals);
     std::signal(SIGXFSZ, SIG_IGN);
     hold(SIGINT, note_interrupt);
     for (int s : {SIGTERM, SIGHUP})
