@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/error_report.h"
+#include "core/help_topics.h"
 #include "core/presentation_names.h"
 #include "core/presentation_writer.h"
 #include "designer/commands/file_commands.h"
@@ -20,7 +21,6 @@ namespace designer {
 namespace {
 
 constexpr const char* kNone = "<None>";
-constexpr int16_t kSaveChangesCategory = 50;
 
 bool g_guarding = false;
 
@@ -35,7 +35,8 @@ void interrupted() {
     // A second Ctrl-C during the question is the user insisting.
     if (asking || !s.modified) platform::end_as_interrupted();
     asking = true;
-    const bool save = ask_yes_no("Save Changes [Y/N]?", kSaveChangesCategory);
+    const bool save =
+        ask_yes_no("Save Changes [Y/N]?", core::help_number(core::HelpTopic::SaveChanges));
     asking = false;
     if (save) {
         file_save();

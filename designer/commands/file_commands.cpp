@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/help_topics.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
@@ -26,14 +27,12 @@ namespace designer {
 
 namespace {
 
+using core::help_number;
+using core::HelpTopic;
+
 namespace ui = platform::textui;
 
 constexpr size_t kEntrySize = 80;
-constexpr int16_t kFileNameCategory = 48;
-constexpr int16_t kCompiledCategory = 44;
-constexpr int16_t kSaveChangesCategory = 50;
-constexpr int16_t kFileWriteCategory = 34;
-
 // NAME.LVP as the designer last read or wrote it (nullopt: there was none), so that a save
 // notices a file that something else changed meanwhile.
 std::optional<platform::dos::FileStamp> g_known_file;
@@ -70,7 +69,7 @@ std::string presentation_file(const char* entry) {
 // user stopped.
 std::string ask_new_name(const char* prompt) {
     char entry[kEntrySize] = {};
-    if (!ask_text(prompt, entry, sizeof entry, kFileNameCategory)) return "";
+    if (!ask_text(prompt, entry, sizeof entry, help_number(HelpTopic::FileName))) return "";
     std::string file = presentation_file(entry);
     if (!confirm_overwrite(file.c_str())) return "";
     return core::strip_extension(file);
@@ -82,8 +81,9 @@ void open_presentation(const std::string& name) {
     DesignerState& s = state();
     s.current_file = state_text(core::without_lvp(name));
     // A run that ended with changes not saved left them beside the file.
-    const bool recover = recovery_is_newer(s.current_file) &&
-                         ask_yes_no("Recover unsaved changes [Y/N]?", kSaveChangesCategory);
+    const bool recover =
+        recovery_is_newer(s.current_file) &&
+        ask_yes_no("Recover unsaved changes [Y/N]?", help_number(HelpTopic::SaveChanges));
     s.slide_count = recover ? read_recovery(s.current_file)
                             : core::read_presentation(s.current_file.c_str(), -1);
     if (s.slide_count < 0) {
@@ -103,7 +103,7 @@ void open_presentation(const std::string& name) {
             break;
         }
     if (core::presentation.compiled &&
-        !ask_yes_no("Compiled file.  Edit anyway [Y/N]?", kCompiledCategory))
+        !ask_yes_no("Compiled file.  Edit anyway [Y/N]?", help_number(HelpTopic::CompiledFile)))
         file_close();
 }
 
@@ -128,7 +128,7 @@ void file_open() {
 
 void file_close() {
     DesignerState& s = state();
-    if (s.modified && ask_yes_no("Save Changes [Y/N]?", kSaveChangesCategory)) {
+    if (s.modified && ask_yes_no("Save Changes [Y/N]?", help_number(HelpTopic::SaveChanges))) {
         file_save();
         // A save that failed keeps the file open with its changes.
         if (s.modified) return;
@@ -140,7 +140,7 @@ void file_close() {
 void file_save() {
     DesignerState& s = state();
     if (changed_behind_our_back(s.current_file) &&
-        !ask_yes_no("File changed on disk.  Overwrite [Y/N]?", kSaveChangesCategory))
+        !ask_yes_no("File changed on disk.  Overwrite [Y/N]?", help_number(HelpTopic::SaveChanges)))
         return;
     // One step of the saved history, as editors on DOS kept it: the file this save replaces.
     const std::string backup = s.current_file + ".BAK";
@@ -155,7 +155,7 @@ void file_save() {
     // The work matters more than the backup: it is saved all the same, and the user told.
     if (!backup_failure.empty())
         error_box(("Can't write file: " + backup + ": " + backup_failure).c_str(),
-                  kFileWriteCategory);
+                  help_number(HelpTopic::CannotCreateFile));
 }
 
 void file_save_as() {
@@ -171,7 +171,7 @@ void file_save_as() {
 void file_test() {
     ui::SavedScreen* saved = ui::save_screen();
     if (!saved) {
-        error_box("Not enough memory for graphics mode.", kNoMemoryCategory);
+        error_box("Not enough memory for graphics mode.", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
     show::run_show(state().current_file.c_str(), true, false);
