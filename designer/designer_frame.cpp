@@ -20,6 +20,7 @@
 #include "designer/help/help_categories.h"
 #include "designer/help/help_window.h"
 #include "designer/settings_record.h"
+#include "designer/undo_history.h"
 #include "designer/unsaved_work.h"
 #include "designer/widgets/boxes.h"
 #include "platform/bios/bios_keys.h"
@@ -29,6 +30,7 @@
 #include "platform/textui/cell_screen.h"
 #include "platform/textui/error_window.h"
 #include "platform/textui/menu.h"
+#include "platform/textui/text_keys.h"
 #include "platform/textui/text_kit.h"
 #include "platform/textui/text_mouse.h"
 #include "platform/textui/windows.h"
@@ -70,8 +72,32 @@ enum Item {
 };
 
 constexpr const char* kNone = "<None>";
+// The keys of undo and redo, alike in the window and in every terminal.
+constexpr uint16_t kCtrlU = 0x1615;
+constexpr uint16_t kAltBackspace = 0x0E00;
+constexpr uint16_t kCtrlR = 0x1312;
 // The status of a run whose input ended, as of a headless run whose script ran out.
 constexpr int kInputEndedStatus = 3;
+
+// Every command's changes become one step to undo, and the status window says which.
+void after_command() {
+    note_changes();
+    show_status(true);
+}
+
+// Undo and redo act between commands only: a command's lists and boxes hold the slide and the
+// control it works on.
+void undo_key() {
+    if (ui::menu_command_running() || !undo_change()) return;
+    refresh_status();
+    ui::menu_to_front();
+}
+
+void redo_key() {
+    if (ui::menu_command_running() || !redo_change()) return;
+    refresh_status();
+    ui::menu_to_front();
+}
 
 void reach_settings_item() {
     state().rebuild_menus = true;
@@ -225,6 +251,7 @@ ui::MenuTree build_menu() {
     tree.title = " Lumivox Presentation Designer ";
     tree.colours = menu_colours(c);
     tree.help = set_help_category;
+    tree.after_command = after_command;
     for (const TitleRow& r : menu_rows())
         tree.titles.push_back(bar_title(r));
     return tree;
@@ -314,6 +341,8 @@ void show_status(bool shown) {
     write_status_line(3, "Selected Slide:    ", core::strip_extension(s.selected_slide_text));
     write_status_line(5, "Selected Control:  ", s.selected_control_text);
     write_status_line(7, "First Slide:       ", s.first_slide_text);
+    const std::string undo = next_undo();
+    if (!undo.empty()) write_status_line(8, "Undo: ", undo);
 }
 
 void refresh_status() {
@@ -345,6 +374,9 @@ int designer_main(int argc, char** argv) {
     set_help_window(0, 0, 24, 79, ui::Border::Single, true);
     core::set_error_reporter(error_box);
     guard_unsaved_work();
+    for (uint16_t key : {kCtrlU, kAltBackspace})
+        ui::bind_hot_key(key, undo_key);
+    ui::bind_hot_key(kCtrlR, redo_key);
 
     ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
     set_help_category(help_number(HelpTopic::Welcome));

@@ -35,8 +35,12 @@ void interrupted() {
     // A second Ctrl-C during the question is the user insisting.
     if (asking || !s.modified) platform::end_as_interrupted();
     asking = true;
+    // Only Ctrl-C again while the question is open: no undo behind the question's back.
+    const platform::textui::HotKeyTable keys = platform::textui::save_hot_keys();
+    platform::textui::restore_hot_keys({{platform::kInterruptKey, interrupted}});
     const bool save =
         ask_yes_no("Save Changes [Y/N]?", core::help_number(core::HelpTopic::SaveChanges));
+    platform::textui::restore_hot_keys(keys);
     asking = false;
     if (save) {
         file_save();

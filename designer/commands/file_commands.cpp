@@ -14,6 +14,7 @@
 #include "core/replacing_file.h"
 #include "designer/designer_frame.h"
 #include "designer/designer_state.h"
+#include "designer/undo_history.h"
 #include "designer/unsaved_work.h"
 #include "designer/widgets/boxes.h"
 #include "designer/widgets/file_chooser.h"
@@ -88,6 +89,7 @@ void open_presentation(const std::string& name) {
                             : core::read_presentation(s.current_file.c_str(), -1);
     if (s.slide_count < 0) {
         reset_state();
+        start_history();
         return;
     }
     // The name of the file the reader found, so that every later save writes that file.
@@ -96,6 +98,7 @@ void open_presentation(const std::string& name) {
     g_known_file = stamp_of(s.current_file);
     // Recovered changes are changes: Save writes them to NAME.LVP, Quit asks about them.
     s.modified = recover;
+    start_history(!recover);
     for (const core::Slide* slide = core::presentation.slides; slide; slide = slide->next)
         if (core::presentation.first_slide > 0 && slide->number == core::presentation.first_slide) {
             s.first_slide_text =
@@ -109,6 +112,7 @@ void open_presentation(const std::string& name) {
 
 void file_new() {
     reset_state();
+    start_history();
     std::string name = ask_new_name("File Name? ");
     if (!name.empty()) {
         state().current_file = state_text(name);
@@ -134,6 +138,7 @@ void file_close() {
         if (s.modified) return;
     }
     reset_state();
+    start_history();
     refresh_status();
 }
 
@@ -152,6 +157,7 @@ void file_save() {
     s.modified = false;
     g_known_file = stamp_of(s.current_file);
     remove_recovery_file(s.current_file);
+    note_saved();
     // The work matters more than the backup: it is saved all the same, and the user told.
     if (!backup_failure.empty())
         error_box(("Can't write file: " + backup + ": " + backup_failure).c_str(),
