@@ -8,6 +8,7 @@
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_snapshot.h"
+#include "tests/support/tmux_session.h"
 
 using namespace testing_support;
 
@@ -147,4 +148,30 @@ TEST_F(Undo, UndoGoesBackStepByStepAndAcrossASaveMarksTheFileChanged) {
     EXPECT_EQ(saved.find("Slide(1)"), std::string::npos) << "the file as saved";
     EXPECT_EQ(saved.find("Slide(3)"), std::string::npos);
     EXPECT_NE(saved.find("Slide(2)"), std::string::npos);
+}
+
+TEST_F(Undo, InATerminalCtrlUAltBackspaceAndCtrlRWork) {
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " SHOW; echo EXIT=$?; sleep 30",
+                  80, 25);
+    ASSERT_TRUE(t.running());
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current Settings"));
+    t.send_keys("Right Enter s End Enter");
+    ASSERT_TRUE(t.wait_for_text("Selected Slide:    shapes"));
+    t.send_keys("s d");
+    ASSERT_TRUE(t.wait_for_text("Undo: delete slide 3"));
+    auto undone = [](const std::vector<std::string>& rows) {
+        return !lines_hold(rows, "Undo:") && lines_hold(rows, "Selected Slide:    shapes");
+    };
+    t.send_keys("C-u");
+    ASSERT_TRUE(t.wait_for(undone));
+    t.send_keys("C-r");
+    ASSERT_TRUE(t.wait_for_text("Undo: delete slide 3"));
+    t.send_keys("M-BSpace");
+    ASSERT_TRUE(t.wait_for(undone));
+    t.send_keys("q Enter");
+    ASSERT_TRUE(t.wait_for_text("EXIT=0"));
+    EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), original) << "nothing to save";
 }
