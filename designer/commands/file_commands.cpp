@@ -84,7 +84,7 @@ void open_presentation(const std::string& name) {
     // A run that ended with changes not saved left them beside the file.
     const bool recover =
         recovery_is_newer(s.current_file) &&
-        ask_yes_no("Recover unsaved changes [Y/N]?", help_number(HelpTopic::SaveChanges));
+        ask_yes_no("Recover unsaved changes [Y/N]?", help_number(HelpTopic::RecoverChanges));
     s.slide_count = recover ? read_recovery(s.current_file)
                             : core::read_presentation(s.current_file.c_str(), -1);
     if (s.slide_count < 0) {
@@ -145,7 +145,8 @@ void file_close() {
 void file_save() {
     DesignerState& s = state();
     if (changed_behind_our_back(s.current_file) &&
-        !ask_yes_no("File changed on disk.  Overwrite [Y/N]?", help_number(HelpTopic::SaveChanges)))
+        !ask_yes_no("File changed on disk.  Overwrite [Y/N]?",
+                    help_number(HelpTopic::FileChangedOnDisk)))
         return;
     // One step of the saved history, as editors on DOS kept it: the file this save replaces.
     const std::string backup = s.current_file + ".BAK";
