@@ -205,6 +205,29 @@ TEST_F(UnsavedWork, InputThatEndsEndsTheRunAndKeepsOnlyChanges) {
     }
 }
 
+TEST_F(UnsavedWork, APresentationNeverSavedIsKeptAndRecoveredUnderItsName) {
+    folder.copy_examples({"title.sld"});
+    RunOptions options;
+    options.env = environment();
+    options.cwd = folder.path();
+    // File, New NEW; Slide, New: the chooser lists ..\, .\, then title.sld; then the input ends.
+    std::ofstream(folder.file("script.txt"))
+        << kStart << "key Enter\nkey N\ntext new\nkey Enter\nkey S\nkey N\nkey End\nkey Enter\n"
+        << "snap added\n";
+    RunResult r = run(program("lumiedit"), {}, options);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(shows("added", "Selected Slide:    title"));
+    EXPECT_FALSE(fs::exists(folder.file("NEW.LVP")));
+    ASSERT_TRUE(fs::exists(folder.file("NEW.LV$")));
+    std::ofstream(folder.file("script.txt")) << kStart << "snap asked\nkey Enter\n"
+                                             << kSave << "key Esc\nkey Q\nkey Enter\n";
+    r = run(program("lumiedit"), {"new"}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows("asked", "Recover unsaved changes [Y/N]?"));
+    EXPECT_NE(dump_listing(folder.path(), "NEW").find("Slide(1): title"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.file("NEW.LV$")));
+}
+
 TEST_F(UnsavedWork, ASaveUnderAWriteLimitFailsSaysWhyAndGoesOn) {
     // Slides with long names, so that the file passes a limit of ten blocks (of 512 or 1024
     // bytes, as the shell counts them) that the screen snapshots stay within.
