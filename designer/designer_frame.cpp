@@ -120,7 +120,7 @@ void quit_designer() {
             return;
         }
     }
-    core::free_presentation();
+    core::free_presentation(s.presentation);
 }
 
 namespace {
@@ -278,7 +278,7 @@ std::vector<std::pair<int, bool>> availability() {
         {kSlide, file},
         {kNew, !file},
         {kOpen, !file},
-        {kTest, file && core::presentation.first_slide > 0},
+        {kTest, file && s.presentation.first_slide > 0},
         {kControl, slide},
         {kSlideDelete, slide},
         {kSlideView, slide},

@@ -51,8 +51,9 @@ std::optional<std::string> text(const char* t) {
 
 PresentationState capture() {
     PresentationState p;
-    p.first_slide = core::presentation.first_slide;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
+    const core::Presentation& from = state().presentation;
+    p.first_slide = from.first_slide;
+    for (const core::Slide* s = from.slides; s; s = s->next) {
         SlideState slide{s->number, text(s->file_name), s->data_offset, {}};
         for (const core::Control* c = s->controls; c; c = c->next)
             slide.controls.push_back({c->kind, c->number, c->x1, c->y1, c->x2, c->y2, c->target,
@@ -73,7 +74,7 @@ char* heap_text(const std::optional<std::string>& t) {
 }
 
 void put_back(const Step& step) {
-    core::Presentation& p = core::presentation;
+    core::Presentation& p = state().presentation;
     core::free_presentation(p);
     p.first_slide = step.presentation.first_slide;
     core::ListBuilder lists(p);

@@ -84,7 +84,7 @@ bool keep_unsaved_work() {
     kept = true;
     core::set_error_reporter(to_standard_error);
     const std::string path = recovery_file(s.current_file);
-    if (!core::write_presentation_file(path)) return false;
+    if (!core::write_presentation_file(s.presentation, path)) return false;
     std::fprintf(stderr, "lumiedit: changes not saved are kept in %s\n", path.c_str());
     return true;
 }

@@ -58,7 +58,7 @@ bool backups_wanted() {
 int16_t read_recovery(const std::string& name) {
     std::FILE* f = platform::dos::open_file(recovery_file(name), "rb");
     if (!f) return -1;
-    return core::read_presentation_stream(core::presentation, f);
+    return core::read_presentation_stream(state().presentation, f);
 }
 
 // A typed name: its extension, if any, replaced by ".LVP".
@@ -86,7 +86,7 @@ void open_presentation(const std::string& name) {
         recovery_is_newer(s.current_file) &&
         ask_yes_no("Recover unsaved changes [Y/N]?", help_number(HelpTopic::RecoverChanges));
     s.slide_count = recover ? read_recovery(s.current_file)
-                            : core::read_presentation(s.current_file.c_str(), -1);
+                            : core::read_presentation(s.presentation, s.current_file.c_str(), -1);
     if (s.slide_count < 0) {
         reset_state();
         start_history();
@@ -99,13 +99,14 @@ void open_presentation(const std::string& name) {
     // Recovered changes are changes: Save writes them to NAME.LVP, Quit asks about them.
     s.modified = recover;
     start_history(!recover);
-    for (const core::Slide* slide = core::presentation.slides; slide; slide = slide->next)
-        if (core::presentation.first_slide > 0 && slide->number == core::presentation.first_slide) {
+    const core::Presentation& p = s.presentation;
+    for (const core::Slide* slide = p.slides; slide; slide = slide->next)
+        if (p.first_slide > 0 && slide->number == p.first_slide) {
             s.first_slide_text =
                 state_text(core::strip_extension(slide->file_name ? slide->file_name : ""));
             break;
         }
-    if (core::presentation.compiled &&
+    if (p.compiled &&
         !ask_yes_no("Compiled file.  Edit anyway [Y/N]?", help_number(HelpTopic::CompiledFile)))
         file_close();
 }
@@ -153,8 +154,8 @@ void file_save() {
     std::string backup_failure;
     if (backups_wanted() && !core::keep_as_backup(s.current_file + ".LVP", backup))
         backup_failure = platform::dos::last_failure();
-    if (!core::write_presentation(s.current_file.c_str(), false, false)) return;
-    core::presentation.compiled = false;
+    if (!core::write_presentation(s.presentation, s.current_file.c_str(), false, false)) return;
+    s.presentation.compiled = false;
     s.modified = false;
     g_known_file = stamp_of(s.current_file);
     remove_recovery_file(s.current_file);
@@ -181,7 +182,7 @@ void file_test() {
         error_box("Not enough memory for graphics mode.", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
-    show::run_show(state().current_file.c_str(), true, false);
+    show::run_show(state().presentation, state().current_file.c_str(), true, false);
     resolve_selection();
     ui::restore_screen(saved);
     ui::show_cursor(false);

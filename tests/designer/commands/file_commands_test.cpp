@@ -66,7 +66,7 @@ class FileCommands : public ::testing::Test {
     }
     // What a control command would do: slide 1's jump now goes to slide 3.
     void change_the_jump() {
-        core::presentation.slides->controls->target = 3;
+        designer::state().presentation.slides->controls->target = 3;
         designer::state().modified = true;
     }
     std::vector<std::string> rows(const std::string& name) {
@@ -204,9 +204,11 @@ TEST_F(FileCommands, ASaveThatPassesTheWriteLimitFailsAndASaveWithoutItSucceeds)
 
     designer::file_save();
     EXPECT_FALSE(designer::state().modified);
-    core::free_presentation();
-    ASSERT_EQ(core::read_presentation(folder.file("SHOW").c_str(), -1), 3);
-    EXPECT_EQ(core::presentation.slides->controls->target, 3) << "the change is saved";
+    core::free_presentation(designer::state().presentation);
+    ASSERT_EQ(
+        core::read_presentation(designer::state().presentation, folder.file("SHOW").c_str(), -1),
+        3);
+    EXPECT_EQ(designer::state().presentation.slides->controls->target, 3) << "the change is saved";
 }
 
 TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedOnDisk) {
@@ -242,8 +244,11 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedOnDisk) {
         designer::file_save_as();
         EXPECT_FALSE(designer::state().modified);
         EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), theirs);
-        core::free_presentation();
-        ASSERT_EQ(core::read_presentation(folder.file("MINE").c_str(), -1), 3);
-        EXPECT_EQ(core::presentation.slides->controls->target, 3) << "the designer's version";
+        core::free_presentation(designer::state().presentation);
+        ASSERT_EQ(core::read_presentation(designer::state().presentation,
+                                          folder.file("MINE").c_str(), -1),
+                  3);
+        EXPECT_EQ(designer::state().presentation.slides->controls->target, 3)
+            << "the designer's version";
     }
 }
