@@ -70,8 +70,12 @@ bool link_path(const std::string& existing, const std::string& new_name) {
 }
 
 bool name_taken(const std::string& path) {
+    // Asked after a failed create: the create's reason is the one to report, not this one's.
+    const int saved_errno = errno;
     struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    const bool taken = lstat(path.c_str(), &st) == 0;
+    errno = saved_errno;
+    return taken;
 }
 
 bool set_mode(const std::string& path, unsigned mode) {

@@ -36,7 +36,8 @@ struct FileStamp {
 };
 // The stamp of a file (following links), or nullopt when it does not exist.
 std::optional<FileStamp> file_stamp(const std::string& path);
-// True when anything (a link too, even a broken one) has this name.
+// True when anything (a link too, even a broken one) has this name; last_failure is left as it
+// was.
 bool name_taken(const std::string& path);
 
 // Gives a file or an open stream's file the permission bits; false when the host refuses.
