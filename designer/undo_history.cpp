@@ -162,7 +162,7 @@ void start_history(bool saved) {
     g_saved = saved ? std::optional<size_t>(0) : std::nullopt;
 }
 
-void note_changes() {
+void note_changes(const std::string& what) {
     if (g_steps.empty()) start_history(!state().modified);
     Step now = current_step();
     Step& here = g_steps[g_at];
@@ -173,7 +173,7 @@ void note_changes() {
         here.first_slide_text = now.first_slide_text;
         return;
     }
-    now.change = describe(here.presentation, now.presentation);
+    now.change = what.empty() ? describe(here.presentation, now.presentation) : what;
     g_steps.resize(g_at + 1);
     if (g_saved && *g_saved > g_at) g_saved.reset();
     g_steps.push_back(std::move(now));

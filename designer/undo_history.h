@@ -10,8 +10,8 @@ namespace designer {
 void start_history(bool saved = true);
 
 // Takes note of what the last command changed in the presentation, if anything, as one step to
-// undo; the menu calls it after every command.
-void note_changes();
+// undo, said as `what` when given; the menu calls it after every command.
+void note_changes(const std::string& what = "");
 
 // The presentation as it now stands is the file on disk (a save succeeded).
 void note_saved();

@@ -61,6 +61,14 @@ int16_t read_recovery(const std::string& name) {
     return core::read_presentation_stream(state().presentation, f);
 }
 
+// The first slide's file name without extension, "<None>" when no slide has its number.
+std::string first_slide_text_of(const core::Presentation& p) {
+    for (const core::Slide* slide = p.slides; slide; slide = slide->next)
+        if (p.first_slide > 0 && slide->number == p.first_slide)
+            return state_text(core::strip_extension(slide->file_name ? slide->file_name : ""));
+    return "<None>";
+}
+
 // A typed name: its extension, if any, replaced by ".LVP".
 std::string presentation_file(const char* entry) {
     return core::strip_extension(entry) + ".LVP";
@@ -85,8 +93,20 @@ void open_presentation(const std::string& name) {
     const bool recover =
         recovery_is_newer(s.current_file) &&
         ask_yes_no("Recover unsaved changes [Y/N]?", help_number(HelpTopic::RecoverChanges));
-    s.slide_count = recover ? read_recovery(s.current_file)
-                            : core::read_presentation(s.presentation, s.current_file.c_str(), -1);
+    if (recover) {
+        // The file as last saved comes first, so that an undo can take the recovered changes
+        // back; a presentation never saved starts from nothing.
+        const bool saved = platform::dos::file_exists(core::presentation_to_read(s.current_file)) &&
+                           core::read_presentation(s.presentation, s.current_file.c_str(), -1) >= 0;
+        if (!saved) core::free_presentation(s.presentation);
+        s.first_slide_text = first_slide_text_of(s.presentation);
+        start_history(saved);
+        core::free_presentation(s.presentation);
+        core::close_presentation_file(s.presentation);
+        s.slide_count = read_recovery(s.current_file);
+    } else {
+        s.slide_count = core::read_presentation(s.presentation, s.current_file.c_str(), -1);
+    }
     if (s.slide_count < 0) {
         reset_state();
         start_history();
@@ -96,16 +116,15 @@ void open_presentation(const std::string& name) {
     if (!recover)
         s.current_file = state_text(core::without_lvp(core::presentation_to_read(s.current_file)));
     g_known_file = stamp_of(s.current_file);
-    // Recovered changes are changes: Save writes them to NAME.LVP, Quit asks about them.
-    s.modified = recover;
-    start_history(!recover);
+    s.first_slide_text = first_slide_text_of(s.presentation);
+    if (recover) {
+        // Recovered changes are changes: Save writes them to NAME.LVP, Quit asks about them.
+        note_changes("recover unsaved changes");
+        s.modified = true;
+    } else {
+        start_history();
+    }
     const core::Presentation& p = s.presentation;
-    for (const core::Slide* slide = p.slides; slide; slide = slide->next)
-        if (p.first_slide > 0 && slide->number == p.first_slide) {
-            s.first_slide_text =
-                state_text(core::strip_extension(slide->file_name ? slide->file_name : ""));
-            break;
-        }
     if (p.compiled &&
         !ask_yes_no("Compiled file.  Edit anyway [Y/N]?", help_number(HelpTopic::CompiledFile)))
         file_close();

@@ -170,6 +170,16 @@ TEST_F(UnsavedWork, ASignalKeepsTheChangesAndTheNextStartOffersThem) {
     EXPECT_TRUE(shows("asked", "Recover unsaved changes [Y/N]?"));
     EXPECT_TRUE(shows("opened", "First Slide:       ONE "));
     EXPECT_TRUE(fs::exists(folder.file("SHOW.LV$")));
+    // Yes restores them as one step to undo: the undo brings the saved file back, unchanged.
+    r = edit(std::string(kStart) + "key Enter\nsnap recovered\nkey 0x1615\nsnap undone\n" +
+             kQuitYes + "snap quit\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows("recovered", "Undo: recover unsaved changes"));
+    EXPECT_TRUE(shows("recovered", "First Slide:       <None>")) << "slide 1 is deleted";
+    EXPECT_TRUE(shows("undone", "First Slide:       ONE"));
+    EXPECT_FALSE(fs::exists(folder.file("quit.txt"))) << "back as saved: Quit asks nothing more";
+    EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), original);
+    EXPECT_TRUE(fs::exists(folder.file("SHOW.LV$")));
     // Yes restores the changes, marked as changes: Save writes them and removes the file.
     r = edit(std::string(kStart) + "snap asked\nkey Enter\nkey Esc\nkey Q\nkey Enter\n"
                                    "snap quit\nkey Enter\n");
