@@ -13,6 +13,7 @@
 #include "designer/widgets/file_chooser.h"
 #include "designer/widgets/selection_lists.h"
 #include "platform/dos/directory_search.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/textui/error_window.h"
 
 namespace designer {
@@ -25,9 +26,14 @@ using core::HelpTopic;
 // What a slide's name may hold when it is stored: the chooser's 78 characters.
 constexpr size_t kStoredNameLimit = 78;
 
-// The presentation's folder as an absolute host path ending in a separator.
+// The presentation's folder as an absolute host path ending in a separator, as the chooser
+// names what it lists (a drive, a backslash or a case variant in the name resolved).
 std::string presentation_folder() {
     std::string home = core::dir_of(state().current_file);
+    if (!home.empty()) {
+        home = platform::dos::host_path(home);
+        if (home.back() != '/') home += '/';
+    }
     if (home.empty() || home[0] != '/') {
         std::string here = platform::dos::current_directory();
         if (here.empty() || here.back() != '/') here += '/';
