@@ -31,6 +31,19 @@ std::vector<uint32_t> ruled(bool rows) {
     return p;
 }
 
+// SHOW.LVP of one slide, RULED.SLD: white lines one pixel wide from `first`, every `across`
+// pixels down and every `down` pixels across, on extents of one unit a pixel.
+void write_ruled_show(int16_t first, int16_t across, int16_t down) {
+    tools::SldBytes s;
+    s.header(639, 479).colour(7);
+    for (int16_t y = first; y < 480; y = static_cast<int16_t>(y + across))
+        s.vector(0, y, 639, y);
+    for (int16_t v = first; v < 640; v = static_cast<int16_t>(v + down))
+        s.vector(v, 0, v, 479);
+    ASSERT_TRUE(s.end().write("RULED.SLD"));
+    LvpBytes::plain(1).slide(1, "RULED").exit(1).end().write("SHOW.LVP");
+}
+
 } // namespace
 
 TEST(PictureScaling, EveryLineOfOnePixelSurvivesEverySmallerSize) {
@@ -121,14 +134,7 @@ TEST(Window, ASmallWindowShowsEveryLineOfOnePixel) {
     XvfbSession x;
     ASSERT_TRUE(x.running());
     TempFolder folder;
-    tools::SldBytes s;
-    s.header(639, 479).colour(7);
-    for (int16_t y = 5; y < 480; y += 9)
-        s.vector(0, y, 639, y);
-    for (int16_t v = 5; v < 640; v += 11)
-        s.vector(v, 0, v, 479);
-    ASSERT_TRUE(s.end().write("RULED.SLD"));
-    LvpBytes::plain(1).slide(1, "RULED").exit(1).end().write("SHOW.LVP");
+    write_ruled_show(5, 9, 11);
     Child show(program("lumishow"), {"SHOW"},
                {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck});
     ASSERT_FALSE(wait_for_screen(x, folder.file("first.png"), [](const Picture& p) {
@@ -170,14 +176,7 @@ TEST(Window, SharpDrawingAtALargeSizeKeepsLinesThin) {
     XvfbSession x("2000x1500x24");
     ASSERT_TRUE(x.running());
     TempFolder folder;
-    tools::SldBytes s;
-    s.header(639, 479).colour(7);
-    for (int16_t y = 40; y < 480; y += 80)
-        s.vector(0, y, 639, y);
-    for (int16_t v = 40; v < 640; v += 80)
-        s.vector(v, 0, v, 479);
-    ASSERT_TRUE(s.end().write("RULED.SLD"));
-    LvpBytes::plain(1).slide(1, "RULED").exit(1).end().write("SHOW.LVP");
+    write_ruled_show(40, 80, 80);
     Child show(
         program("lumishow"), {"SHOW"},
         {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", "LUMIVOX_SHARP=1", kNoLeakCheck});
