@@ -8,13 +8,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 0700 "$work"
 git clone -q "$source_tree" "$work/lumivox"
-# The real slides sit beside the project, as they do beside every checkout of it; copied, so
-# that the other user can read them whatever the folders above the source allow.
-if [ -d "$source_tree/../shared/slides" ]; then
-    mkdir -p "$work/shared"
-    cp -r "$source_tree/../shared/slides" "$work/shared/"
-    chmod -R a+rX "$work/shared"
-fi
+# The real slides and drawings sit beside the project, as they do beside every checkout of it;
+# copied, so that the other user can read them whatever the folders above the source allow.
+for kind in slides drawings; do
+    if [ -d "$source_tree/../shared/$kind" ]; then
+        mkdir -p "$work/shared"
+        cp -r "$source_tree/../shared/$kind" "$work/shared/"
+        chmod -R a+rX "$work/shared"
+    fi
+done
 
 summary() { grep -E 'tests passed|tests failed|\(Skipped\)|Not Run' "$1" || true; }
 
