@@ -278,6 +278,7 @@ int designer_main(int argc, char** argv) {
         ui::kit_error_window("Help system will not be available. Not enough memory.");
     set_help_window(0, 0, 24, 79, ui::Border::Single, true);
     core::set_error_reporter(error_box);
+    core::set_damage_reporter(error_box);
 
     ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
     set_help_category(kOpeningCategory);

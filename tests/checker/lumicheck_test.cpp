@@ -158,10 +158,15 @@ TEST(LumiCheck, TheMapShowsProblemsInRedAndAnUnreadableShowIsStatusTwo) {
     EXPECT_NE(r.out.find("s1 -> m7 [label=\"jump\", color=red"), std::string::npos) << r.out;
 
     std::ofstream(folder.file("BAD.LVP")) << "not a presentation";
-    for (const char* name : {"BAD", "NONE"}) {
+    // Each reason once, in one line.
+    const std::pair<const char*, const char*> unreadable[] = {
+        {"BAD", "lumicheck: BAD.LVP: not a presentation file\n"},
+        {"NONE", "lumicheck: Can't find file: NONE.LVP\n"}};
+    for (const auto& [name, line] : unreadable) {
         r = check(folder, {name});
         EXPECT_EQ(r.status, 2) << name;
-        EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, line);
+        EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(check(folder, {}).status, 2) << "no name";
 }
