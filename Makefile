@@ -5,6 +5,7 @@ CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-dev libgtest-dev \
             libgmock-dev libbenchmark-dev netpbm xvfb xdotool x11-utils libx11-dev tmux git clang clang-format \
             libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base chromium
+PACKAGES += time   # peak memory of a run, measured by the tests
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 
@@ -38,7 +39,7 @@ demo: deps build
 
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
-FUZZERS := reader dump renderer offset_walk show launch check
+FUZZERS := reader dump renderer offset_walk show launch check page help
 
 # Each fuzz target runs for FUZZ_SECONDS from seeds of fixtures and real slides; a crash, leak,
 # hang (10 s an input) or sanitizer report fails the run.
@@ -48,10 +49,11 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	$(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds tests/slides $(wildcard ../shared/slides)
 	cp $(BUILD)/examples/DEMO.LVP $(FUZZ_BUILD)/seeds/presentations/ 2>/dev/null || true
+	mkdir -p $(FUZZ_BUILD)/seeds/help && cp $(FUZZ_BUILD)/bin/LUMIEDIT.HLP $(FUZZ_BUILD)/seeds/help/
 	@for f in $(FUZZERS); do \
 	    seeds=$(FUZZ_BUILD)/seeds/presentations; len=65536; \
 	    case $$f in renderer) seeds=$(FUZZ_BUILD)/seeds/slides; len=262144;; \
-	        show|launch) seeds=$(FUZZ_BUILD)/seeds/$$f;; esac; \
+	        show|launch|help) seeds=$(FUZZ_BUILD)/seeds/$$f;; esac; \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
 	    echo "== $$f: $(FUZZ_SECONDS) s"; \
 	    ASAN_OPTIONS=detect_leaks=1 $(FUZZ_BUILD)/bin/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) \

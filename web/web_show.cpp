@@ -72,8 +72,11 @@ bool slide_bytes(const std::string& name, const core::Slide& s, std::vector<unsi
         for (const core::Slide* t = s.next; t && end < 0; t = t->next)
             if (t->data_offset > s.data_offset) end = t->data_offset;
         if (std::fseek(p.file, 0, SEEK_END) != 0) return false;
-        if (end < 0) end = std::ftell(p.file);
-        if (s.data_offset < 0 || end <= s.data_offset ||
+        const int64_t length = std::ftell(p.file);
+        // The offsets come from the file: a block is never taken to run past the file's real
+        // end, so a damaged offset costs nothing before it is refused.
+        if (end < 0) end = length;
+        if (s.data_offset < 0 || end <= s.data_offset || end > length ||
             std::fseek(p.file, s.data_offset, SEEK_SET) != 0)
             return false;
         out.resize(static_cast<size_t>(end - s.data_offset));
