@@ -48,6 +48,13 @@ XvfbSession::~XvfbSession() {
     }
 }
 
+void XvfbSession::kill_server() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+}
+
 std::string XvfbSession::shell(const std::string& command) const {
     return command_output("DISPLAY=" + m_display + " " + command);
 }
