@@ -34,6 +34,9 @@ constexpr int kLogicalHeight = 480;
 constexpr int kTextWidth = textui::kColumns * kGlyphWidth;
 constexpr int kTextHeight = textui::kRows * kGlyphHeight;
 
+// The title while a show without an Exit control of its own is on its first screen.
+constexpr const char* kWayOutTitle = "Lumivox - Ctrl+C or closing the window ends the show";
+
 // The CP437 text shown while a child program has the terminal.
 constexpr const char* kChildLine = "A program is running in the terminal.";
 
@@ -318,6 +321,13 @@ class WindowHost : public Host {
             std::raise(SIGINT);
             break;
         case SDL_KEYDOWN:
+            // Ctrl+C in the window is Ctrl-C, as in the terminal it was started from.
+            if (e.key.keysym.sym == SDLK_c && (e.key.keysym.mod & KMOD_CTRL) &&
+                !(e.key.keysym.mod & (KMOD_ALT | KMOD_SHIFT)) && m_mode != Mode::Child) {
+                give_back_terminal();
+                std::raise(SIGINT);
+                break;
+            }
             if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
                 bool full = sdl().GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 sdl().SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -346,6 +356,11 @@ class WindowHost : public Host {
         }
     }
 
+    void tell_way_out(bool shown) override {
+        m_way_out = shown;
+        if (m_window) sdl().SetWindowTitle(m_window, shown ? kWayOutTitle : "Lumivox");
+    }
+
     void refresh() {
         m_shown_picture = ~uint64_t{0};
         m_shown_text = TextShown{};
@@ -361,6 +376,7 @@ class WindowHost : public Host {
     Mode m_before_child = Mode::Console;
     bool m_console_raw = false;
     bool m_pointer_known = false;
+    bool m_way_out = false;
     bios::ConsoleReader m_console;
     graphics::Framebuffer* m_fb = nullptr;
     textui::CellScreen* m_cells = nullptr;
