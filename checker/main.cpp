@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
              "Lists what is wrong in the presentation NAME.LVP, a line each: missing slide files,\n"
              "links to no slide, slides no link reaches, areas no click can hit, timed controls\n"
              "that never fire, commands not found. With --dot, writes the show's map for\n"
-             "Graphviz instead. Exit status 0: nothing found, 1: something, 2: unreadable."}))
+             "Graphviz instead, every control in it and problems in red. Exit status 0: nothing\n"
+             "found (or the map drawn), 1: something found, 2: unreadable."}))
         return 0;
     platform::backends::install_console_host();
     // Every message goes to the standard error as one line, so the list on the standard
@@ -41,5 +42,7 @@ int main(int argc, char** argv) {
             std::printf("%s\n", checker::finding_line(f).c_str());
     core::close_presentation_file();
     core::free_presentation();
+    // The map shows what is wrong in red: drawing it is the success asked for.
+    if (dot) return 0;
     return findings.empty() ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/replacing_file.h"
+#include "core/shown_text.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 
@@ -108,12 +109,12 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
         if (data_position > INT32_MAX) return too_large();
         FILE* slide = platform::dos::open_file(path, "rb");
         if (!slide) {
-            std::printf("\nCan't find slide file %s.\n", path.c_str());
+            std::printf("\nCan't find slide file %s.\n", printable(path).c_str());
             return false;
         }
         if (platform::dos::same_file(slide, f)) {
             std::fclose(slide);
-            std::printf("\nSlide file %s is the file being written.\n", path.c_str());
+            std::printf("\nSlide file %s is the file being written.\n", printable(path).c_str());
             return false;
         }
         std::printf("\nIncluding file: %s", path.c_str());
@@ -121,7 +122,7 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
         bool read_failed = std::ferror(slide);
         std::fclose(slide);
         if (read_failed) {
-            std::printf("\nCan't read slide file %s.\n", path.c_str());
+            std::printf("\nCan't read slide file %s.\n", printable(path).c_str());
             return false;
         }
         if (!copied || data_position < 0) return write_failed();

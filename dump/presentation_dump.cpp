@@ -16,6 +16,7 @@
 #include "core/presentation.h"
 #include "core/presentation_names.h"
 #include "core/read_fault.h"
+#include "core/shown_text.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 
@@ -89,7 +90,8 @@ int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
             }
             slide->file_name = core::duplicate_text(text);
             if (!slide->file_name) return stop(f, out, "Out of memory... Too long file names!");
-            std::fprintf(out, "\nSlide(%d): %s", slide->number, slide->file_name);
+            std::fprintf(out, "\nSlide(%d): %s", slide->number,
+                         core::printable(slide->file_name).c_str());
             continue;
         }
         // A control before any slide has nowhere to belong, like a byte that opens no record.
@@ -116,7 +118,8 @@ int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
             control->command = core::duplicate_text(text);
             if (!control->command) return stop(f, out, "Out of memory... Too long command names!");
         }
-        std::fprintf(out, "\n (%d)%s", control->number, core::describe_control(control, false));
+        std::fprintf(out, "\n (%d)%s", control->number,
+                     core::printable(core::describe_control(control, false)).c_str());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
+#include "core/shown_text.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
 #include "platform/dos/command_interpreter.h"
@@ -68,7 +69,8 @@ bool draw_slide_data(const Slide& slide, const char* name, bool test_mode) {
     FILE* f = platform::dos::open_file(path, "rb");
     if (!f) {
         gfx::close_graph();
-        platform::textui::console_printf("Can't find slide file %s.", path.c_str());
+        platform::textui::console_printf("Can't find slide file %s.",
+                                         core::printable(path).c_str());
         return fail(test_mode);
     }
     draw_slide(f, -1);

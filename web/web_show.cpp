@@ -12,6 +12,7 @@
 #include "core/presentation_reader.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
+#include "core/shown_text.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 
@@ -85,7 +86,7 @@ bool slide_bytes(const std::string& name, const core::Slide& s, std::vector<unsi
     std::string path = core::slide_file_path(name, s.file_name ? s.file_name : "");
     FILE* f = platform::dos::open_file(path, "rb");
     if (!f) {
-        std::printf("Can't find slide file %s.\n", path.c_str());
+        std::printf("Can't find slide file %s.\n", core::printable(path).c_str());
         return false;
     }
     out = read_all(f);
