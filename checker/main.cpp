@@ -33,15 +33,15 @@ int main(int argc, char** argv) {
     }
     const std::string name = core::without_lvp(argv[dot ? 2 : 1]);
     // The reader has said which file and why.
-    if (core::read_presentation(name.c_str(), -1) < 0) return 2;
-    std::vector<checker::Finding> findings = checker::check_presentation(name);
+    if (core::read_presentation(core::presentation, name.c_str(), -1) < 0) return 2;
+    std::vector<checker::Finding> findings = checker::check_presentation(core::presentation, name);
     if (dot)
-        std::fputs(checker::link_graph(findings).c_str(), stdout);
+        std::fputs(checker::link_graph(core::presentation, findings).c_str(), stdout);
     else
         for (const checker::Finding& f : findings)
-            std::printf("%s\n", checker::finding_line(f).c_str());
-    core::close_presentation_file();
-    core::free_presentation();
+            std::printf("%s\n", checker::finding_line(core::presentation, f).c_str());
+    core::close_presentation_file(core::presentation);
+    core::free_presentation(core::presentation);
     // The map shows what is wrong in red: drawing it is the success asked for.
     if (dot) return 0;
     return findings.empty() ? 0 : 1;

@@ -8,6 +8,7 @@
 
 #include "core/binary_io.h"
 #include "core/error_report.h"
+#include "core/help_topics.h"
 #include "core/lvp_records.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
@@ -20,17 +21,13 @@ namespace core {
 
 namespace {
 
-constexpr int16_t kCategoryNoFile = 41;
-constexpr int16_t kCategoryNoMemory = 32;
-constexpr int16_t kCategoryDamaged = 41;
-
 int16_t fail_and_close(Presentation& p) {
     close_presentation_file(p);
     return -1;
 }
 
 int16_t out_of_memory(Presentation& p) {
-    report_error("Not enough memory.", kCategoryNoMemory);
+    report_error("Not enough memory.", help_number(HelpTopic::NotEnoughMemory));
     return fail_and_close(p);
 }
 
@@ -112,8 +109,7 @@ int16_t read_presentation_stream(Presentation& p, FILE* f, ReadFault* fault) {
     }
 }
 
-int16_t read_presentation(const char* name, int32_t embedded_offset) {
-    Presentation& p = presentation;
+int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_offset) {
     p.slides = nullptr;
     std::string shown;
     FILE* f = nullptr;
@@ -126,7 +122,8 @@ int16_t read_presentation(const char* name, int32_t embedded_offset) {
         f = platform::dos::open_file(shown, "rb");
     }
     if (!f) {
-        report_error(("Can't find file: " + upper_case(shown)).c_str(), kCategoryNoFile);
+        report_error(("Can't find file: " + upper_case(shown)).c_str(),
+                     help_number(HelpTopic::FileNotFound));
         return -1;
     }
     ReadFault fault;
@@ -139,7 +136,8 @@ int16_t read_presentation(const char* name, int32_t embedded_offset) {
     // The file stays unread silently in the old programs; a user needs to know which file and
     // what is wrong with it.
     if (count < 0 && fault.kind != ReadFault::Kind::None)
-        report_damage(damaged_file_message(shown, fault).c_str(), kCategoryDamaged);
+        report_damage(damaged_file_message(shown, fault).c_str(),
+                      help_number(HelpTopic::FileNotFound));
     return count;
 }
 

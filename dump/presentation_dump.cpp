@@ -41,11 +41,6 @@ uint32_t approximate_core(size_t before) {
     return growth > 15 ? static_cast<uint32_t>(growth - 15) : 0;
 }
 
-// The listing's own lists, released when the listing ends whichever way.
-struct Listing : core::Presentation {
-    ~Listing() { core::free_presentation(*this); }
-};
-
 // Why a record's fields could not be read: the file ended ("Bad Code: -1", the end-of-file
 // code, as the listing has always said), or a text ran past its 119 characters.
 const char* field_error(FILE* f) {
@@ -55,7 +50,8 @@ const char* field_error(FILE* f) {
 
 int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
     using Kind = core::ReadFault::Kind;
-    Listing listing;
+    // The listing's own lists, released when the listing ends whichever way.
+    core::OwnedPresentation listing;
     long slide_count = 0;
     long too_many_at = 0;
     core::ListBuilder lists(listing);
@@ -119,7 +115,7 @@ int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
             if (!control->command) return stop(f, out, "Out of memory... Too long command names!");
         }
         std::fprintf(out, "\n (%d)%s", control->number,
-                     core::printable(core::describe_control(control, false)).c_str());
+                     core::printable(core::describe_control(listing, control, false)).c_str());
     }
 }
 

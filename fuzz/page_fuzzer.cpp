@@ -19,12 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* f =
         size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::fopen("/dev/null", "rb");
     if (!f) return 0;
-    if (core::read_presentation_stream(core::presentation, f) >= 0) {
-        const std::string page = web::show_page("/nonexistent/FUZZ", "FUZZ");
+    core::Presentation presentation;
+    if (core::read_presentation_stream(presentation, f) >= 0) {
+        const std::string page = web::show_page(presentation, "/nonexistent/FUZZ", "FUZZ");
         if (!page.empty() && page.find("</html>") == std::string::npos) std::abort();
     }
-    core::free_presentation();
-    core::close_presentation_file();
-    core::presentation.compiled = false;
+    core::free_presentation(presentation);
+    core::close_presentation_file(presentation);
+    presentation.compiled = false;
     return 0;
 }

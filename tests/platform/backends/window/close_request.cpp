@@ -1,5 +1,5 @@
-// Asks the window whose name begins with "Lumivox" to close, as a window manager's close button does: a
-// WM_DELETE_WINDOW client message. Exit status 1 when there is no such window.
+// Asks the window whose name begins with "Lumivox" to close, as a window manager's close button
+// does: a WM_DELETE_WINDOW client message. Exit status 1 when there is no such window.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdio>
