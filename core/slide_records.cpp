@@ -118,7 +118,9 @@ bool append_slide_files(Presentation& p, const char* presentation_name, int32_t 
             std::printf("\nSlide file %s is the file being written.\n", printable(path).c_str());
             return false;
         }
-        std::printf("\nIncluding file: %s", path.c_str());
+        // The file as it was found on the host (case and separators resolved), so the user
+        // sees which file went in.
+        std::printf("\nIncluding file: %s", printable(platform::dos::host_path(path)).c_str());
         bool copied = copy_stream(slide, f);
         bool read_failed = std::ferror(slide);
         std::fclose(slide);

@@ -56,6 +56,14 @@ std::string json_text(const std::string& text) {
     return out + "\"";
 }
 
+// 21442 as "21,442".
+std::string with_thousands(size_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
 std::vector<unsigned char> read_all(FILE* f) {
     std::vector<unsigned char> bytes;
     unsigned char buffer[65536];
@@ -156,6 +164,9 @@ int web_main(core::Presentation& presentation, int argc, char** argv) {
     if (core::read_presentation(presentation, name.c_str(), -1) < 0) return 1;
     const std::string out = (argc == 3 ? core::without_lvp(argv[2]) : name) + ".html";
     std::string page = show_page(presentation, name, core::base_name_of(name));
+    int slides = 0;
+    for (const core::Slide* s = presentation.slides; s; s = s->next)
+        ++slides;
     core::close_presentation_file(presentation);
     core::free_presentation(presentation);
     if (page.empty()) return 1;
@@ -168,6 +179,9 @@ int web_main(core::Presentation& presentation, int argc, char** argv) {
         std::printf("Can't create file: %s\n", out.c_str());
         return 1;
     }
+    // A quiet success would leave the user to guess where the page went.
+    std::fprintf(stderr, "lumiweb: wrote %s (%s bytes, %d slide%s)\n", out.c_str(),
+                 with_thousands(page.size()).c_str(), slides, slides == 1 ? "" : "s");
     return 0;
 }
 

@@ -43,3 +43,19 @@ TEST(WebInput, AnOffsetPastTheFileIsRefusedBeforeAnythingIsAllocated) {
     EXPECT_LT(peak, 50 * 1024) << "kilobytes at the peak";
     EXPECT_FALSE(fs::exists("DAMAGED.html"));
 }
+
+// A page written is said: which file, how large, how many slides.
+TEST(WebInput, ASuccessSaysWhatWasWritten) {
+    TempFolder folder;
+    folder.copy_examples(
+        {"DEMO.LVP", "title.sld", "menu.sld", "shapes.sld", "clock.sld", "badge.sld"});
+    RunOptions here;
+    here.cwd = folder.path();
+    RunResult r = run(program("lumiweb"), {"DEMO", "garden"}, here);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    std::string size = std::to_string(fs::file_size(folder.file("garden.html")));
+    for (size_t at = size.size(); at > 3; at -= 3)
+        size.insert(at - 3, ",");
+    EXPECT_EQ(r.err, "lumiweb: wrote garden.html (" + size + " bytes, 5 slides)\n");
+}
