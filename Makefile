@@ -35,8 +35,10 @@ build: $(BUILD)/build.ninja
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: deps build
-	$(BUILD)/bin/lumidump $(BUILD)/examples/DEMO
+# The demo needs the player and the show's own files, nothing else: the test suite is not built
+# before it plays.
+demo: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target lumishow demo_show
 	$(BUILD)/bin/lumishow $(BUILD)/examples/DEMO
 
 FUZZ_SECONDS ?= 60
