@@ -15,6 +15,7 @@
 #include "core/shown_text.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
+#include "platform/textui/cell_screen.h"
 
 namespace web {
 
@@ -38,19 +39,51 @@ std::string base64(const std::vector<unsigned char>& bytes) {
     return out;
 }
 
-// A JSON string; '<' written as an escape, so that no text of the show can close the script.
+void append_escape(std::string& out, char32_t c) {
+    char b[16];
+    if (c > 0xFFFF) {
+        // Outside the first plane JSON spells a character as its UTF-16 surrogate pair.
+        c -= 0x10000;
+        std::snprintf(b, sizeof b, "\\u%04x\\u%04x", static_cast<unsigned>(0xD800 + (c >> 10)),
+                      static_cast<unsigned>(0xDC00 + (c & 0x3FF)));
+    } else {
+        std::snprintf(b, sizeof b, "\\u%04x", static_cast<unsigned>(c));
+    }
+    out += b;
+}
+
+bool valid_utf8(const std::string& text) {
+    char32_t code = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            size_t length = core::utf8_sequence(text, i, code);
+            if (length == 0) return false;
+            i += length - 1;
+        }
+    return true;
+}
+
+// A JSON string of a name or command as the show shows it: a text made on Linux, valid UTF-8,
+// is read as UTF-8; any other is a DOS text, each byte from 0x80 up a character of code page
+// 437 as the player draws it. '<' is written as an escape, so that no text can close the script.
 std::string json_text(const std::string& text) {
+    const bool utf8 = valid_utf8(text);
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c < 0x20 || c == '<' || c >= 0x7F) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04x", c);
-            out += b;
-        } else {
+        } else if (c < 0x20 || c == '<' || c == 0x7F) {
+            append_escape(out, c);
+        } else if (c < 0x80) {
             out += static_cast<char>(c);
+        } else if (utf8) {
+            char32_t code = 0;
+            i += core::utf8_sequence(text, i, code) - 1;
+            append_escape(out, code);
+        } else {
+            append_escape(out, platform::textui::cp437_to_unicode(c));
         }
     }
     return out + "\"";
