@@ -83,6 +83,7 @@ PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck lumiweb
 INSTALLED_PROGRAMS += lumipdf
+INSTALLED_PROGRAMS += sldtext sldraw lvptext lumihelp   # the authoring tools
 MAN1 := $(addsuffix .1,$(INSTALLED_PROGRAMS))
 INSTALLED_FILES := $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(INSTALLED_PROGRAMS)) \
                    $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP \
