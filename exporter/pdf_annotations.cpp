@@ -73,6 +73,8 @@ bool annotate_pdf(const std::string& data, const std::vector<Page>& planned, int
                 page.replaceKey("/Dur", QPDFObjectHandle::newReal(planned[i].timed_seconds, 2));
         }
         QPDFWriter writer(pdf);
+        // cairo's streams are compressed already: copied as they are, not decoded and made again.
+        writer.setDecodeLevel(qpdf_dl_none);
         Pl_StdioFile sink("pdf", out);
         writer.setOutputPipeline(&sink);
         writer.write();

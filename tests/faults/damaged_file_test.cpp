@@ -72,6 +72,7 @@ TEST(DamagedFiles, EveryConsoleProgramNamesTheFileAndTheFaultOnceAndWritesNothin
         {"lumimake", 1, "Lumivox Self Propelled Presentation Utility\n"},
         {"lumiweb", 1, ""},
         {"lumicheck", 2, ""},
+        {"lumipdf", 1, ""},
     };
     for (const Damage& d : kDamage) {
         const std::vector<uint8_t> before = read_bytes(std::string(d.name) + ".LVP");
