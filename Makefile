@@ -50,7 +50,7 @@ FUZZERS := reader dump renderer offset_walk show launch check page help
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	    -DLUMIVOX_FUZZ=ON -DLUMIVOX_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZERS)) make_seeds help_file
 	$(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds tests/slides $(wildcard ../shared/slides)
 	cp $(BUILD)/examples/DEMO.LVP $(FUZZ_BUILD)/seeds/presentations/ 2>/dev/null || true
 	mkdir -p $(FUZZ_BUILD)/seeds/help && cp $(FUZZ_BUILD)/bin/LUMIEDIT.HLP $(FUZZ_BUILD)/seeds/help/
