@@ -50,8 +50,10 @@ int16_t read_presentation_stream(Presentation& p, FILE* f, ReadFault* fault) {
     ListBuilder lists(p);
     int16_t count = 0;
     char text[lvp::kTextBufferSize];
+    // Where each record begins, counted from the sizes of the records read rather than asked of
+    // the stream, which would cost a system call a record.
+    long record_at = std::ftell(f);
     for (;;) {
-        const long record_at = std::ftell(f);
         int tag = getc_unlocked(f);
         if (tag == EOF) {
             note_fault(fault, Kind::CutShort, record_at);
@@ -82,6 +84,7 @@ int16_t read_presentation_stream(Presentation& p, FILE* f, ReadFault* fault) {
             }
             slide->file_name = duplicate_text(text);
             if (!slide->file_name) return out_of_memory(p);
+            record_at += lvp::record_size(tag, text);
             continue;
         }
         // A control before any slide has nothing to belong to: the file is rejected like a
@@ -106,6 +109,7 @@ int16_t read_presentation_stream(Presentation& p, FILE* f, ReadFault* fault) {
             control->command = duplicate_text(text);
             if (!control->command) return out_of_memory(p);
         }
+        record_at += lvp::record_size(tag, text);
     }
 }
 

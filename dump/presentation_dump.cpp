@@ -57,8 +57,9 @@ int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
     core::ListBuilder lists(listing);
     char text[core::lvp::kTextBufferSize];
     const size_t mark = platform::dos::heap_in_use();
+    // Counted from the records' sizes: asking the stream would cost a system call a record.
+    long record_at = std::ftell(f);
     for (;;) {
-        const long record_at = std::ftell(f);
         int tag = getc_unlocked(f);
         if (tag == core::lvp::kEndTag) {
             // Measured before the close, which gives back the stream's own buffer.
@@ -88,6 +89,7 @@ int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
             if (!slide->file_name) return stop(f, out, "Out of memory... Too long file names!");
             std::fprintf(out, "\nSlide(%d): %s", slide->number,
                          core::printable(slide->file_name).c_str());
+            record_at += core::lvp::record_size(tag, text);
             continue;
         }
         // A control before any slide has nowhere to belong, like a byte that opens no record.
@@ -116,6 +118,7 @@ int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
         }
         std::fprintf(out, "\n (%d)%s", control->number,
                      core::printable(core::describe_control(listing, control, false)).c_str());
+        record_at += core::lvp::record_size(tag, text);
     }
 }
 
