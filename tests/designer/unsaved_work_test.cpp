@@ -125,7 +125,9 @@ TEST_F(UnsavedWork, CtrlCWithChangesAsksAndWithoutEndsAtOnce) {
         RunResult r = edit(kStart + c.script + "snap after\n");
         EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
         EXPECT_EQ(fs::exists(folder.file("asked.txt")), c.asked);
-        if (c.asked) EXPECT_TRUE(shows("asked", "Save Changes [Y/N]?"));
+        if (c.asked) {
+            EXPECT_TRUE(shows("asked", "Save Changes [Y/N]?"));
+        }
         EXPECT_FALSE(fs::exists(folder.file("after.txt"))) << "the designer ended";
         if (c.saved)
             EXPECT_EQ(records("SHOW.LVP"), without_first);
@@ -210,7 +212,9 @@ TEST_F(UnsavedWork, InputThatEndsEndsTheRunAndKeepsOnlyChanges) {
         RunResult r = edit(std::string(kStart) + c.script);
         EXPECT_EQ(r.status, 3) << r.err;
         EXPECT_EQ(fs::exists(folder.file("SHOW.LV$")), c.kept);
-        if (c.kept) EXPECT_EQ(records("SHOW.LV$"), without_first);
+        if (c.kept) {
+            EXPECT_EQ(records("SHOW.LV$"), without_first);
+        }
         EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), original);
     }
 }
@@ -280,7 +284,9 @@ TEST_F(UnsavedWork, EachSaveKeepsTheFileItReplacesAsBak) {
         ASSERT_EQ(edit(delete_and_save, c.env).status, 0);
         ASSERT_NE(read_bytes(folder.file("SHOW.LVP")), first_save) << "a second slide deleted";
         EXPECT_EQ(fs::exists(folder.file("SHOW.BAK")), c.backup);
-        if (c.backup) EXPECT_EQ(read_bytes(folder.file("SHOW.BAK")), first_save);
+        if (c.backup) {
+            EXPECT_EQ(read_bytes(folder.file("SHOW.BAK")), first_save);
+        }
     }
 }
 
@@ -370,7 +376,9 @@ TEST_F(UnsavedWork, InATerminalCtrlCAsksAndSignalsKeepTheChanges) {
         else
             EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), original);
         ASSERT_EQ(fs::exists(folder.file("SHOW.LV$")), c.kept);
-        if (c.kept) EXPECT_EQ(records("SHOW.LV$"), without_first);
+        if (c.kept) {
+            EXPECT_EQ(records("SHOW.LV$"), without_first);
+        }
         EXPECT_FALSE(temporaries_left());
     }
 }
