@@ -14,6 +14,7 @@
 #include "core/presentation_reader.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
+#include "core/shown_text.h"
 #include "exporter/show_pdf.h"
 #include "exporter/slide_vectors.h"
 #include "show/graphics_startup.h"
@@ -95,7 +96,8 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
     core::close_presentation_file(p);
     if (!ok || !replacing.commit()) {
         if (ok) error = replacing.failure();
-        std::fprintf(stderr, "lumipdf: %s: %s\n", out.c_str(), error.c_str());
+        // The reason may quote a slide's name from the file: its control characters escaped.
+        std::fprintf(stderr, "lumipdf: %s: %s\n", out.c_str(), core::printable(error).c_str());
         return 1;
     }
     std::fprintf(stderr, "lumipdf: wrote %s\n", out.c_str());
