@@ -178,6 +178,17 @@ class TerminalHost : public Host {
         present();
     }
 
+    void tell_way_out(bool shown) override {
+        if (shown == m_way_out) return;
+        m_way_out = shown;
+        // Gone again: the row it covered is drawn afresh.
+        if (!shown) {
+            write_all("\x1b[0;40m\x1b[2J");
+            repaint_picture();
+        }
+        present();
+    }
+
   private:
     void enter_console_mode() {
         give_back_terminal();
@@ -234,17 +245,6 @@ class TerminalHost : public Host {
         int rows = 24;
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) rows = ws.ws_row;
         write_all("\x1b[" + std::to_string(rows) + ";1H\x1b[0;7m" + kWayOut + "\x1b[0m");
-    }
-
-    void tell_way_out(bool shown) override {
-        if (shown == m_way_out) return;
-        m_way_out = shown;
-        // Gone again: the row it covered is drawn afresh.
-        if (!shown) {
-            write_all("\x1b[0;40m\x1b[2J");
-            repaint_picture();
-        }
-        present();
     }
 
     void read_input(int timeout) {

@@ -193,6 +193,10 @@ class WindowHost : public Host {
         }
     }
 
+    void tell_way_out(bool shown) override {
+        if (m_window) sdl().SetWindowTitle(m_window, shown ? kWayOutTitle : "Lumivox");
+    }
+
   private:
     int wait_milliseconds() const {
         return bios::virtual_clock() ? 50 : bios::milliseconds_to_next_tick();
@@ -398,11 +402,6 @@ class WindowHost : public Host {
         }
     }
 
-    void tell_way_out(bool shown) override {
-        m_way_out = shown;
-        if (m_window) sdl().SetWindowTitle(m_window, shown ? kWayOutTitle : "Lumivox");
-    }
-
     void refresh() {
         m_shown_picture = ~uint64_t{0};
         m_shown_text = TextShown{};
@@ -420,7 +419,6 @@ class WindowHost : public Host {
     Mode m_before_child = Mode::Console;
     bool m_console_raw = false;
     bool m_pointer_known = false;
-    bool m_way_out = false;
     bios::ConsoleReader m_console;
     graphics::Framebuffer* m_fb = nullptr;
     textui::CellScreen* m_cells = nullptr;
