@@ -137,7 +137,10 @@ bool has_exit_control(const core::Presentation& p) {
     return false;
 }
 
+// The command has the terminal as the player gives it: its output, and the pause after it, are
+// on the terminal's own screen, also where the program has a text screen of its own.
 void run_outside_graphics(const Control& c) {
+    platform::ConsoleTurn turn;
     gfx::close_graph();
     if (is(c, ControlKind::DosShell)) {
         platform::dos::run_shell();

@@ -13,7 +13,7 @@
 
 namespace testing_support {
 
-XvfbSession::XvfbSession() {
+XvfbSession::XvfbSession(const std::string& screen) {
     // The server picks a free display number itself and says which: two tests choosing one at
     // the same moment would otherwise share a server, and the first to end would take it from
     // the other.
@@ -26,7 +26,7 @@ XvfbSession::XvfbSession() {
         dup2(null, 1);
         dup2(null, 2);
         const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                "-nolisten", "tcp", nullptr);
         _exit(127);
     }
