@@ -20,6 +20,18 @@ done
 
 summary() { grep -E 'tests passed|tests failed|\(Skipped\)|Not Run' "$1" || true; }
 
+echo "== make demo in the fresh clone: the show plays before any test program is built"
+# Headless, the demo is played by its clicks: on to the menu, then its Exit.
+printf 'click 320 366\nclick 320 414\n' > "$work/demo.txt"
+LUMIVOX_DISPLAY=headless LUMIVOX_CLOCK=virtual LUMIVOX_INPUT="$work/demo.txt" \
+    make -C "$work/lumivox" demo > "$work/demo.log" 2>&1 || { tail -n 60 "$work/demo.log"; exit 1; }
+built_tests=$(find "$work/lumivox/build/tests" -maxdepth 1 -type f -perm -u+x 2>/dev/null || true)
+if [ -n "$built_tests" ]; then
+    echo "make demo built test programs: $built_tests"
+    exit 1
+fi
+echo "demo: $(grep -c 'Linking' "$work/demo.log" || true) programs and libraries linked before it played"
+
 echo "== as $(id -un) in a folder of mode 0700"
 make -C "$work/lumivox" test > "$work/root.log" 2>&1 || { tail -n 60 "$work/root.log"; exit 1; }
 summary "$work/root.log"
