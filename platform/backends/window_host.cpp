@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backends/cp437_glyphs.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/picture_scaling.h"
 #include "platform/backends/sdl_keys.h"
 #include "platform/backends/sdl_library.h"
@@ -497,6 +498,8 @@ constexpr int kDisplayLostStatus = 1;
 // ways out of the program do (the terminal back, the temporary files removed) and ends at once,
 // without the exit handlers. Xlib ends the program itself if it returns, so it never does.
 int display_lost(void*) {
+    // What would be lost with the program is kept first, as on a hang-up (the designer's changes).
+    before_unasked_end();
     give_back_terminal();
     dos::remove_temporaries_now();
     std::fflush(stdout);

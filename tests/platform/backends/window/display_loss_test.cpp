@@ -125,3 +125,34 @@ TEST(DisplayLoss, TheServerKilledUnderAShowOrTheDesignerEndsItAtOnce) {
         EXPECT_EQ(read_bytes("SHOW.LVP"), LvpBytes::plain(1).slide(1, "A").exit(1).end().bytes());
     }
 }
+
+// The designer with changes not saved when the display goes: the changes are kept in the
+// recovery file, as on a hang-up, before it ends.
+TEST(DisplayLoss, TheDesignersChangesAreKeptWhenTheDisplayGoes) {
+    TempFolder folder;
+    tools::SldBytes().header(639, 479).colour(3).vector(0, 0, 639, 479).end().write("A.SLD");
+    tools::SldBytes().header(639, 479).colour(5).vector(0, 479, 639, 0).end().write("B.SLD");
+    LvpBytes::plain(1).slide(1, "A").exit(1).slide(2, "B").exit(1).end().write("SHOW.LVP");
+    const std::vector<uint8_t> saved = read_bytes("SHOW.LVP");
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    WindowRun run(program("lumiedit"), {"SHOW"}, x, folder.file("err.txt"));
+    wait_for_screen(x, folder.file("up.png"),
+                    [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
+    // Leave the opening page, then Slide, First: the second slide starts the show now.
+    for (const char* key : {"Return", "s", "f", "Down", "Return"})
+        x.shell(std::string("xdotool search --name Lumivox windowfocus --sync key ") + key);
+    wait_for_screen(x, folder.file("changed.png"),
+                    [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
+    x.kill_server();
+    double cpu = 0;
+    EXPECT_EQ(run.wait_for(10, cpu), 1);
+    const std::string err = read_text(folder.file("err.txt"));
+    EXPECT_NE(err.find("changes not saved are kept in SHOW.LV$"), std::string::npos) << err;
+    ASSERT_TRUE(fs::exists("SHOW.LV$"));
+    EXPECT_EQ(read_bytes("SHOW.LVP"), saved) << "the saved file is left as it was";
+    const std::vector<uint8_t> kept = read_bytes("SHOW.LV$");
+    EXPECT_NE(kept, saved);
+    EXPECT_EQ(kept, LvpBytes::plain(2).slide(1, "A").exit(1).slide(2, "B").exit(1).end().bytes());
+    EXPECT_FALSE(leftover_temporary(folder.path()));
+}
