@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
+#include "checker/shell_command.h"
 #include "core/control_description.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
+#include "core/shown_text.h"
 #include "core/slide_header.h"
 #include "core/slide_opening.h"
 #include "platform/dos/command_interpreter.h"
@@ -64,10 +67,11 @@ bool shell_builtin(const std::string& word) {
 
 class Checker {
   public:
-    explicit Checker(const std::string& name) : m_name(name) {}
+    Checker(const core::Presentation& p, const std::string& name)
+        : m_presentation(p), m_name(name) {}
 
     std::vector<Finding> run() {
-        core::Presentation& p = core::presentation;
+        const core::Presentation& p = m_presentation;
         for (const Slide* s = p.slides; s; s = s->next) {
             if (m_by_number.count(s->number))
                 add(s, nullptr,
@@ -91,7 +95,7 @@ class Checker {
     }
 
     void check_slide_data(const Slide& s) {
-        core::Presentation& p = core::presentation;
+        const core::Presentation& p = m_presentation;
         if (p.compiled && p.file) {
             if (s.data_offset < 0 || std::fseek(p.file, s.data_offset, SEEK_SET) != 0 ||
                 !core::starts_a_slide(p.file))
@@ -165,13 +169,18 @@ class Checker {
 
     void check_command(const Slide& s, const Control& c) {
         std::istringstream words(c.command ? c.command : "");
-        std::string program;
-        if (!(words >> program)) {
+        std::string first;
+        if (!(words >> first)) {
             add(&s, &c, "has no command to run");
             return;
         }
-        if (!shell_builtin(program) && !platform::dos::program_found(program))
-            add(&s, &c, "the command " + program + " is not found on PATH", true);
+        // A line this reader cannot follow is the shell's business: no warning beats a wrong one.
+        const std::optional<std::vector<std::string>> programs =
+            command_programs(c.command ? c.command : "");
+        if (!programs) return;
+        for (const std::string& program : *programs)
+            if (!shell_builtin(program) && !platform::dos::program_found(program))
+                add(&s, &c, "the command " + program + " is not found on PATH", true);
     }
 
     // The slides the show can come to from its first slide, by the controls that can fire.
@@ -183,7 +192,7 @@ class Checker {
             if (it != m_by_number.end() && reached.insert(it->second).second)
                 next.push_back(it->second);
         };
-        reach(core::presentation.first_slide);
+        reach(m_presentation.first_slide);
         while (!next.empty()) {
             const Slide* s = next.back();
             next.pop_back();
@@ -191,11 +200,12 @@ class Checker {
             for (const Control* c = s->controls; c; c = c->next)
                 if (links_to_a_slide(*c) && (!timed || c == timed)) reach(c->target);
         }
-        for (const Slide* s = core::presentation.slides; s; s = s->next)
+        for (const Slide* s = m_presentation.slides; s; s = s->next)
             if (!reached.count(s) && m_by_number[s->number] == s)
                 add(s, nullptr, "cannot be reached from the first slide");
     }
 
+    const core::Presentation& m_presentation;
     std::string m_name;
     std::map<int16_t, const Slide*> m_by_number;
     std::vector<Finding> m_findings;
@@ -203,11 +213,11 @@ class Checker {
 
 } // namespace
 
-std::vector<Finding> check_presentation(const std::string& name) {
-    return Checker(name).run();
+std::vector<Finding> check_presentation(const core::Presentation& p, const std::string& name) {
+    return Checker(p, name).run();
 }
 
-std::string finding_line(const Finding& f) {
+std::string finding_line(const core::Presentation& p, const Finding& f) {
     std::string line = f.warning ? "warning: " : "";
     if (f.slide)
         line += "Slide " + std::to_string(f.slide->number) + " (" +
@@ -216,8 +226,9 @@ std::string finding_line(const Finding& f) {
         line += "Presentation";
     if (f.control)
         line += ", control " + std::to_string(f.control->number) + " (" +
-                core::describe_control(f.control, true) + ")";
-    return line + ": " + f.what;
+                core::describe_control(p, f.control, true) + ")";
+    // Names and commands come from the file: none may command the terminal the line goes to.
+    return core::printable(line + ": " + f.what);
 }
 
 } // namespace checker

@@ -29,7 +29,4 @@ inline constexpr uint8_t kSolidFill = 0xFD;
 inline constexpr uint8_t kCommonEndpoint = 0xFE;
 inline constexpr uint8_t kColour = 0xFF;
 
-// The screen colour (of the 16 EGA/VGA colours) that the player shows for slide colours 0 to 15.
-inline constexpr int kScreenColours[16] = {0, 12, 14, 10, 11, 9, 13, 15, 8, 4, 6, 2, 3, 1, 5, 7};
-
 } // namespace core::sld

@@ -10,6 +10,7 @@
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/replacing_file.h"
+#include "core/shown_text.h"
 #include "core/slide_opening.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
@@ -36,8 +37,8 @@ int32_t walk_to_next_slide(FILE* f) {
 
 } // namespace
 
-int32_t find_offset_field(int32_t position) {
-    FILE* f = presentation.file;
+int32_t find_offset_field(const Presentation& p, int32_t position) {
+    FILE* f = p.file;
     if (!f || std::fseek(f, position, SEEK_SET) != 0) return -1;
     if (position == g_last_field && position > 0) {
         int32_t offset;
@@ -55,11 +56,11 @@ int32_t find_offset_field(int32_t position) {
     return field;
 }
 
-std::vector<int32_t> collect_offset_fields(int32_t start) {
+std::vector<int32_t> collect_offset_fields(const Presentation& p, int32_t start) {
     std::vector<int32_t> fields;
     int32_t search = start;
-    for (const Slide* s = presentation.slides; s; s = s->next) {
-        search = find_offset_field(search);
+    for (const Slide* s = p.slides; s; s = s->next) {
+        search = find_offset_field(p, search);
         if (search < 0) return {};
         fields.push_back(search);
     }
@@ -80,8 +81,9 @@ bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields,
     return std::fseek(f, 0, SEEK_END) == 0;
 }
 
-bool append_slide_files(const char* presentation_name, int32_t search_start, const char* output) {
-    FILE* f = presentation.file;
+bool append_slide_files(Presentation& p, const char* presentation_name, int32_t search_start,
+                        const char* output) {
+    FILE* f = p.file;
     auto write_failed = [output] {
         std::printf("\nCan't write file: %s\n", output);
         return false;
@@ -91,14 +93,14 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
         std::printf("%s", kTooLargeMessage);
         return false;
     };
-    std::vector<int32_t> fields = collect_offset_fields(search_start);
-    if (presentation.slides && fields.empty()) return write_failed();
+    std::vector<int32_t> fields = collect_offset_fields(p, search_start);
+    if (p.slides && fields.empty()) return write_failed();
     std::vector<int32_t> positions;
     if (std::fseek(f, 0, SEEK_END) != 0) return write_failed();
     // The sizes are added up before a byte is copied, so that a presentation too large for its
     // data positions is refused without writing two gigabytes first.
     int64_t end = std::ftell(f);
-    for (const Slide* s = presentation.slides; s; s = s->next) {
+    for (const Slide* s = p.slides; s; s = s->next) {
         OpenedSlide opened = open_slide(presentation_name, s->file_name ? s->file_name : "");
         if (opened.file) {
             end += opened.length;
@@ -106,7 +108,7 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
         }
     }
     if (end > INT32_MAX) return too_large();
-    for (Slide* s = presentation.slides; s; s = s->next) {
+    for (Slide* s = p.slides; s; s = s->next) {
         long data_position = std::ftell(f);
         if (data_position > INT32_MAX) return too_large();
         OpenedSlide opened = open_slide(presentation_name, s->file_name ? s->file_name : "");
@@ -114,21 +116,25 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
         FILE* slide = opened.file;
         const std::string& path = opened.shown;
         if (!slide) {
-            std::printf("\nCan't find slide file %s.\n", path.c_str());
+            std::printf("\nCan't find slide file %s.\n", printable(path).c_str());
             return false;
         }
         if (platform::dos::same_file(slide, f)) {
             std::fclose(slide);
-            std::printf("\nSlide file %s is the file being written.\n", path.c_str());
+            std::printf("\nSlide file %s is the file being written.\n", printable(path).c_str());
             return false;
         }
-        std::printf("\nIncluding file: %s", path.c_str());
+        // The file as it was found on the host (case and separators resolved), so the user
+        // sees which file went in.
+        std::string found = platform::dos::host_path(opened.path);
+        if (opened.in_library) found += "(" + opened.member + ")";
+        std::printf("\nIncluding file: %s", printable(found).c_str());
         bool copied =
             opened.in_library ? copy_stream_part(slide, f, opened.length) : copy_stream(slide, f);
         bool read_failed = std::ferror(slide);
         std::fclose(slide);
         if (read_failed) {
-            std::printf("\nCan't read slide file %s.\n", path.c_str());
+            std::printf("\nCan't read slide file %s.\n", printable(path).c_str());
             return false;
         }
         if (!copied || data_position < 0) return write_failed();

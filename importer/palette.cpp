@@ -1,7 +1,7 @@
 // The nearest colour by squared distance in RGB, over the palette the player's screen has.
 #include "importer/palette.h"
 
-#include "core/sld_format.h"
+#include "core/slide_walk.h"
 #include "platform/graphics/cad_palette.h"
 #include "platform/graphics/framebuffer.h"
 
@@ -20,7 +20,7 @@ long distance(uint32_t a, uint32_t b) {
 
 uint32_t shown_rgb(int c, Colours colours) {
     if (colours == Colours::Cad256) return platform::graphics::cad_rgb(static_cast<uint8_t>(c));
-    return platform::graphics::ega_rgb(static_cast<uint8_t>(core::sld::kScreenColours[c & 0x0F]));
+    return platform::graphics::ega_rgb(static_cast<uint8_t>(core::screen_colour(c, 15)));
 }
 
 int slide_colour(uint32_t rgb, Colours colours) {

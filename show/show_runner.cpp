@@ -7,12 +7,14 @@
 #include "core/console.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
+#include "core/shown_text.h"
 #include "core/slide_opening.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/graphics/bgi.h"
+#include "platform/host/host.h"
 #include "platform/textui/console_text.h"
 #include "show/graphics_startup.h"
 #include "show/pointer_input.h"
@@ -49,15 +51,15 @@ bool fail(bool test_mode) {
     return false;
 }
 
-const Slide* find_slide(int16_t number) {
-    for (const Slide* s = core::presentation.slides; s; s = s->next)
+const Slide* find_slide(const core::Presentation& p, int16_t number) {
+    for (const Slide* s = p.slides; s; s = s->next)
         if (s->number == number) return s;
     return nullptr;
 }
 
 // Draws the slide from its file or from the compiled presentation; false after the message.
-bool draw_slide_data(const Slide& slide, const char* name, bool test_mode) {
-    core::Presentation& p = core::presentation;
+bool draw_slide_data(const core::Presentation& p, const Slide& slide, const char* name,
+                     bool test_mode) {
     if (p.compiled && p.file) {
         std::fseek(p.file, slide.data_offset, SEEK_SET);
         draw_slide(p.file, -1);
@@ -67,7 +69,8 @@ bool draw_slide_data(const Slide& slide, const char* name, bool test_mode) {
         core::open_slide(name ? name : "", slide.file_name ? slide.file_name : "");
     if (!opened.file) {
         gfx::close_graph();
-        platform::textui::console_printf("Can't find slide file %s.", opened.shown.c_str());
+        platform::textui::console_printf("Can't find slide file %s.",
+                                         core::printable(opened.shown).c_str());
         return fail(test_mode);
     }
     draw_slide(opened.file, -1);
@@ -125,7 +128,19 @@ Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, cons
     }
 }
 
+// A show whose slides hold no Exit control ends only the host's way (Ctrl+C, closing the
+// window), which its first screen then tells.
+bool has_exit_control(const core::Presentation& p) {
+    for (const Slide* s = p.slides; s; s = s->next)
+        for (const Control* c = s->controls; c; c = c->next)
+            if (is(*c, ControlKind::ProgramExit)) return true;
+    return false;
+}
+
+// The command has the terminal as the player gives it: its output, and the pause after it, are
+// on the terminal's own screen, also where the program has a text screen of its own.
 void run_outside_graphics(const Control& c) {
+    platform::ConsoleTurn turn;
     gfx::close_graph();
     if (is(c, ControlKind::DosShell)) {
         platform::dos::run_shell();
@@ -177,8 +192,7 @@ void show_end_screen(bool copy_warning) {
     gfx::clear_device();
 }
 
-bool run_show(const char* name, bool test_mode, bool copy_warning) {
-    core::Presentation& p = core::presentation;
+bool run_show(const core::Presentation& p, const char* name, bool test_mode, bool copy_warning) {
     if (p.first_slide < 1) {
         platform::textui::console_write("No first slide defined.");
         return fail(test_mode);
@@ -192,17 +206,19 @@ bool run_show(const char* name, bool test_mode, bool copy_warning) {
     const int max_x = gfx::get_max_x(), max_y = gfx::get_max_y();
     int16_t current = p.first_slide;
     int16_t last_kind = 0;
+    bool telling_way_out = !test_mode && !has_exit_control(p);
+    if (telling_way_out) platform::host().tell_way_out(true);
 
     while (current > 0) {
         if (!is(last_kind, ControlKind::OverlaySlide) && !is(last_kind, ControlKind::TimedOverlay))
             gfx::clear_device();
-        const Slide* slide = find_slide(current);
+        const Slide* slide = find_slide(p, current);
         if (!slide) {
             gfx::close_graph();
             platform::textui::console_printf("Can't find slide number %d.", current);
             return fail(test_mode);
         }
-        if (!draw_slide_data(*slide, name, test_mode)) return false;
+        if (!draw_slide_data(p, *slide, name, test_mode)) return false;
 
         if (const Control* timed = first_timed_control(*slide)) {
             // Only the low 16 bits of the delay count, as the tick wait takes a word.
@@ -210,11 +226,22 @@ bool run_show(const char* name, bool test_mode, bool copy_warning) {
             history_push(current);
             current = timed->target;
             last_kind = timed->kind;
+            if (telling_way_out) {
+                telling_way_out = false;
+                platform::host().tell_way_out(false);
+            }
             continue;
         }
 
         const Control* hit = nullptr;
-        if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) return true;
+        if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) {
+            platform::host().tell_way_out(false);
+            return true;
+        }
+        if (telling_way_out) {
+            telling_way_out = false;
+            platform::host().tell_way_out(false);
+        }
         last_kind = hit->kind;
         switch (static_cast<ControlKind>(hit->kind)) {
         case ControlKind::JumpToSlide:

@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
     }
     std::ifstream text(argv[1]);
     if (!text) return fail(argv[1], 0, "cannot be read");
-    tools::PresentationTextParser parser(core::presentation);
+    // The one presentation of this program, built here from the text and written out.
+    core::OwnedPresentation presentation;
+    tools::PresentationTextParser parser(presentation);
     std::string line, error;
     int number = 0;
     while (std::getline(text, line)) {

@@ -292,7 +292,7 @@ bool print_presentation_text(const std::vector<uint8_t>& file, std::ostream& out
         if (s->data_offset != -1) out << " data=" << s->data_offset;
         out << ' ' << text_field(s->file_name ? s->file_name : "") << '\n';
         for (const core::Control* c = s->controls; c; c = c->next) {
-            out << "# " << core::describe_control(c, false) << '\n';
+            out << "# " << core::describe_control(p, c, false) << '\n';
             out << word_of(c->kind) << ' ' << c->number;
             switch (core::lvp::control_payload(c->kind)) {
             case core::lvp::ControlPayload::TargetAndDelay:

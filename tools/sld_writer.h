@@ -69,6 +69,9 @@ struct TextStroke {
 
 // The strokes of a text in our stroke font from (x, y) at a capital height.
 std::vector<TextStroke> text_strokes(double x, double y, double height, const std::string& s);
+// The characters of the text the stroke font has no strokes for (the space aside), each once, in
+// the order they come; a UTF-8 sequence counts as one character. They are drawn as blanks.
+std::string missing_strokes(const std::string& s);
 
 // Width of a text in slide units at a capital height.
 int text_width(const std::string& s, int height);

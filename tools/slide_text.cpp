@@ -4,7 +4,7 @@
 //   header HIGHX HIGHY [LEVEL] [OPTS] extents, level 2 unless given (first line); OPTS keep what
 //                                     a file's header held: big-endian, ratio=R, fill=N,
 //                                     filler=N (level 1), test=N (level 2)
-//   colour N                          AutoCAD colour number 0-255
+//   colour N                          AutoCAD colour number 0-255 (also: color)
 //   vector X1 Y1 X2 Y2                a line
 //   offset DX1 DY1 DX2 DY2            a line relative to the last point (-128..127)
 //   endpoint DX DY                    a line from the last point (-128..127)
@@ -66,7 +66,10 @@ int main(int argc, char** argv) {
     int number = 0;
     while (std::getline(text, line)) {
         ++number;
-        if (!parser.line(line, error)) return fail(argv[1], number, error);
+        std::string notice;
+        if (!parser.line(line, error, &notice)) return fail(argv[1], number, error);
+        if (!notice.empty())
+            std::fprintf(stderr, "sldtext: %s:%d: %s\n", argv[1], number, notice.c_str());
     }
     if (!parser.finish(error)) return fail(argv[1], number, error);
     if (!tools::write_bytes(parser.bytes(), argv[2])) return fail(argv[2], 0, "cannot be written");

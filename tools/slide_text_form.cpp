@@ -127,7 +127,7 @@ bool parse_fill(const std::vector<std::string>& t, SldBytes& slide) {
 
 } // namespace
 
-bool SlideTextParser::line(const std::string& text, std::string& error) {
+bool SlideTextParser::line(const std::string& text, std::string& error, std::string* notice) {
     std::vector<std::string> t = tokens_of(text);
     if (t.empty() || t[0][0] == '#') return true;
     const std::string& word = t[0];
@@ -174,6 +174,10 @@ bool SlideTextParser::line(const std::string& text, std::string& error) {
             return false;
         }
         if (word == "ctext") x -= text_width(s, static_cast<int>(h)) / 2;
+        // Drawn all the same, with blanks where the font has nothing: said, not hidden.
+        const std::string missing = missing_strokes(s);
+        if (!missing.empty() && notice)
+            *notice = "the stroke font has nothing for \"" + missing + "\"; left blank";
         m_slide.text(static_cast<int>(x), static_cast<int>(y), static_cast<int>(h), s);
         return true;
     }

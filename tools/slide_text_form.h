@@ -14,8 +14,10 @@ namespace tools {
 // Reads the text form a line at a time into slide bytes.
 class SlideTextParser {
   public:
-    // Takes one line; false, with `error` saying why, when it is not a record of the form.
-    bool line(const std::string& text, std::string& error);
+    // Takes one line; false, with `error` saying why, when it is not a record of the form. A
+    // line taken with something the user should know (a text with characters the stroke font
+    // has no strokes for, drawn blank) sets `notice` when given.
+    bool line(const std::string& text, std::string& error, std::string* notice = nullptr);
     // Adds the end record unless the text ended the slide (or said it has none); false, with
     // `error`, when no header came.
     bool finish(std::string& error);

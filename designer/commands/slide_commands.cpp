@@ -13,6 +13,8 @@
 #include "designer/widgets/file_chooser.h"
 #include "designer/widgets/selection_lists.h"
 #include "platform/dos/directory_search.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/textui/error_window.h"
 
 namespace designer {
 
@@ -21,20 +23,40 @@ namespace {
 using core::help_number;
 using core::HelpTopic;
 
-// A slide in the presentation's own folder is stored by its base name, so that the show and its
-// slides can move together; others keep their path.
-std::string stored_slide_name(const std::string& chosen) {
-    std::string name = core::strip_extension(chosen);
+// What a slide's name may hold when it is stored: the chooser's 78 characters.
+constexpr size_t kStoredNameLimit = 78;
+
+// The presentation's folder as an absolute host path ending in a separator, as the chooser
+// names what it lists (a drive, a backslash or a case variant in the name resolved).
+std::string presentation_folder() {
     std::string home = core::dir_of(state().current_file);
-    if (home.empty()) {
-        home = platform::dos::current_directory();
-        if (home.empty() || home.back() != '/') home += '/';
+    if (!home.empty()) {
+        home = platform::dos::host_path(home);
+        if (home.back() != '/') home += '/';
     }
-    return core::dir_of(name) == home ? core::base_name_of(name) : name;
+    if (home.empty() || home[0] != '/') {
+        std::string here = platform::dos::current_directory();
+        if (here.empty() || here.back() != '/') here += '/';
+        home = here + home;
+    }
+    return home;
 }
 
-bool targeted_from_other_slides(const core::Slide& slide) {
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
+// A slide in the presentation's own folder is stored by its base name, and one below it by its
+// path from there with DOS separators (SLIDES\TITLE), so that the show's folder can move whole
+// with its slides; others keep their path.
+std::string stored_slide_name(const std::string& chosen) {
+    std::string name = core::strip_extension(chosen);
+    const std::string home = presentation_folder();
+    if (name.compare(0, home.size(), home) != 0) return name;
+    std::string below = name.substr(home.size());
+    for (char& c : below)
+        if (c == '/') c = '\\';
+    return below;
+}
+
+bool targeted_from_other_slides(const core::Presentation& p, const core::Slide& slide) {
+    for (const core::Slide* s = p.slides; s; s = s->next)
         if (s != &slide)
             for (const core::Control* c = s->controls; c; c = c->next)
                 if (c->target == slide.number) return true;
@@ -43,12 +65,12 @@ bool targeted_from_other_slides(const core::Slide& slide) {
 
 } // namespace
 
-int16_t free_slide_number() {
+int16_t free_slide_number(const core::Presentation& p) {
     int16_t candidate = 1;
-    for (const core::Slide* s = core::presentation.slides; s;) {
+    for (const core::Slide* s = p.slides; s;) {
         if (s->number == candidate) {
             ++candidate;
-            s = core::presentation.slides;
+            s = p.slides;
         } else {
             s = s->next;
         }
@@ -58,7 +80,7 @@ int16_t free_slide_number() {
 
 void slide_select() {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(name);
+    int16_t number = select_slide(state().presentation, name);
     if (number <= 0) return;
     DesignerState& s = state();
     s.selected_control_number = -1;
@@ -73,9 +95,16 @@ void slide_new() {
     s.selected_control_text = "<None>";
     s.selected_control = nullptr;
     s.modified = true;
-    char chosen[80] = {};
-    if (!select_file("*.SLD", chosen, sizeof chosen - 1)) return;
+    char chosen[kChosenPathSize] = {};
+    if (!select_file("*.SLD", chosen, sizeof chosen)) return;
     std::string name = stored_slide_name(chosen);
+    // The limit is the stored name's, not the chosen file's: a slide deep below the
+    // presentation is stored by its short path from there.
+    if (name.size() > kStoredNameLimit) {
+        platform::textui::kit_error_window("Path too long (" + std::to_string(kStoredNameLimit) +
+                                           " characters at most).");
+        return;
+    }
 
     auto* slide = new (std::nothrow) core::Slide;
     char* file_name = slide ? core::duplicate_text(state_text(name).c_str()) : nullptr;
@@ -84,17 +113,17 @@ void slide_new() {
         error_box("Not enough memory for slide!", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
-    slide->number = free_slide_number();
+    slide->number = free_slide_number(s.presentation);
     slide->file_name = file_name;
     slide->data_offset = -1;
-    core::Slide* last = core::presentation.slides;
+    core::Slide* last = s.presentation.slides;
     while (last && last->next)
         last = last->next;
     if (last) {
         last->next = slide;
         slide->prev = last;
     } else {
-        core::presentation.slides = slide;
+        s.presentation.slides = slide;
     }
     s.selected_slide_text = file_name;
     s.selected_slide_number = slide->number;
@@ -107,11 +136,11 @@ void slide_delete() {
     DesignerState& s = state();
     core::Slide* slide = s.selected_slide;
     if (s.selected_slide_number == -1 || !slide) return;
-    if (targeted_from_other_slides(*slide) &&
+    if (targeted_from_other_slides(s.presentation, *slide) &&
         !ask_yes_no("Slide is jumped to.  Delete anyway [Y/N]?",
                     help_number(HelpTopic::SlideIsJumpedTo)))
         return;
-    (slide->prev ? slide->prev->next : core::presentation.slides) = slide->next;
+    (slide->prev ? slide->prev->next : s.presentation.slides) = slide->next;
     if (slide->next) slide->next->prev = slide->prev;
     core::free_slide(slide);
     s.selected_slide = nullptr;
@@ -125,11 +154,11 @@ void slide_delete() {
 
 void slide_first() {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(name);
+    int16_t number = select_slide(state().presentation, name);
     if (number == -1) return;
-    core::presentation.first_slide = number;
-    if (number == 0) return;
     DesignerState& s = state();
+    s.presentation.first_slide = number;
+    if (number == 0) return;
     s.modified = true;
     s.first_slide_text = state_text(core::strip_extension(name));
     refresh_status();
@@ -137,7 +166,7 @@ void slide_first() {
 
 void slide_view() {
     const DesignerState& s = state();
-    if (s.selected_slide) view_slide(*s.selected_slide, s.current_file.c_str());
+    if (s.selected_slide) view_slide(s.presentation, *s.selected_slide, s.current_file.c_str());
 }
 
 } // namespace designer

@@ -77,14 +77,14 @@ class SlideScreen {
         return true;
     }
 
-    void draw_controls(const core::Slide& slide, int16_t skipped) {
+    void draw_controls(const core::Presentation& p, const core::Slide& slide, int16_t skipped) {
         gfx::set_color(kLabelColour);
         gfx::set_text_style(0, 0, 1);
         gfx::set_text_justify(gfx::LeftText, gfx::TopText);
         int timed_y = 4;
         for (const core::Control* c = slide.controls; c; c = c->next) {
             if (c->number == skipped) continue;
-            const char* text = core::describe_control(c, true);
+            const char* text = core::describe_control(p, c, true);
             if (is_timed(*c)) {
                 gfx::out_text_xy(4, timed_y, text);
                 timed_y += 12;
@@ -119,32 +119,37 @@ class SlideScreen {
 
 } // namespace
 
-void view_slide(const core::Slide& slide, const char* presentation) {
+void view_slide(const core::Presentation& p, const core::Slide& slide, const char* name) {
     SlideScreen screen;
-    if (!screen.open(slide, presentation, "Can't find slide file: ", false)) return;
-    screen.draw_controls(slide, 0);
+    if (!screen.open(slide, name, "Can't find slide file: ", false)) return;
+    screen.draw_controls(p, slide, 0);
     platform::bios::read_key_code();
     screen.close();
     ui::show_cursor(false);
 }
 
-void position_control_area(core::Control& control, const core::Slide& slide,
-                           const char* presentation) {
+bool position_control_area(const core::Presentation& p, core::Control& control,
+                           const core::Slide& slide, const char* name) {
     SlideScreen screen;
-    if (!screen.open(slide, presentation, "Can't fine slide file: ", true)) return;
-    screen.draw_controls(slide, control.number);
+    if (!screen.open(slide, name, "Can't fine slide file: ", true)) return false;
+    screen.draw_controls(p, slide, control.number);
     int16_t x1 = units_to_pixel(control.x1, screen.max_x());
     int16_t y1 = units_to_pixel(control.y1, screen.max_y());
     int16_t x2 = units_to_pixel(control.x2, screen.max_x());
     int16_t y2 = units_to_pixel(control.y2, screen.max_y());
+    const int16_t shown[4] = {x1, y1, x2, y2};
     edit_box(x1, y1, x2, y2);
     screen.close();
+    // A box left where it was keeps its area: converting it to pixels and back would change
+    // the values by their truncation alone.
+    if (x1 == shown[0] && y1 == shown[1] && x2 == shown[2] && y2 == shown[3]) return false;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     control.x1 = pixel_to_units(x1, screen.max_x());
     control.y1 = pixel_to_units(y1, screen.max_y());
     control.x2 = pixel_to_units(x2, screen.max_x());
     control.y2 = pixel_to_units(y2, screen.max_y());
+    return true;
 }
 
 } // namespace designer

@@ -28,9 +28,6 @@ using core::HelpTopic;
 namespace ui = platform::textui;
 namespace dos = platform::dos;
 
-constexpr size_t kMostEntries = 500;
-// The chooser's result buffer: 65 characters of directory, a separator and a 12-character name.
-constexpr size_t kResultLimit = 78;
 // Names wider than this are shortened on the list, so that two columns still fit the designer's
 // window; the entry still chooses the real file.
 constexpr size_t kShownWidth = 22;
@@ -42,7 +39,8 @@ struct Entry {
     std::string name;
     bool directory = false;
     bool library = false;
-    std::string text() const { return directory || library ? name + "\\" : name; }
+    bool entered() const { return directory || library; }
+    std::string text() const { return entered() ? name + "\\" : name; }
 };
 
 // What one call keeps while it runs, for the title routine.
@@ -51,7 +49,6 @@ struct ChooserCall {
     void (*on_open)() = nullptr;
     std::string listing;
     std::string pattern;
-    size_t found = 0;
 };
 ChooserCall g_call;
 std::string g_result;
@@ -61,10 +58,10 @@ std::string with_separator(const std::string& folder) {
 }
 
 std::string shown_text(const Entry& e) {
-    bool entered = e.directory || e.library;
     if (e.name.size() <= kShownWidth) return e.text();
-    std::string cut = e.name.substr(0, kShownWidth - std::strlen(kEllipsis) - (entered ? 1 : 0));
-    return cut + kEllipsis + (entered ? "\\" : "");
+    std::string cut =
+        e.name.substr(0, kShownWidth - std::strlen(kEllipsis) - (e.entered() ? 1 : 0));
+    return cut + kEllipsis + (e.entered() ? "\\" : "");
 }
 
 // Slide files are chosen from slide libraries too.
@@ -72,23 +69,22 @@ bool wants_slides(const std::string& pattern) {
     return dos::matches_wildcard("X.SLD", pattern);
 }
 
-// Directories first, then matching files, at most 500 in all, then in the byte order of their
-// texts; `found` says how many there were before the cut.
-std::vector<Entry> list_current_directory(const std::string& pattern, size_t& found) {
+// Every directory (and, for slides, every slide library among them), then every matching file,
+// each group in the byte order of its texts: no entry of a folder is out of reach, however many
+// it holds, and folders are found first.
+std::vector<Entry> list_current_directory(const std::string& pattern) {
     std::vector<Entry> entries;
-    std::vector<std::string> directories = dos::search_directory("*.*", true);
-    std::vector<std::string> files = dos::search_directory(pattern, false);
-    std::vector<std::string> libraries;
-    if (wants_slides(pattern)) libraries = dos::search_directory("*.SLB", false);
-    found = directories.size() + files.size() + libraries.size();
-    for (const std::string& d : directories)
-        if (entries.size() < kMostEntries) entries.push_back({d, true});
-    for (const std::string& l : libraries)
-        if (entries.size() < kMostEntries) entries.push_back({l, false, true});
-    for (const std::string& f : files)
-        if (entries.size() < kMostEntries) entries.push_back({f, false});
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.text() < b.text(); });
+    for (const std::string& d : dos::search_directory("*.*", true))
+        entries.push_back({d, true});
+    if (wants_slides(pattern))
+        for (const std::string& l : dos::search_directory("*.SLB", false))
+            entries.push_back({l, false, true});
+    for (const std::string& f : dos::search_directory(pattern, false))
+        entries.push_back({f, false});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.entered() != b.entered()) return a.entered();
+        return a.text() < b.text();
+    });
     return entries;
 }
 
@@ -103,8 +99,7 @@ bool list_library(const std::string& library, std::vector<Entry>& entries, std::
     if (!ok) return false;
     entries.push_back({"..", true});
     for (const core::LibrarySlide& s : slides)
-        if (entries.size() <= kMostEntries) entries.push_back({s.name, false});
-    g_call.found = slides.size() + 1;
+        entries.push_back({s.name, false});
     return true;
 }
 
@@ -113,9 +108,6 @@ void title_routine() {
     if (g_call.titled)
         ui::window_title(" " + with_separator(g_call.listing) + g_call.pattern + " ",
                          attribute(c.bold_text));
-    if (g_call.found > kMostEntries)
-        ui::window_bottom_text(" The first 500 of " + std::to_string(g_call.found) + " entries ", 2,
-                               attribute(c.bold_text));
     if (g_call.on_open) g_call.on_open();
 }
 
@@ -164,7 +156,7 @@ const char* choose_file(int top, int left, int bottom, int right, int box_type,
             g_call.listing = dos::current_directory();
             std::vector<Entry> entries;
             if (library.empty()) {
-                entries = list_current_directory(g_call.pattern, g_call.found);
+                entries = list_current_directory(g_call.pattern);
             } else {
                 std::string why;
                 if (!list_library(library, entries, why)) {
@@ -204,18 +196,11 @@ const char* choose_file(int top, int left, int bottom, int right, int box_type,
                 directory = e.name;
                 continue;
             }
-            // A library's slide is named LIB(NAME), as presentations name it.
-            std::string path = library.empty()
-                                   ? with_separator(g_call.listing) + e.name
-                                   : with_separator(dos::current_directory()) +
-                                         core::strip_extension(library) + "(" + e.name + ")";
-            if (path.size() > kResultLimit) {
-                ui::kit_error_window("Path too long (" + std::to_string(kResultLimit) +
-                                     " characters at most).");
-                directory = ".";
-                continue;
-            }
-            g_result = path;
+            // Any path is given whole: the limit is on what the caller stores of it. A
+            // library's slide is named LIB(NAME), as presentations name it.
+            g_result = library.empty() ? with_separator(g_call.listing) + e.name
+                                       : with_separator(dos::current_directory()) +
+                                             core::strip_extension(library) + "(" + e.name + ")";
             ui::set_error_code(ui::kErrorNone);
             return g_result.c_str();
         }

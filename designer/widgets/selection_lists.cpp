@@ -1,6 +1,7 @@
 // Items of 49 characters at most, each after a blank and padded to 48, in one column.
 #include "designer/widgets/selection_lists.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -29,6 +30,15 @@ std::string item_text(const std::string& text) {
     return item;
 }
 
+// A slide's number beside its name, as controls name their targets by number: right-aligned in
+// four columns, so that the names stand in one column too.
+std::string slide_item(const core::Slide& s) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%4d  ", s.number);
+    const uint16_t width = static_cast<uint16_t>(kNameWidth - std::strlen(number));
+    return std::string(number) + core::shorten_path(s.file_name ? s.file_name : "", width);
+}
+
 const char* g_title = "";
 
 void title_list() {
@@ -54,13 +64,13 @@ void copy_text(char* out, size_t size, const char* text) {
 
 } // namespace
 
-int16_t select_slide(char* name) {
+int16_t select_slide(const core::Presentation& p, char* name) {
     std::vector<const core::Slide*> slides;
     std::vector<std::string> texts;
     try {
-        for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
+        for (const core::Slide* s = p.slides; s; s = s->next) {
             slides.push_back(s);
-            texts.push_back(item_text(core::shorten_path(s->file_name, kNameWidth)));
+            texts.push_back(item_text(slide_item(*s)));
         }
     } catch (const std::bad_alloc&) {
         ui::kit_error_window("Not Enough Memory for Slide Selection");
@@ -74,13 +84,13 @@ int16_t select_slide(char* name) {
     return s->number;
 }
 
-int16_t select_control(const core::Slide& slide, char* text) {
+int16_t select_control(const core::Presentation& p, const core::Slide& slide, char* text) {
     std::vector<const core::Control*> controls;
     std::vector<std::string> texts;
     try {
         for (const core::Control* c = slide.controls; c; c = c->next) {
             controls.push_back(c);
-            texts.push_back(item_text(core::describe_control(c, true)));
+            texts.push_back(item_text(core::describe_control(p, c, true)));
         }
     } catch (const std::bad_alloc&) {
         ui::kit_error_window("Not Enough Memory for Control Selection");

@@ -16,6 +16,7 @@ struct SdlLibrary {
     decltype(&SDL_CreateWindow) CreateWindow;
     decltype(&SDL_DestroyWindow) DestroyWindow;
     decltype(&SDL_ShowWindow) ShowWindow;
+    decltype(&SDL_SetWindowTitle) SetWindowTitle;
     decltype(&SDL_RaiseWindow) RaiseWindow;
     decltype(&SDL_GetWindowSize) GetWindowSize;
     decltype(&SDL_GetWindowFlags) GetWindowFlags;
@@ -26,6 +27,7 @@ struct SdlLibrary {
     decltype(&SDL_CreateRenderer) CreateRenderer;
     decltype(&SDL_DestroyRenderer) DestroyRenderer;
     decltype(&SDL_RenderSetLogicalSize) RenderSetLogicalSize;
+    decltype(&SDL_GetRendererOutputSize) GetRendererOutputSize;
     decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor;
     decltype(&SDL_RenderClear) RenderClear;
     decltype(&SDL_RenderCopy) RenderCopy;
