@@ -98,15 +98,6 @@ std::string with_thousands(size_t n) {
     return digits;
 }
 
-std::vector<unsigned char> read_all(FILE* f) {
-    std::vector<unsigned char> bytes;
-    unsigned char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    return bytes;
-}
-
 // A slide's bytes: its file, or its block of the compiled presentation (up to the next block).
 bool slide_bytes(const core::Presentation& p, const std::string& name, const core::Slide& s,
                  std::vector<unsigned char>& out) {
