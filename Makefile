@@ -45,7 +45,7 @@ demo: deps $(BUILD)/build.ninja
 
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
-FUZZERS := reader dump renderer offset_walk show launch check page help round_trip
+FUZZERS := reader dump renderer offset_walk show launch check page help round_trip import
 
 # Each fuzz target runs for FUZZ_SECONDS from seeds of fixtures and real slides; a crash, leak,
 # hang (10 s an input) or sanitizer report fails the run.
@@ -59,7 +59,7 @@ fuzz: deps
 	@for f in $(FUZZERS); do \
 	    seeds=$(FUZZ_BUILD)/seeds/presentations; len=65536; \
 	    case $$f in renderer) seeds=$(FUZZ_BUILD)/seeds/slides; len=262144;; \
-	        show|launch|help|round_trip) seeds=$(FUZZ_BUILD)/seeds/$$f;; esac; \
+	        show|launch|help|round_trip|import) seeds=$(FUZZ_BUILD)/seeds/$$f;; esac; \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
 	    echo "== $$f: $(FUZZ_SECONDS) s"; \
 	    ASAN_OPTIONS=detect_leaks=1 $(FUZZ_BUILD)/bin/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) \

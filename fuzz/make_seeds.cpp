@@ -131,5 +131,26 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> b = testing_support::read_bytes(e.path().string());
         if (b.size() > 31 && b.size() < 65536) save_trip(e.path().filename().string(), 1, b, 31);
     }
+
+    // The importer's seeds: a choice byte (the name: 0 .svg, 1 .dxf, 2 .png), then a drawing.
+    fs::path drawings = fs::path(argv[1]) / "import";
+    fs::create_directories(drawings);
+    auto save_drawing = [&](const std::string& name, uint8_t choice, const std::string& text) {
+        std::vector<uint8_t> seed{choice};
+        seed.insert(seed.end(), text.begin(), text.end());
+        testing_support::write_bytes((drawings / name).string(), seed);
+    };
+    save_drawing("shapes.svg", 0,
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 75\">"
+                 "<g transform=\"rotate(10)\" style=\"fill:#f00\"><rect width=\"40\" "
+                 "height=\"30\"/><circle cx=\"60\" cy=\"40\" r=\"20\" stroke=\"blue\" "
+                 "stroke-width=\"3\"/></g><path fill-rule=\"evenodd\" d=\"M5 5 H90 V70 H5 Z "
+                 "M20 20 C30 10 60 10 70 20 Q80 50 20 60 A10 10 0 0 1 20 20 Z\"/>"
+                 "<text x=\"5\" y=\"70\" font-size=\"8\">HI</text></svg>");
+    save_drawing("entities.dxf", 1,
+                 "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n62\n1\n10\n0\n20\n0\n11\n10\n21\n5\n"
+                 "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n3\n0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n"
+                 "10\n0\n20\n0\n42\n0.5\n10\n4\n20\n0\n10\n2\n20\n3\n0\nARC\n8\n0\n10\n1\n"
+                 "20\n1\n40\n2\n50\n0\n51\n90\n0\nENDSEC\n0\nEOF\n");
     return 0;
 }
