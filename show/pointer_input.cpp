@@ -169,9 +169,9 @@ bool wide_screen_halved() {
 }
 
 // The driver answers a button query with the position of the last press (release) as well.
-bool driver_query(uint16_t function, int16_t button, int16_t& x, int16_t& y) {
+bool driver_query(uint16_t function, int16_t button, int16_t& x, int16_t& y, bool wait = true) {
     // A button query is what a program polls while it waits for the user.
-    platform::mouse::wait_for_input();
+    if (wait) platform::mouse::wait_for_input();
     auto ask = [&](uint16_t b) {
         uint16_t ax = function, bx = b, cx = 0, dx = 0;
         driver_call(ax, bx, cx, dx);
@@ -300,6 +300,14 @@ bool mouse_pressed(int16_t button, int16_t& x, int16_t& y) {
 
 bool mouse_released(int16_t button, int16_t& x, int16_t& y) {
     return button_query(6, button, x, y);
+}
+
+bool mouse_press_taken(int16_t button, int16_t& x, int16_t& y) {
+    if (g.driver) return driver_query(5, button, x, y, false);
+    // The emulation waits only when no key is there: with one, it reads that key and no more.
+    bool counted = button == kRightButton ? g.right_presses > 0 : g.left_presses > 0;
+    if (!counted && !platform::bios::key_waiting()) return false;
+    return button_query(5, button, x, y);
 }
 
 void draw_box_outline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

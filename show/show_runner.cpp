@@ -12,10 +12,14 @@
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/graphics/bgi.h"
+#include "platform/host/host.h"
 #include "platform/textui/console_text.h"
+#include "show/attendant.h"
 #include "show/graphics_startup.h"
 #include "show/pointer_input.h"
+#include "show/show_internal.h"
 #include "show/slide_renderer.h"
+#include "show/visit_log.h"
 
 namespace show {
 
@@ -81,12 +85,6 @@ const Control* first_timed_control(const Slide& slide) {
     return nullptr;
 }
 
-const Control* hit_control(const Slide& slide, int32_t x, int32_t y) {
-    for (const Control* c = slide.controls; c; c = c->next)
-        if (c->x1 <= x && x <= c->x2 && c->y1 <= y && y <= c->y2) return c;
-    return nullptr;
-}
-
 enum class Wait { Hit, Escape };
 
 // Waits for a click on a control area (or, in test mode, for Esc).
@@ -118,9 +116,7 @@ Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, cons
             }
             continue;
         }
-        int32_t x = max_x > 0 ? int32_t{px} * 10000 / max_x : 0;
-        int32_t y = max_y > 0 ? int32_t{py} * 10000 / max_y : 0;
-        hit = hit_control(slide, x, y);
+        hit = hit_control(slide, to_units(px, max_x), to_units(py, max_y));
         if (hit) return Wait::Hit;
     }
 }
@@ -139,7 +135,30 @@ void run_outside_graphics(const Control& c) {
     start_graphics();
 }
 
+bool is_command(const Control& c) {
+    return is(c, ControlKind::ExternalCommand) || is(c, ControlKind::ExternalCommandPause);
+}
+
 } // namespace
+
+const Control* hit_control(const Slide& slide, int32_t x, int32_t y) {
+    for (const Control* c = slide.controls; c; c = c->next)
+        if (c->x1 <= x && x <= c->x2 && c->y1 <= y && y <= c->y2) return c;
+    return nullptr;
+}
+
+int32_t to_units(int pixel, int largest) {
+    return largest > 0 ? int32_t{pixel} * 10000 / largest : 0;
+}
+
+int to_pixels(int32_t units, int largest) {
+    return static_cast<int>(int32_t{units} * largest / 10000);
+}
+
+void history_clear() {
+    for (int16_t& entry : g_history)
+        entry = 0;
+}
 
 void history_push(int16_t slide_number) {
     for (int i = kHistoryDepth - 1; i > 0; --i)
@@ -177,12 +196,16 @@ void show_end_screen(bool copy_warning) {
     gfx::clear_device();
 }
 
-bool run_show(const char* name, bool test_mode, bool copy_warning) {
+bool run_show(const char* name, bool test_mode, bool copy_warning, const ShowOptions& options) {
     core::Presentation& p = core::presentation;
     if (p.first_slide < 1) {
         platform::textui::console_write("No first slide defined.");
         return fail(test_mode);
     }
+    VisitLog log;
+    if (!options.log_path.empty() && !log.open(options.log_path)) return false;
+    // Before graphics start, so that the window is made full screen and stays so.
+    if (options.kiosk) platform::lock_for_kiosk();
     if (!start_graphics()) {
         platform::textui::console_write("No graphics mode found.\n");
         return fail(test_mode);
@@ -190,31 +213,93 @@ bool run_show(const char* name, bool test_mode, bool copy_warning) {
     mouse_init();
     mouse_hide();
     const int max_x = gfx::get_max_x(), max_y = gfx::get_max_y();
-    int16_t current = p.first_slide;
+    const int16_t home = p.first_slide;
+    int16_t current = options.start_slide > 0 ? options.start_slide : home;
     int16_t last_kind = 0;
+    Attendant attendant(options, log);
+    attendant.set_screen(max_x, max_y);
+    log.event(VisitEvent::Start, nullptr);
+    const Slide* slide = nullptr;
+    // A kiosk's walk that would end (an Exit, going back past the oldest slide, a target of
+    // 0) starts again at the first slide with the history empty: a visit ends, never the show.
+    auto go_home = [&] {
+        current = home;
+        last_kind = 0;
+        history_clear();
+    };
 
-    while (current > 0) {
-        if (!is(last_kind, ControlKind::OverlaySlide) && !is(last_kind, ControlKind::TimedOverlay))
-            gfx::clear_device();
-        const Slide* slide = find_slide(current);
-        if (!slide) {
-            gfx::close_graph();
-            platform::textui::console_printf("Can't find slide number %d.", current);
-            return fail(test_mode);
+    // False after a refusal: the box is gone and the slide under it is as it was.
+    bool redraw = true;
+
+    for (;;) {
+        if (current <= 0) {
+            if (!options.kiosk) break;
+            go_home();
         }
-        if (!draw_slide_data(*slide, name, test_mode)) return false;
+        if (redraw) {
+            if (!is(last_kind, ControlKind::OverlaySlide) &&
+                !is(last_kind, ControlKind::TimedOverlay))
+                gfx::clear_device();
+            slide = find_slide(current);
+            if (!slide) {
+                gfx::close_graph();
+                platform::textui::console_printf("Can't find slide number %d.", current);
+                return fail(test_mode);
+            }
+            if (!draw_slide_data(*slide, name, test_mode)) return false;
+            log.event(VisitEvent::Shown, slide);
+        }
+        redraw = true;
 
-        if (const Control* timed = first_timed_control(*slide)) {
+        const Control* timed = first_timed_control(*slide);
+        if (timed && !options.kiosk) {
             // Only the low 16 bits of the delay count, as the tick wait takes a word.
             platform::bios::wait_ticks(static_cast<uint16_t>(timed->delay));
+        }
+        const Control* hit = nullptr;
+        if (!timed || options.kiosk) {
+            if (!options.attended()) {
+                if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) {
+                    log.event(VisitEvent::End, slide);
+                    return true;
+                }
+                log.event(VisitEvent::Click, slide, hit);
+            } else {
+                Attention a = attendant.wait(*slide, options.kiosk ? timed : nullptr, false);
+                switch (a.kind) {
+                case Attention::Kind::Hit:
+                    hit = a.control;
+                    log.event(VisitEvent::Click, slide, hit, a.clicked, a.x, a.y);
+                    break;
+                case Attention::Kind::Timed:
+                    break;
+                case Attention::Kind::Idle:
+                    log.event(VisitEvent::Idle, slide);
+                    attendant.went_home();
+                    go_home();
+                    continue;
+                case Attention::Kind::Reload:
+                    continue;
+                case Attention::Kind::Leave:
+                case Attention::Kind::Lost:
+                    log.event(VisitEvent::End, slide);
+                    gfx::close_graph();
+                    if (a.kind == Attention::Kind::Leave || !options.kiosk) return true;
+                    // A kiosk that nobody can reach any more ends as a failure, so that the
+                    // service manager starts it again.
+                    std::fprintf(stderr, "No input can reach the show any more; ending.\n");
+                    return false;
+                }
+            }
+        }
+        if (!hit) {
+            log.event(VisitEvent::Timed, slide, timed);
             history_push(current);
             current = timed->target;
             last_kind = timed->kind;
             continue;
         }
 
-        const Control* hit = nullptr;
-        if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) return true;
         last_kind = hit->kind;
         switch (static_cast<ControlKind>(hit->kind)) {
         case ControlKind::JumpToSlide:
@@ -225,7 +310,18 @@ bool run_show(const char* name, bool test_mode, bool copy_warning) {
         case ControlKind::DosShell:
         case ControlKind::ExternalCommand:
         case ControlKind::ExternalCommandPause:
+            if (options.kiosk && is(*hit, ControlKind::DosShell)) {
+                attendant.refuse("A shell is not opened in this kiosk.", "Please go on.");
+                redraw = false;
+                continue;
+            }
+            if (options.kiosk && is_command(*hit) && !options.kiosk_commands) {
+                attendant.refuse("Programs are not run in this kiosk.", "Please go on.");
+                redraw = false;
+                continue;
+            }
             run_outside_graphics(*hit);
+            log.event(VisitEvent::Command, slide, hit);
             break;
         case ControlKind::ProgramExit:
             current = 0;
@@ -238,6 +334,7 @@ bool run_show(const char* name, bool test_mode, bool copy_warning) {
         }
     }
 
+    log.event(VisitEvent::End, slide);
     gfx::clear_device();
     if (!test_mode) show_end_screen(copy_warning);
     gfx::close_graph();

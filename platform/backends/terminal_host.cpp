@@ -141,6 +141,12 @@ class TerminalHost : public Host {
         present();
     }
 
+    void pump_for(int milliseconds) override {
+        present();
+        read_input(milliseconds);
+        present();
+    }
+
     void idle() override {
         present();
         read_input(bios::milliseconds_to_next_tick());

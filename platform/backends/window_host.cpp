@@ -104,9 +104,20 @@ class WindowHost : public Host {
             present_text();
     }
 
-    void pump(bool waiting) override {
+    void pump(bool waiting) override { pump_within(waiting ? wait_milliseconds() : 0); }
+
+    void pump_for(int milliseconds) override {
+        int timeout = wait_milliseconds();
+        pump_within(timeout > 0 && timeout < milliseconds ? timeout : milliseconds);
+    }
+
+    void enter_kiosk() override {
+        m_kiosk = true;
+        if (m_window) sdl().SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    void pump_within(int timeout) {
         present();
-        int timeout = waiting ? wait_milliseconds() : 0;
         if (m_window) {
             SDL_Event e;
             bool got = timeout > 0 ? sdl().WaitEventTimeout(&e, timeout) : sdl().PollEvent(&e);
@@ -195,6 +206,7 @@ class WindowHost : public Host {
                                       kLogicalWidth * 3 / 2, kLogicalHeight * 3 / 2,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!m_window) return false;
+        if (m_kiosk) sdl().SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         m_renderer = sdl().CreateRenderer(m_window, -1, 0);
         if (!m_renderer) return false;
         sdl().RenderSetLogicalSize(m_renderer, kLogicalWidth, kLogicalHeight);
@@ -308,6 +320,8 @@ class WindowHost : public Host {
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT:
+            // A kiosk's window is closed only by its attendant's keys or the service manager.
+            if (m_kiosk) break;
             // Closing the window ends the program as Ctrl-C would.
             give_back_terminal();
             std::raise(SIGINT);
@@ -356,6 +370,7 @@ class WindowHost : public Host {
     Mode m_before_child = Mode::Console;
     bool m_console_raw = false;
     bool m_pointer_known = false;
+    bool m_kiosk = false;
     bios::ConsoleReader m_console;
     graphics::Framebuffer* m_fb = nullptr;
     textui::CellScreen* m_cells = nullptr;

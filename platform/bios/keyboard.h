@@ -23,6 +23,11 @@ void drop_keys();
 // one wait of every loop that polls keys and buttons.
 void wait_for_input();
 
+// As wait_for_input, but ends by the time the clock reaches `deadline` (ticks since midnight)
+// at the latest, and takes in what is there without waiting once it has. Under the virtual
+// clock only input moves time, so the wait is for input alone.
+void wait_for_input_until(uint32_t deadline);
+
 // True once no more input can ever come (standard input at its end, a script used up).
 bool input_ended();
 

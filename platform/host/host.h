@@ -37,6 +37,13 @@ class Host {
     // Takes in what arrived: keys go to the BIOS queue, the pointer to the mouse driver. With
     // `waiting`, blocks first until input arrives or the next clock tick, whichever is sooner.
     virtual void pump(bool waiting) = 0;
+    // As pump(true), but the wait ends after `milliseconds` at the latest, for a loop that must
+    // act at a time of its own while it waits for a person. A host whose input is a script
+    // takes its next event instead.
+    virtual void pump_for(int milliseconds) {
+        (void)milliseconds;
+        pump(true);
+    }
     // Blocks until the next clock tick at most, keeping input for later readers (a timed wait).
     virtual void idle() = 0;
     // True once no more input can ever come.
@@ -48,6 +55,10 @@ class Host {
     virtual void show_pointer(bool visible) { (void)visible; }
     virtual void warp_pointer(int x, int y) { (void)x, (void)y; }
 
+    // The show stands unattended from now on: the window fills the screen and its close button
+    // no longer ends the program.
+    virtual void enter_kiosk() {}
+
     // A child program takes the terminal the program was started from, and gives it back.
     virtual void begin_child() = 0;
     virtual void end_child() = 0;
@@ -55,6 +66,11 @@ class Host {
 
 // The installed host; before any is installed, one without input or a screen of its own.
 Host& host();
+
+// For a show that stands unattended: Ctrl-C, Ctrl-Backslash and Ctrl-Z (from the terminal, or
+// the window's close button and keys standing in for them) no longer end or stop the program,
+// while SIGTERM, SIGHUP and a lost display still end it; then the host's enter_kiosk.
+void lock_for_kiosk();
 
 // Makes a host the program's host for the rest of the run (the previous one ends first).
 void install_host(std::unique_ptr<Host> host);
