@@ -77,14 +77,14 @@ bool write_plain_file(Presentation& p, const std::string& path) {
 
 } // namespace
 
-bool write_presentation(const char* name, bool compiled, bool append) {
+bool write_presentation(Presentation& p, const char* name, bool compiled, bool append) {
     std::string shown = name ? name : "";
     if (!append) shown += ".LVP";
-    return write_presentation(name, shown.c_str(), compiled, append);
+    return write_presentation(p, name, shown.c_str(), compiled, append);
 }
 
-bool write_presentation(const char* name, const char* shown, bool compiled, bool append) {
-    Presentation& p = presentation;
+bool write_presentation(Presentation& p, const char* name, const char* shown, bool compiled,
+                        bool append) {
     std::string path = name ? name : "";
     close_presentation_file(p);
     if (!append) {

@@ -84,7 +84,7 @@ void quit_designer() {
     s.rebuild_menus = false;
     if (s.modified && ask_yes_no("Save Changes [Y/N]?", help_number(HelpTopic::SaveChanges)))
         file_save();
-    core::free_presentation();
+    core::free_presentation(s.presentation);
 }
 
 namespace {
@@ -241,7 +241,7 @@ std::vector<std::pair<int, bool>> availability() {
         {kSlide, file},
         {kNew, !file},
         {kOpen, !file},
-        {kTest, file && core::presentation.first_slide > 0},
+        {kTest, file && s.presentation.first_slide > 0},
         {kControl, slide},
         {kSlideDelete, slide},
         {kSlideView, slide},

@@ -22,7 +22,7 @@ void print_usage() {
 
 } // namespace
 
-int player_main(int argc, char** argv) {
+int player_main(core::Presentation& presentation, int argc, char** argv) {
     const int32_t offset = core::embedded_offset();
     show::ShowOptions options;
     std::vector<std::string> words;
@@ -38,10 +38,12 @@ int player_main(int argc, char** argv) {
     }
     // A self-running copy started without arguments has no name: its slides are inside it.
     const std::string name = words.empty() ? "" : words[0];
-    int16_t count = core::read_presentation(name.c_str(), offset);
+    int16_t count = core::read_presentation(presentation, name.c_str(), offset);
     bool ok = count >= 0;
-    if (count > 0) ok = show::run_show(offset > 0 ? "" : name.c_str(), false, offset > 0, options);
-    core::close_presentation_file();
+    if (count > 0)
+        ok = show::run_show(presentation, offset > 0 ? "" : name.c_str(), false, offset > 0,
+                            options);
+    core::close_presentation_file(presentation);
     std::printf("\nLumivox 1.00\n");
     return ok ? 0 : 1;
 }

@@ -52,15 +52,15 @@ bool fail(bool test_mode) {
     return false;
 }
 
-const Slide* find_slide(int16_t number) {
-    for (const Slide* s = core::presentation.slides; s; s = s->next)
+const Slide* find_slide(const core::Presentation& p, int16_t number) {
+    for (const Slide* s = p.slides; s; s = s->next)
         if (s->number == number) return s;
     return nullptr;
 }
 
 // Draws the slide from its file or from the compiled presentation; false after the message.
-bool draw_slide_data(const Slide& slide, const char* name, bool test_mode) {
-    core::Presentation& p = core::presentation;
+bool draw_slide_data(const core::Presentation& p, const Slide& slide, const char* name,
+                     bool test_mode) {
     if (p.compiled && p.file) {
         std::fseek(p.file, slide.data_offset, SEEK_SET);
         draw_slide(p.file, -1);
@@ -196,13 +196,13 @@ void show_end_screen(bool copy_warning) {
     gfx::clear_device();
 }
 
-bool run_show(const char* name, bool test_mode, bool copy_warning, const ShowOptions& options) {
-    core::Presentation& p = core::presentation;
+bool run_show(const core::Presentation& p, const char* name, bool test_mode, bool copy_warning,
+              const ShowOptions& options) {
     if (p.first_slide < 1) {
         platform::textui::console_write("No first slide defined.");
         return fail(test_mode);
     }
-    VisitLog log;
+    VisitLog log(p);
     if (!options.log_path.empty() && !log.open(options.log_path)) return false;
     // Before graphics start, so that the window is made full screen and stays so.
     if (options.kiosk) platform::lock_for_kiosk();
@@ -240,13 +240,13 @@ bool run_show(const char* name, bool test_mode, bool copy_warning, const ShowOpt
             if (!is(last_kind, ControlKind::OverlaySlide) &&
                 !is(last_kind, ControlKind::TimedOverlay))
                 gfx::clear_device();
-            slide = find_slide(current);
+            slide = find_slide(p, current);
             if (!slide) {
                 gfx::close_graph();
                 platform::textui::console_printf("Can't find slide number %d.", current);
                 return fail(test_mode);
             }
-            if (!draw_slide_data(*slide, name, test_mode)) return false;
+            if (!draw_slide_data(p, *slide, name, test_mode)) return false;
             log.event(VisitEvent::Shown, slide);
         }
         redraw = true;

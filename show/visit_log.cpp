@@ -88,7 +88,7 @@ void VisitLog::event(VisitEvent e, const core::Slide* slide, const core::Control
     line += ',';
     if (control) {
         line += std::to_string(control->number) + ',' +
-                csv_field(core::describe_control(control, true));
+                csv_field(core::describe_control(*m_presentation, control, true));
     } else {
         line += ',';
     }

@@ -8,6 +8,7 @@
 #include "platform/dos/append_file.h"
 
 namespace core {
+struct Presentation;
 struct Slide;
 struct Control;
 } // namespace core
@@ -31,6 +32,11 @@ std::string csv_field(const std::string& text);
 
 class VisitLog {
   public:
+    // The log of a show of p, whose controls its lines describe.
+    explicit VisitLog(const core::Presentation& p) : m_presentation(&p) {}
+    // The show goes on with another presentation (read again from its changed file).
+    void describe_from(const core::Presentation& p) { m_presentation = &p; }
+
     // Opens (creating, with its header line) the log; false after a message on the standard
     // error when it cannot be.
     bool open(const std::string& path);
@@ -44,6 +50,7 @@ class VisitLog {
                bool has_position = false, int32_t x = 0, int32_t y = 0);
 
   private:
+    const core::Presentation* m_presentation;
     platform::dos::AppendFile m_file;
     std::string m_path;
     bool m_failed = false;

@@ -48,20 +48,21 @@ std::string ask_new_name(const char* prompt) {
 void open_presentation(const std::string& name) {
     DesignerState& s = state();
     s.current_file = state_text(core::without_lvp(name));
-    s.slide_count = core::read_presentation(s.current_file.c_str(), -1);
+    s.slide_count = core::read_presentation(s.presentation, s.current_file.c_str(), -1);
     if (s.slide_count < 0) {
         reset_state();
         return;
     }
     // The name of the file the reader found, so that every later save writes that file.
     s.current_file = state_text(core::without_lvp(core::presentation_to_read(s.current_file)));
-    for (const core::Slide* slide = core::presentation.slides; slide; slide = slide->next)
-        if (core::presentation.first_slide > 0 && slide->number == core::presentation.first_slide) {
+    const core::Presentation& p = s.presentation;
+    for (const core::Slide* slide = p.slides; slide; slide = slide->next)
+        if (p.first_slide > 0 && slide->number == p.first_slide) {
             s.first_slide_text =
                 state_text(core::strip_extension(slide->file_name ? slide->file_name : ""));
             break;
         }
-    if (core::presentation.compiled &&
+    if (p.compiled &&
         !ask_yes_no("Compiled file.  Edit anyway [Y/N]?", help_number(HelpTopic::CompiledFile)))
         file_close();
 }
@@ -92,8 +93,8 @@ void file_close() {
 
 void file_save() {
     DesignerState& s = state();
-    if (!core::write_presentation(s.current_file.c_str(), false, false)) return;
-    core::presentation.compiled = false;
+    if (!core::write_presentation(s.presentation, s.current_file.c_str(), false, false)) return;
+    s.presentation.compiled = false;
     s.modified = false;
 }
 
@@ -111,7 +112,7 @@ void file_test() {
         error_box("Not enough memory for graphics mode.", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
-    show::run_show(state().current_file.c_str(), true, false);
+    show::run_show(state().presentation, state().current_file.c_str(), true, false);
     resolve_selection();
     ui::restore_screen(saved);
     ui::show_cursor(false);

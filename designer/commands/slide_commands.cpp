@@ -33,8 +33,8 @@ std::string stored_slide_name(const std::string& chosen) {
     return core::dir_of(name) == home ? core::base_name_of(name) : name;
 }
 
-bool targeted_from_other_slides(const core::Slide& slide) {
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
+bool targeted_from_other_slides(const core::Presentation& p, const core::Slide& slide) {
+    for (const core::Slide* s = p.slides; s; s = s->next)
         if (s != &slide)
             for (const core::Control* c = s->controls; c; c = c->next)
                 if (c->target == slide.number) return true;
@@ -43,12 +43,12 @@ bool targeted_from_other_slides(const core::Slide& slide) {
 
 } // namespace
 
-int16_t free_slide_number() {
+int16_t free_slide_number(const core::Presentation& p) {
     int16_t candidate = 1;
-    for (const core::Slide* s = core::presentation.slides; s;) {
+    for (const core::Slide* s = p.slides; s;) {
         if (s->number == candidate) {
             ++candidate;
-            s = core::presentation.slides;
+            s = p.slides;
         } else {
             s = s->next;
         }
@@ -58,7 +58,7 @@ int16_t free_slide_number() {
 
 void slide_select() {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(name);
+    int16_t number = select_slide(state().presentation, name);
     if (number <= 0) return;
     DesignerState& s = state();
     s.selected_control_number = -1;
@@ -84,17 +84,17 @@ void slide_new() {
         error_box("Not enough memory for slide!", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
-    slide->number = free_slide_number();
+    slide->number = free_slide_number(s.presentation);
     slide->file_name = file_name;
     slide->data_offset = -1;
-    core::Slide* last = core::presentation.slides;
+    core::Slide* last = s.presentation.slides;
     while (last && last->next)
         last = last->next;
     if (last) {
         last->next = slide;
         slide->prev = last;
     } else {
-        core::presentation.slides = slide;
+        s.presentation.slides = slide;
     }
     s.selected_slide_text = file_name;
     s.selected_slide_number = slide->number;
@@ -107,11 +107,11 @@ void slide_delete() {
     DesignerState& s = state();
     core::Slide* slide = s.selected_slide;
     if (s.selected_slide_number == -1 || !slide) return;
-    if (targeted_from_other_slides(*slide) &&
+    if (targeted_from_other_slides(s.presentation, *slide) &&
         !ask_yes_no("Slide is jumped to.  Delete anyway [Y/N]?",
                     help_number(HelpTopic::SlideIsJumpedTo)))
         return;
-    (slide->prev ? slide->prev->next : core::presentation.slides) = slide->next;
+    (slide->prev ? slide->prev->next : s.presentation.slides) = slide->next;
     if (slide->next) slide->next->prev = slide->prev;
     core::free_slide(slide);
     s.selected_slide = nullptr;
@@ -125,11 +125,11 @@ void slide_delete() {
 
 void slide_first() {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(name);
+    int16_t number = select_slide(state().presentation, name);
     if (number == -1) return;
-    core::presentation.first_slide = number;
-    if (number == 0) return;
     DesignerState& s = state();
+    s.presentation.first_slide = number;
+    if (number == 0) return;
     s.modified = true;
     s.first_slide_text = state_text(core::strip_extension(name));
     refresh_status();
@@ -137,7 +137,7 @@ void slide_first() {
 
 void slide_view() {
     const DesignerState& s = state();
-    if (s.selected_slide) view_slide(*s.selected_slide, s.current_file.c_str());
+    if (s.selected_slide) view_slide(s.presentation, *s.selected_slide, s.current_file.c_str());
 }
 
 } // namespace designer
