@@ -73,15 +73,16 @@ bench: deps
 	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/idle_cpu_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/bin/host_probe $(BENCH_BUILD)/examples
 
-# Installing: the programs into bin/, the designer's help into share/lumivox/, the manual pages
-# into share/man/. DESTDIR stages the tree elsewhere (for packages).
+# Installing: the programs into bin/, the designer's help and the kiosk's systemd unit into
+# share/lumivox/, the manual pages into share/man/. DESTDIR stages the tree elsewhere (for packages).
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck lumiweb
 INSTALLED_PROGRAMS += lumipdf
 MAN1 := $(addsuffix .1,$(INSTALLED_PROGRAMS))
+KIOSK_UNIT := $(DESTDIR)$(PREFIX)/share/lumivox/lumivox-kiosk@.service
 INSTALLED_FILES := $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(INSTALLED_PROGRAMS)) \
-                   $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP \
+                   $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP $(KIOSK_UNIT) \
                    $(addprefix $(DESTDIR)$(MANDIR)/man1/,$(MAN1)) $(DESTDIR)$(MANDIR)/man5/lumivox.5
 
 install: build
@@ -89,6 +90,8 @@ install: build
 	    $(DESTDIR)$(MANDIR)/man1 $(DESTDIR)$(MANDIR)/man5
 	install -m 0755 $(addprefix $(BUILD)/bin/,$(INSTALLED_PROGRAMS)) $(DESTDIR)$(PREFIX)/bin/
 	install -m 0644 $(BUILD)/bin/LUMIEDIT.HLP $(DESTDIR)$(PREFIX)/share/lumivox/
+	sed 's|@BINDIR@|$(PREFIX)/bin|g' 'player/lumivox-kiosk@.service.in' > '$(KIOSK_UNIT)'
+	chmod 0644 '$(KIOSK_UNIT)'
 	install -m 0644 $(addprefix man/,$(MAN1)) $(DESTDIR)$(MANDIR)/man1/
 	install -m 0644 man/lumivox.5 $(DESTDIR)$(MANDIR)/man5/
 
