@@ -7,6 +7,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-d
             libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base chromium
 PACKAGES += libcairo2-dev libqpdf-dev qpdf poppler-utils librsvg2-bin   # vector output and its checks
 PACKAGES += strace   # the durability test watches the calls that put files in place
+PACKAGES += libxfixes-dev   # the kiosk's window test reads the pointer's image
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 

@@ -203,11 +203,19 @@ class WindowHost : public Host {
 
     bool create() {
         sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        m_window = sdl().CreateWindow("Lumivox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      kLogicalWidth * 3 / 2, kLogicalHeight * 3 / 2,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+        int width = kLogicalWidth * 3 / 2, height = kLogicalHeight * 3 / 2;
+        // A kiosk's window is made the screen's size and full screen from the start: without a
+        // window manager nobody would resize it later, while SDL drew for the screen's size.
+        SDL_DisplayMode desktop;
+        if (m_kiosk && sdl().GetDesktopDisplayMode(0, &desktop) == 0) {
+            flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
+            width = desktop.w;
+            height = desktop.h;
+        }
+        m_window = sdl().CreateWindow("Lumivox", m_kiosk ? 0 : SDL_WINDOWPOS_CENTERED,
+                                      m_kiosk ? 0 : SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!m_window) return false;
-        if (m_kiosk) sdl().SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         m_renderer = sdl().CreateRenderer(m_window, -1, 0);
         if (!m_renderer) return false;
         sdl().RenderSetLogicalSize(m_renderer, kLogicalWidth, kLogicalHeight);
