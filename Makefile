@@ -8,6 +8,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-d
 PACKAGES += libcairo2-dev libqpdf-dev qpdf poppler-utils librsvg2-bin   # vector output and its checks
 PACKAGES += strace   # the durability test watches the calls that put files in place
 PACKAGES += libxfixes-dev   # the kiosk's window test reads the pointer's image
+PACKAGES += libcsv-dev   # lumilog reads the visit log's CSV
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 
@@ -80,6 +81,7 @@ PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck lumiweb
 INSTALLED_PROGRAMS += lumipdf
+INSTALLED_PROGRAMS += lumilog
 MAN1 := $(addsuffix .1,$(INSTALLED_PROGRAMS))
 KIOSK_UNIT := $(DESTDIR)$(PREFIX)/share/lumivox/lumivox-kiosk@.service
 INSTALLED_FILES := $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(INSTALLED_PROGRAMS)) \

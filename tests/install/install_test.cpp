@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kPrograms[] = {"lumishow", "lumiedit",  "lumicomp", "lumimake",
-                                 "lumidump", "lumicheck", "lumipdf"};
+                                 "lumidump", "lumicheck", "lumipdf",  "lumilog"};
 const char* const kTools[] = {"sldraw", "sldtext", "lvptext", "lumihelp"};
 const char* const kPages[] = {"lumishow.1",  "lumiedit.1", "lumicomp.1", "lumimake.1", "lumidump.1",
-                              "lumicheck.1", "lumiweb.1",  "lumipdf.1",  "lumivox.5"};
+                              "lumicheck.1", "lumiweb.1",  "lumipdf.1",  "lumilog.1",  "lumivox.5"};
 
 std::vector<std::string> names_in(const std::string& folder) {
     std::vector<std::string> out;
@@ -173,6 +173,9 @@ TEST(Install, TheKioskUnitStartsAMadeShowAndPassesVerify) {
     here.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual", "LUMIVOX_KIOSK=120",
                 "LUMIVOX_INPUT=" + folder.file("show/exit.txt")};
     EXPECT_EQ(run(prefix + "/bin/BOOTH", {}, here).status, 3) << "the script ran out first";
+    here.env.erase(here.env.begin() + 2);
+    EXPECT_EQ(run(prefix + "/bin/BOOTH", {"--kiosk"}, here).status, 3) << "--kiosk, as lumishow's";
+    EXPECT_EQ(run(prefix + "/bin/BOOTH", {}, here).status, 0) << "without either, Exit ends it";
 
     ASSERT_EQ(std::system((make + "uninstall > uninstall.log 2>&1").c_str()), 0);
     EXPECT_FALSE(fs::exists(unit));

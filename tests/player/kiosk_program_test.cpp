@@ -1,7 +1,9 @@
 // lumishow --kiosk end to end, headless on the virtual clock: the idle return, the locked ways
 // out, the refusals, the visit log, and the areas found with Tab and by a miss.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -300,4 +302,39 @@ TEST_F(Kiosk, TheLogTellsTheVisitLineForLine) {
               std::string::npos)
         << all;
     EXPECT_EQ(all.find("time,event", 1), std::string::npos) << "one header";
+}
+
+TEST_F(Kiosk, ALogKilledAtAnyMomentHoldsOnlyWholeLines) {
+    // Clicks a tick apart on the real clock, and a kill -9 at a moment of the test's choosing.
+    std::string script;
+    for (int i = 0; i < 400; ++i)
+        script += std::string(i % 2 ? kClickB : kClickNowhere) + "\nticks 1\n";
+    std::ofstream(folder.file("script.txt")) << script;
+    const std::string log = folder.file("visits.csv");
+    std::random_device seed;
+    for (int round = 0; round < 3; ++round) {
+        int milliseconds = 300 + static_cast<int>(seed() % 900);
+        SCOPED_TRACE("killed after " + std::to_string(milliseconds) + " ms");
+        RunOptions o;
+        o.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt")};
+        RunResult r = run("/usr/bin/timeout",
+                          {"-s", "KILL", std::to_string(milliseconds / 1000.0), program("lumishow"),
+                           "--kiosk", "--log=" + log, "K"},
+                          o);
+        EXPECT_EQ(r.status, 137) << r.err;
+        std::string all = read_text(log);
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.back(), '\n') << "the last line is whole";
+        std::istringstream lines(all);
+        std::string line;
+        size_t n = 0;
+        while (std::getline(lines, line)) {
+            ++n;
+            EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7) << line;
+        }
+        EXPECT_GT(n, static_cast<size_t>(3 * (round + 1))) << "each run added its lines";
+    }
+    RunResult r = run(program("lumilog"), {log});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(", 0 not whole events (skipped)"), std::string::npos) << r.out;
 }
