@@ -9,6 +9,10 @@ namespace {
 ErrorReporter g_reporter = print_message;
 }
 
+ErrorReporter error_reporter() {
+    return g_reporter;
+}
+
 void set_error_reporter(ErrorReporter reporter) {
     g_reporter = reporter ? reporter : print_message;
 }

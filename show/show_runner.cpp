@@ -2,6 +2,7 @@
 #include "show/show_runner.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/console.h"
@@ -18,6 +19,7 @@
 #include "show/graphics_startup.h"
 #include "show/pointer_input.h"
 #include "show/show_internal.h"
+#include "show/show_watch.h"
 #include "show/slide_renderer.h"
 #include "show/visit_log.h"
 
@@ -213,11 +215,18 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
     mouse_init();
     mouse_hide();
     const int max_x = gfx::get_max_x(), max_y = gfx::get_max_y();
-    const int16_t home = p.first_slide;
+    // The presentation on show: the caller's, or the one a watched show read again.
+    const core::Presentation* shown = &p;
+    int16_t home = p.first_slide;
     int16_t current = options.start_slide > 0 ? options.start_slide : home;
     int16_t last_kind = 0;
     Attendant attendant(options, log);
     attendant.set_screen(max_x, max_y);
+    std::unique_ptr<ShowWatch> watch;
+    if (options.watch && name && *name) {
+        watch = std::make_unique<ShowWatch>(name, p);
+        attendant.watch_with([&watch] { return watch->changed(); });
+    }
     log.event(VisitEvent::Start, nullptr);
     const Slide* slide = nullptr;
     // A kiosk's walk that would end (an Exit, going back past the oldest slide, a target of
@@ -240,13 +249,13 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
             if (!is(last_kind, ControlKind::OverlaySlide) &&
                 !is(last_kind, ControlKind::TimedOverlay))
                 gfx::clear_device();
-            slide = find_slide(p, current);
+            slide = find_slide(*shown, current);
             if (!slide) {
                 gfx::close_graph();
                 platform::textui::console_printf("Can't find slide number %d.", current);
                 return fail(test_mode);
             }
-            if (!draw_slide_data(p, *slide, name, test_mode)) return false;
+            if (!draw_slide_data(*shown, *slide, name, test_mode)) return false;
             log.event(VisitEvent::Shown, slide);
         }
         redraw = true;
@@ -265,7 +274,8 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
                 }
                 log.event(VisitEvent::Click, slide, hit);
             } else {
-                Attention a = attendant.wait(*slide, options.kiosk ? timed : nullptr, false);
+                Attention a =
+                    attendant.wait(*slide, options.kiosk ? timed : nullptr, watch != nullptr);
                 switch (a.kind) {
                 case Attention::Kind::Hit:
                     hit = a.control;
@@ -279,6 +289,19 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
                     go_home();
                     continue;
                 case Attention::Kind::Reload:
+                    if (const core::Presentation* fresh = watch->reload(current)) {
+                        shown = fresh;
+                        log.describe_from(*fresh);
+                        home = fresh->first_slide;
+                        // The slide shown stays, by its number, while the presentation has it.
+                        if (!find_slide(*fresh, current)) {
+                            current = home;
+                            history_clear();
+                        }
+                        last_kind = 0;
+                    } else {
+                        redraw = false;
+                    }
                     continue;
                 case Attention::Kind::Leave:
                 case Attention::Kind::Lost:
