@@ -74,6 +74,7 @@ bench: deps
 	$(BENCH_BUILD)/bin/reader_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/idle_cpu_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/bin/host_probe $(BENCH_BUILD)/examples
+	$(BENCH_BUILD)/bin/kiosk_soak_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/examples
 
 # Installing: the programs into bin/, the designer's help and the kiosk's systemd unit into
 # share/lumivox/, the manual pages into share/man/. DESTDIR stages the tree elsewhere (for packages).
