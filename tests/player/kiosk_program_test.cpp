@@ -338,3 +338,15 @@ TEST_F(Kiosk, ALogKilledAtAnyMomentHoldsOnlyWholeLines) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find(", 0 not whole events (skipped)"), std::string::npos) << r.out;
 }
+
+TEST_F(Kiosk, InputThatCanNeverComeEndsAKioskAsAFailure) {
+    // The terminal's input at its end: nobody can reach the show any more.
+    RunOptions o;
+    o.cwd = folder.path();
+    o.env = {"LUMIVOX_DISPLAY=terminal"};
+    RunResult r = run(program("lumishow"), {"--kiosk", "K"}, o);
+    EXPECT_EQ(r.status, 1) << "a service manager starts it again";
+    EXPECT_NE(r.err.find("No input can reach the show any more"), std::string::npos) << r.err;
+    r = run(program("lumishow"), {"K"}, o);
+    EXPECT_EQ(r.status, 0) << "a show without --kiosk ends as it always did";
+}
