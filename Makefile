@@ -43,6 +43,7 @@ demo: deps build
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 FUZZERS := reader dump renderer offset_walk show launch check
+FUZZERS += visitlog
 
 # Each fuzz target runs for FUZZ_SECONDS from seeds of fixtures and real slides; a crash, leak,
 # hang (10 s an input) or sanitizer report fails the run.

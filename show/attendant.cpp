@@ -24,7 +24,6 @@ namespace bios = platform::bios;
 using core::Control;
 using core::Slide;
 
-constexpr uint16_t kShiftTab = 0x0F00;
 // The pointer hides about three seconds after it stops; a miss shows the areas half a second.
 constexpr uint32_t kPointerHideTicks = 55;
 constexpr uint32_t kFlashTicks = 9;
@@ -36,17 +35,17 @@ uint32_t seconds_to_ticks(uint32_t seconds) {
     return static_cast<uint32_t>(uint64_t{seconds} * bios::kTicksPerDay / 86400);
 }
 
-bool is_key_action(const Control& c) {
+bool has_area(const Control& c) {
     // Timed controls have no area a visitor could mean.
-    return c.kind != static_cast<int16_t>(core::ControlKind::TimedJump) &&
-           c.kind != static_cast<int16_t>(core::ControlKind::TimedOverlay);
+    return !core::is_kind(c, core::ControlKind::TimedJump) &&
+           !core::is_kind(c, core::ControlKind::TimedOverlay);
 }
 
 // The next (or previous) control with an area, in list order, round the end.
 const Control* step_outline(const Slide& slide, const Control* from, bool forward) {
     std::vector<const Control*> areas;
     for (const Control* c = slide.controls; c; c = c->next)
-        if (is_key_action(*c)) areas.push_back(c);
+        if (has_area(*c)) areas.push_back(c);
     if (areas.empty()) return nullptr;
     auto at = std::find(areas.begin(), areas.end(), from);
     if (at == areas.end()) return forward ? areas.front() : areas.back();
@@ -145,7 +144,7 @@ void Attendant::draw_outline(const Control& c) {
 
 void Attendant::draw_all_outlines(const Slide& slide) {
     for (const Control* c = slide.controls; c; c = c->next)
-        if (is_key_action(*c)) draw_outline(*c);
+        if (has_area(*c)) draw_outline(*c);
 }
 
 void Attendant::clear_marks(const Slide& slide) {
@@ -158,6 +157,7 @@ void Attendant::clear_marks(const Slide& slide) {
 Attention Attendant::wait(const Slide& slide, const Control* timed, bool watching) {
     const uint32_t shown_at = bios::ticks_now();
     const bool driver = mouse_driver_present();
+    const uint16_t shift_tab = bios::code_for_named(bios::NamedKey::Tab, {.shift = true});
     // Outside a kiosk the pointer is there while the show waits, as in a show without options.
     if (!m_options.kiosk) set_pointer(true);
     auto done = [&](Attention a) {
@@ -176,7 +176,7 @@ Attention Attendant::wait(const Slide& slide, const Control* timed, bool watchin
                 return done({Attention::Kind::Leave});
             }
             bool walks = m_options.area_keys &&
-                         (key == bios::kTab || key == kShiftTab || key == bios::kEnter);
+                         (key == bios::kTab || key == shift_tab || key == bios::kEnter);
             if (!walks) {
                 if (!driver) break;
                 bios::read_key_code();
