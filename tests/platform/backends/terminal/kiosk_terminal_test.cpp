@@ -1,5 +1,5 @@
-// A kiosk in a real terminal under tmux: the idle return, Ctrl-C, Ctrl-Z and Esc locked out, the
-// attendant's keys ending it with the terminal given back, and SIGTERM ending it too.
+// A kiosk in a real terminal under tmux: Tab and Enter, the idle return, Ctrl-C, Ctrl-Z and Esc
+// locked out, the attendant's keys ending it with the terminal given back, and SIGTERM too.
 #include <filesystem>
 #include <fstream>
 
@@ -46,7 +46,9 @@ TEST_F(KioskTerminal, IdleReturnLockedKeysAndTheAttendantsWayOut) {
     TmuxSession t(command("--kiosk=1"), 200, 60);
     ASSERT_TRUE(t.running()) << "tmux must be installed";
     ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
-    t.click(60, 30);
+    // The terminal's Tab and Enter outline and follow the slide's one area.
+    t.send_keys("Tab");
+    t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 2); }));
     // A second without input: the first slide again.
     EXPECT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
