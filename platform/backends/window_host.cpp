@@ -42,6 +42,7 @@ struct TextShown {
     Mode mode = Mode::Console;
     bool cursor = false;
     int row = -1, column = -1;
+    bool child_line = false;
     bool operator==(const TextShown&) const = default;
 };
 
@@ -78,7 +79,7 @@ class WindowHost : public Host {
     void stop_graphics() override {
         if (!m_fb) return;
         m_fb = nullptr;
-        switch_to(m_cells ? Mode::Text : Mode::Console);
+        switch_to(m_cells && !m_console_turn ? Mode::Text : Mode::Console);
     }
 
     bool start_text(textui::CellScreen& cells, std::string& problem) override {
@@ -96,7 +97,36 @@ class WindowHost : public Host {
         if (m_mode == Mode::Text) switch_to(Mode::Console);
     }
 
-    bool text_on() const override { return m_cells != nullptr; }
+    bool text_on() const override { return m_cells != nullptr && !m_console_turn; }
+
+    // The console's turn: the window says that the terminal has the program's attention, from
+    // the command to its pause, and keys come from either.
+    void begin_console() override {
+        m_console_turn = true;
+        if (m_mode == Mode::Text) switch_to(Mode::Console);
+        refresh();
+        present();
+    }
+
+    void end_console() override {
+        m_console_turn = false;
+        if (m_mode == Mode::Console && m_cells) switch_to(Mode::Text);
+        refresh();
+        present();
+    }
+
+    bool serve_during_child(int milliseconds) override {
+        if (!m_window) return false;
+        if (milliseconds <= 0) return true;
+        SDL_Event e;
+        bool got = sdl().WaitEventTimeout(&e, milliseconds);
+        while (got) {
+            handle(e);
+            got = sdl().PollEvent(&e);
+        }
+        present();
+        return true;
+    }
 
     void present() override {
         if (!m_window) return;
@@ -295,12 +325,15 @@ class WindowHost : public Host {
         static textui::CellScreen blank;
         const textui::CellScreen* cells = m_cells ? m_cells : &blank;
         bool cursor = m_mode == Mode::Text && textui::cursor_visible();
-        TextShown state{cells,  cells->generation,    m_mode,
-                        cursor, textui::cursor_row(), textui::cursor_column()};
+        const bool child_line =
+            m_mode == Mode::Child || (m_mode == Mode::Console && m_console_turn);
+        TextShown state{cells,     cells->generation,    m_mode,
+                        cursor,    textui::cursor_row(), textui::cursor_column(),
+                        child_line};
         if (state == m_shown_text) return;
         m_shown_text = state;
         m_argb.assign(static_cast<size_t>(kTextWidth) * kTextHeight, 0xFF000000u);
-        if (m_mode == Mode::Child) {
+        if (child_line) {
             textui::CellScreen line;
             for (int c = 0; kChildLine[c]; ++c)
                 line.put(12, 20 + c, static_cast<uint8_t>(kChildLine[c]), 0x0F);
@@ -421,6 +454,7 @@ class WindowHost : public Host {
     Mode m_mode = Mode::Console;
     Mode m_before_child = Mode::Console;
     bool m_console_raw = false;
+    bool m_console_turn = false;
     bool m_pointer_known = false;
     bool m_kiosk = false;
     bios::ConsoleReader m_console;

@@ -270,6 +270,7 @@ void init_graph(int& driver, int& mode, const char*) {
     g.fb.two_colours = adapter->max_colour == 1;
     g.fb.cad_colours = adapter->max_colour == 255;
     g.fb.pixels.assign(static_cast<size_t>(adapter->width) * adapter->height, 0);
+    g.fb.labels.clear();
     ++g.fb.generation;
     if (!host().start_graphics(g.fb)) {
         g.result = grNotDetected;
@@ -322,8 +323,21 @@ int get_graph_mode() {
     return g.mode;
 }
 
+namespace {
+
+// The labels that a copy over the rectangle covers, in part or whole, are gone with the pixels.
+void drop_labels(int left, int top, int right, int bottom) {
+    std::erase_if(g.fb.labels, [&](const TextLabel& l) {
+        return l.x <= right && l.x + l.width - 1 >= left && l.y <= bottom &&
+               l.y + l.height - 1 >= top;
+    });
+}
+
+} // namespace
+
 void clear_device() {
     std::fill(g.fb.pixels.begin(), g.fb.pixels.end(), 0);
+    g.fb.labels.clear();
     g.cx = g.cy = 0;
     ++g.fb.generation;
 }
@@ -424,6 +438,7 @@ void bar(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     uint8_t fill = stored(g.fill_colour);
+    drop_labels(left, top, right, bottom);
     for (int y = std::max(top, 0); y <= std::min(bottom, g.fb.height - 1); ++y)
         fill_span(y, left, right, fill);
     ++g.fb.generation;
@@ -453,6 +468,8 @@ void out_text_xy(int x, int y, const char* text) {
     if (g.justify_v == BottomText) y -= h;
     uint8_t c = stored(g.colour);
     const int s = g.text_size;
+    drop_labels(x, y, x + w - 1, y + h - 1);
+    g.fb.labels.push_back({x, y, w, h, text, c});
     for (size_t i = 0; text[i]; ++i) {
         const uint8_t* rows = glyph_rows(static_cast<unsigned char>(text[i]));
         int gx = x + static_cast<int>(i) * 8 * s;
@@ -494,6 +511,7 @@ void put_image(int left, int top, const void* buffer, int op) {
     const auto* in = static_cast<const uint8_t*>(buffer);
     int w = (in[0] | in[1] << 8) + 1, h = (in[2] | in[3] << 8) + 1;
     const uint8_t* p = in + 4;
+    if (op == CopyPut) drop_labels(left, top, left + w - 1, top + h - 1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             plot(left + x, top + y, *p++, op);
