@@ -38,7 +38,7 @@ const char* const kOptionsHelp =
     "  --show-areas-on-miss[=no] a click on no area outlines them all (kiosk: on)\n"
     "  --log=FILE                appends a CSV line for every event of the show to FILE\n"
     "  --watch                   shows the slides again as their files change\n"
-    "  --start=N                 starts at slide N\n";
+    "  --start=N                 starts at slide N";
 
 bool read_player_options(int argc, char** argv, show::ShowOptions& options,
                          std::vector<std::string>& words, std::string& problem) {
