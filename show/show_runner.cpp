@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
+#include "core/shown_text.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
 #include "platform/dos/command_interpreter.h"
@@ -73,7 +74,8 @@ bool draw_slide_data(const core::Presentation& p, const Slide& slide, const char
     FILE* f = platform::dos::open_file(path, "rb");
     if (!f) {
         gfx::close_graph();
-        platform::textui::console_printf("Can't find slide file %s.", path.c_str());
+        platform::textui::console_printf("Can't find slide file %s.",
+                                         core::printable(path).c_str());
         return fail(test_mode);
     }
     draw_slide(f, -1);
@@ -121,6 +123,15 @@ Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, cons
         hit = hit_control(slide, to_units(px, max_x), to_units(py, max_y));
         if (hit) return Wait::Hit;
     }
+}
+
+// A show whose slides hold no Exit control ends only the host's way (Ctrl+C, closing the
+// window), which its first screen then tells.
+bool has_exit_control(const core::Presentation& p) {
+    for (const Slide* s = p.slides; s; s = s->next)
+        for (const Control* c = s->controls; c; c = c->next)
+            if (is(*c, ControlKind::ProgramExit)) return true;
+    return false;
 }
 
 // The command has the terminal as the player gives it: its output, and the pause after it, are
@@ -239,6 +250,14 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
         last_kind = 0;
         history_clear();
     };
+    // A kiosk's way out is its attendant's, which a visitor is not to be told.
+    bool telling_way_out = !test_mode && !options.kiosk && !has_exit_control(p);
+    if (telling_way_out) platform::host().tell_way_out(true);
+    auto stop_telling = [&] {
+        if (!telling_way_out) return;
+        telling_way_out = false;
+        platform::host().tell_way_out(false);
+    };
 
     // False after a refusal: the box is gone and the slide under it is as it was.
     bool redraw = true;
@@ -272,6 +291,7 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
         if (!timed || options.kiosk) {
             if (!options.attended()) {
                 if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) {
+                    stop_telling();
                     log.event(VisitEvent::End, slide);
                     return true;
                 }
@@ -308,6 +328,7 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
                     continue;
                 case Attention::Kind::Leave:
                 case Attention::Kind::Lost:
+                    stop_telling();
                     log.event(VisitEvent::End, slide);
                     gfx::close_graph();
                     if (a.kind == Attention::Kind::Leave || !options.kiosk) return true;
@@ -318,6 +339,7 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
                 }
             }
         }
+        stop_telling();
         if (!hit) {
             log.event(VisitEvent::Timed, slide, timed);
             history_push(current);

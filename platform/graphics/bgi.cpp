@@ -10,6 +10,7 @@
 
 #include "platform/graphics/adapters.h"
 #include "platform/graphics/cad_palette.h"
+#include "platform/graphics/drawn_vectors.h"
 #include "platform/graphics/font8x8.h"
 #include "platform/host/host.h"
 #include "platform/mouse/mouse_driver.h"
@@ -46,6 +47,48 @@ State g;
 uint8_t stored(int colour) {
     if (g.max_colour == 1) return colour != 0 ? 1 : 0;
     return static_cast<uint8_t>(colour & g.max_colour);
+}
+
+// What the screen shows as vectors, kept for a display that draws them sharp.
+bool g_keeping = false;
+DrawnVectors g_vectors;
+// Shapes kept at most: past it the pixels are the picture, as memory is not without end.
+constexpr size_t kMostKeptShapes = 4'000'000;
+
+void forget_vectors() {
+    g_vectors.shapes.clear();
+    g_vectors.points.clear();
+    g_vectors.complete = true;
+}
+
+// Something no shape stands for is on the screen now.
+void not_vectors() {
+    if (!g_keeping || !g_vectors.complete) return;
+    g_vectors.complete = false;
+    g_vectors.shapes.clear();
+    g_vectors.points.clear();
+}
+
+void keep_shape(const Point* points, int n, uint8_t colour, uint8_t fill) {
+    if (!g_keeping || !g_vectors.complete) return;
+    if (g_vectors.shapes.size() == kMostKeptShapes) {
+        not_vectors();
+        return;
+    }
+    g_vectors.shapes.push_back(
+        {static_cast<uint32_t>(g_vectors.points.size()), static_cast<uint16_t>(n), colour, fill});
+    g_vectors.points.insert(g_vectors.points.end(), points, points + n);
+}
+
+// A line that a shape stands for: plain, solid, one pixel wide; anything else is only pixels.
+void keep_line(int x1, int y1, int x2, int y2) {
+    if (!g_keeping) return;
+    if (g.write_mode != CopyPut || g.line_pattern != 0xFFFF || g.thickness != kNormalWidth) {
+        not_vectors();
+        return;
+    }
+    const Point ends[2] = {{x1, y1}, {x2, y2}};
+    keep_shape(ends, 2, stored(g.colour), 0);
 }
 
 inline void plot(int x, int y, uint8_t c, int mode) {
@@ -271,6 +314,7 @@ void init_graph(int& driver, int& mode, const char*) {
     g.fb.cad_colours = adapter->max_colour == 255;
     g.fb.pixels.assign(static_cast<size_t>(adapter->width) * adapter->height, 0);
     g.fb.labels.clear();
+    forget_vectors();
     ++g.fb.generation;
     if (!host().start_graphics(g.fb)) {
         g.result = grNotDetected;
@@ -323,6 +367,15 @@ int get_graph_mode() {
     return g.mode;
 }
 
+void keep_drawn_vectors(bool on) {
+    g_keeping = on;
+    forget_vectors();
+}
+
+const DrawnVectors& drawn_vectors() {
+    return g_vectors;
+}
+
 namespace {
 
 // The labels that a copy over the rectangle covers, in part or whole, are gone with the pixels.
@@ -336,6 +389,7 @@ void drop_labels(int left, int top, int right, int bottom) {
 } // namespace
 
 void clear_device() {
+    forget_vectors();
     std::fill(g.fb.pixels.begin(), g.fb.pixels.end(), 0);
     g.fb.labels.clear();
     g.cx = g.cy = 0;
@@ -377,12 +431,14 @@ void move_to(int x, int y) {
 }
 
 void line_to(int x, int y) {
+    keep_line(g.cx, g.cy, x, y);
     draw_line(g.cx, g.cy, x, y);
     g.cx = x;
     g.cy = y;
 }
 
 void line(int x1, int y1, int x2, int y2) {
+    keep_line(x1, y1, x2, y2);
     draw_line(x1, y1, x2, y2);
 }
 
@@ -395,6 +451,11 @@ int get_y() {
 
 void fill_poly(int n, const Point* points) {
     if (n < 2 || !points) return;
+    if (g.write_mode != CopyPut || g.thickness != kNormalWidth || g.line_pattern != 0xFFFF ||
+        n > 0xFFFF)
+        not_vectors();
+    else
+        keep_shape(points, n, stored(g.colour), stored(g.fill_colour));
     // Even-odd scan conversion through pixel centres, with the edges themselves drawn as the
     // outline afterwards so thin polygons never vanish.
     int top = points[0].y, bottom = points[0].y;
@@ -435,6 +496,7 @@ void fill_poly(int n, const Point* points) {
 }
 
 void bar(int left, int top, int right, int bottom) {
+    not_vectors();
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     uint8_t fill = stored(g.fill_colour);
@@ -461,6 +523,7 @@ int text_height(const char*) {
 }
 
 void out_text_xy(int x, int y, const char* text) {
+    not_vectors();
     int w = text_width(text), h = text_height(text);
     if (g.justify_h == CenterText) x -= w / 2;
     if (g.justify_h == RightText) x -= w;
@@ -508,6 +571,7 @@ void get_image(int left, int top, int right, int bottom, void* buffer) {
 }
 
 void put_image(int left, int top, const void* buffer, int op) {
+    not_vectors();
     const auto* in = static_cast<const uint8_t*>(buffer);
     int w = (in[0] | in[1] << 8) + 1, h = (in[2] | in[3] << 8) + 1;
     const uint8_t* p = in + 4;

@@ -55,6 +55,10 @@ class Host {
     virtual void show_pointer(bool visible) { (void)visible; }
     virtual void warp_pointer(int x, int y) { (void)x, (void)y; }
 
+    // While `shown`, the host says in one line beside the picture how this host's user ends a
+    // show (a show without an Exit control has no other way out).
+    virtual void tell_way_out(bool shown) { (void)shown; }
+
     // The show stands unattended from now on: the window fills the screen and its close button
     // no longer ends the program.
     virtual void enter_kiosk() {}
