@@ -84,3 +84,21 @@ TEST_F(KioskTerminal, SigtermEndsIt) {
     EXPECT_TRUE(t.wait_for_text("EXIT=143"));
     EXPECT_EQ(t.query("#{alternate_on}"), "0\n") << "the terminal is given back";
 }
+
+TEST_F(KioskTerminal, AKioskTellsNoVisitorHowToLeave) {
+    // A show without an Exit control tells its user how to leave it, unless it is a kiosk.
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "A").jump(1, 2, kLeftHalf).slide(2, "B").previous(1, kRightHalf).end();
+    b.write(folder.file("SHOW.LVP"));
+    auto told = [](const std::vector<std::string>& s) {
+        return !s.empty() && s.back().find("Ctrl+C ends the show") != std::string::npos;
+    };
+    {
+        TmuxSession t(command(""), 200, 60);
+        ASSERT_TRUE(t.wait_for([&](const auto& s) { return marker_cell_lit(s, 1) && told(s); }));
+    }
+    TmuxSession t(command("--kiosk"), 200, 60);
+    ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
+    usleep(300000);
+    EXPECT_FALSE(told(t.capture()));
+}
