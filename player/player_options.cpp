@@ -10,7 +10,17 @@ namespace player {
 
 namespace {
 
-enum Option { Kiosk, KioskExit, KioskCommands, AreaKeys, ShowAreasOnMiss, Log, Watch, Start };
+enum Option {
+    Kiosk,
+    KioskExit,
+    KioskCommands,
+    AreaKeys,
+    ShowAreasOnMiss,
+    Log,
+    Watch,
+    Start,
+    Sharp
+};
 
 // Whole seconds from 1 to a day: a kiosk that went home at once could never be used.
 bool read_seconds(const std::string& text, uint32_t& seconds) {
@@ -38,7 +48,8 @@ const char* const kOptionsHelp =
     "  --show-areas-on-miss[=no] a click on no area outlines them all (kiosk: on)\n"
     "  --log=FILE                appends a CSV line for every event of the show to FILE\n"
     "  --watch                   shows the slides again as their files change\n"
-    "  --start=N                 starts at slide N";
+    "  --start=N                 starts at slide N\n"
+    "  --sharp                   in the window, lines as sharp as the screen can show them";
 
 bool read_player_options(int argc, char** argv, show::ShowOptions& options,
                          std::vector<std::string>& words, std::string& problem) {
@@ -52,6 +63,7 @@ bool read_player_options(int argc, char** argv, show::ShowOptions& options,
         {"log", Value::Required, Log},
         {"watch", Value::None, Watch},
         {"start", Value::Required, Start},
+        {"sharp", Value::None, Sharp},
     };
     bool areas_on_miss_given = false;
     if (const char* env = std::getenv("LUMIVOX_KIOSK"); env && *env) {
@@ -98,6 +110,9 @@ bool read_player_options(int argc, char** argv, show::ShowOptions& options,
             return true;
         case Watch:
             options.watch = true;
+            return true;
+        case Sharp:
+            options.sharp = true;
             return true;
         case Start: {
             char* end = nullptr;

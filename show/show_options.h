@@ -24,6 +24,7 @@ struct ShowOptions {
     std::string log_path;    // CSV of what visitors did; empty: no log
     bool watch = false;      // reload when the presentation or a slide file changes
     int16_t start_slide = 0; // 0: the presentation's first slide
+    bool sharp = false;      // lines drawn at the display's resolution where it has more
 
     // True when the show needs more from its wait than a click: keys, times of its own, files,
     // or misses to log.

@@ -250,6 +250,7 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
         last_kind = 0;
         history_clear();
     };
+    if (options.sharp) platform::host().draw_sharp(true);
     // A kiosk's way out is its attendant's, which a visitor is not to be told.
     bool telling_way_out = !test_mode && !options.kiosk && !has_exit_control(p);
     if (telling_way_out) platform::host().tell_way_out(true);

@@ -67,6 +67,12 @@ class WindowHost : public Host {
         m_sharp = sharp && *sharp && std::string(sharp) != "0";
     }
 
+    void draw_sharp(bool on) override {
+        m_sharp = on;
+        if (m_fb) graphics::keep_drawn_vectors(on);
+        refresh();
+    }
+
     ~WindowHost() override {
         for (SDL_Texture* t : {m_picture, m_text, m_reduced})
             if (t) sdl().DestroyTexture(t);

@@ -59,6 +59,10 @@ class Host {
     // show (a show without an Exit control has no other way out).
     virtual void tell_way_out(bool shown) { (void)shown; }
 
+    // Slides' lines and fills drawn again at the display's own resolution, one device pixel
+    // wide, where the picture holds nothing else; a host that shows pixels as they are ignores it.
+    virtual void draw_sharp(bool on) { (void)on; }
+
     // The show stands unattended from now on: the window fills the screen and its close button
     // no longer ends the program.
     virtual void enter_kiosk() {}
