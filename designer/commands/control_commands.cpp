@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/control_description.h"
+#include "core/numbering.h"
 #include "core/presentation.h"
 #include "designer/commands/slide_screens.h"
 #include "designer/designer_frame.h"
@@ -30,6 +31,7 @@ constexpr int16_t kLinkCategory = 19;
 constexpr int16_t kTimedRuleCategory = 43;
 constexpr int16_t kCommandCategory = 46;
 constexpr int16_t kDelayCategory = 47;
+constexpr int16_t kTooManyControlsCategory = 61;
 constexpr size_t kEntrySize = 80;
 
 // The link menu, in its order.
@@ -170,20 +172,19 @@ void control_new() {
     DesignerState& s = state();
     core::Slide* slide = s.selected_slide;
     if (!slide) return;
+    // Refused before anything changes: a control past the limit would be saved as a file that
+    // no program reads again.
+    const int16_t number = core::free_control_number(*slide);
+    if (number == 0) {
+        error_box("Too many controls: a slide holds at most 32,767.", kTooManyControlsCategory);
+        return;
+    }
     s.modified = true;
     const int16_t remembered = s.selected_control_number;
 
-    int16_t number = 1;
     bool timed = false;
-    for (const core::Control* c = slide->controls; c;) {
-        timed = timed || is_timed(*c);
-        if (c->number == number) {
-            ++number;
-            c = slide->controls;
-        } else {
-            c = c->next;
-        }
-    }
+    for (const core::Control* c = slide->controls; c && !timed; c = c->next)
+        timed = is_timed(*c);
     if (timed) {
         error_box("Slide already has timed control!!", kTimedRuleCategory);
         resolve_selection();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/numbering.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "designer/commands/slide_screens.h"
@@ -18,6 +19,7 @@ namespace designer {
 namespace {
 
 constexpr int16_t kJumpedToCategory = 49;
+constexpr int16_t kTooManySlidesCategory = 60;
 
 // A slide in the presentation's own folder is stored by its base name, so that the show and its
 // slides can move together; others keep their path.
@@ -42,16 +44,7 @@ bool targeted_from_other_slides(const core::Slide& slide) {
 } // namespace
 
 int16_t free_slide_number() {
-    int16_t candidate = 1;
-    for (const core::Slide* s = core::presentation.slides; s;) {
-        if (s->number == candidate) {
-            ++candidate;
-            s = core::presentation.slides;
-        } else {
-            s = s->next;
-        }
-    }
-    return candidate;
+    return core::free_slide_number(core::presentation);
 }
 
 void slide_select() {
@@ -66,6 +59,13 @@ void slide_select() {
 }
 
 void slide_new() {
+    // Refused before the chooser and before the selection changes: a slide past the limit would
+    // be saved as a file that no program reads again.
+    const int16_t number = free_slide_number();
+    if (number == 0) {
+        error_box("Too many slides: a presentation holds at most 32,767.", kTooManySlidesCategory);
+        return;
+    }
     DesignerState& s = state();
     s.selected_control_number = -1;
     s.selected_control_text = "<None>";
@@ -82,7 +82,7 @@ void slide_new() {
         error_box("Not enough memory for slide!", kNoMemoryCategory);
         return;
     }
-    slide->number = free_slide_number();
+    slide->number = number;
     slide->file_name = file_name;
     slide->data_offset = -1;
     core::Slide* last = core::presentation.slides;

@@ -6,14 +6,15 @@
 namespace designer {
 
 void slide_select();
-// Adds a slide from a slide file chosen in the file chooser, under the lowest free number.
+// Adds a slide from a slide file chosen in the file chooser, under the lowest free number; at
+// the most slides a file holds it says so and changes nothing.
 void slide_new();
 // Deletes the selected slide, asking first when another slide's control targets it.
 void slide_delete();
 void slide_first();
 void slide_view();
 
-// The lowest positive number no slide of the presentation has.
+// The lowest positive number no slide of the presentation has; 0 when it holds the most slides.
 int16_t free_slide_number();
 
 } // namespace designer
