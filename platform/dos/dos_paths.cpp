@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::dos {
@@ -19,26 +20,69 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-bool same_ignoring_case(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && b[i] == '\0';
+std::string folded(const char* name) {
+    std::string out = name;
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
-// The entry of a folder that matches a name regardless of case, first in byte order.
-std::string find_case_variant(const std::string& folder, const std::string& name) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return {};
-    std::string best;
-    while (dirent* entry = readdir(dir)) {
-        if (same_ignoring_case(name, entry->d_name) && (best.empty() || best > entry->d_name))
-            best = entry->d_name;
+// A folder's names read once: each name folded to one case, with the first of its variants in
+// byte order. A show names each of its slides two or three times, and the case of the names
+// the designer stores (capitals) seldom matches the files' own on Linux, so a folder read
+// again for every name made a start grow with the square of the slides.
+struct Listing {
+    struct timespec modified {};
+    std::unordered_map<std::string, std::string> first_variant;
+};
+
+struct FolderKey {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderKey&) const = default;
+};
+struct FolderKeyHash {
+    size_t operator()(const FolderKey& k) const {
+        return std::hash<uint64_t>()(static_cast<uint64_t>(k.inode) * 31 +
+                                     static_cast<uint64_t>(k.device));
     }
-    closedir(dir);
-    return best;
+};
+
+// Keyed by the folder itself rather than its spelling, so that "a/b/" and "./a/b/" share one.
+std::unordered_map<FolderKey, Listing, FolderKeyHash>& listings() {
+    static std::unordered_map<FolderKey, Listing, FolderKeyHash> kept;
+    return kept;
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The entry of a folder that matches a name regardless of case, first in byte order. The
+// listing is kept until the program changes the folder itself (see forget_folder_listing) or
+// its time of change moves, which is how another program's change shows.
+std::string find_case_variant(const std::string& folder, const std::string& name) {
+    const char* path = folder.empty() ? "." : folder.c_str();
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    const FolderKey key{st.st_dev, st.st_ino};
+    auto& kept = listings();
+    auto at = kept.find(key);
+    if (at == kept.end() || !same_time(at->second.modified, st.st_mtim)) {
+        DIR* dir = opendir(path);
+        if (!dir) return {};
+        Listing listing;
+        listing.modified = st.st_mtim;
+        while (dirent* entry = readdir(dir)) {
+            auto [variant, added] =
+                listing.first_variant.try_emplace(folded(entry->d_name), entry->d_name);
+            if (!added && variant->second > entry->d_name) variant->second = entry->d_name;
+        }
+        closedir(dir);
+        at = kept.insert_or_assign(key, std::move(listing)).first;
+    }
+    auto found = at->second.first_variant.find(folded(name.c_str()));
+    return found == at->second.first_variant.end() ? std::string() : found->second;
 }
 
 std::string drive_root(char letter) {
@@ -51,6 +95,16 @@ std::string drive_root(char letter) {
 }
 
 } // namespace
+
+void forget_folder_listing(const std::string& host_file) {
+    const size_t slash = host_file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : host_file.substr(0, slash + 1);
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0)
+        listings().erase(FolderKey{st.st_dev, st.st_ino});
+    else
+        listings().clear();
+}
 
 std::string host_path(const std::string& dos_name) {
     std::string rest = dos_name;
@@ -115,8 +169,10 @@ FILE* open_file(const std::string& dos_name, const char* mode) {
                                      (mode[0] == 'w' ? O_TRUNC : O_APPEND);
     // Opened without blocking and checked before any byte moves: a FIFO would wait for ever
     // for a writer, and a device such as /dev/zero never ends.
-    int fd = open(host_path(dos_name).c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const std::string path = host_path(dos_name);
+    int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
+    if (flags & O_CREAT) forget_folder_listing(path);
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
@@ -134,11 +190,21 @@ bool file_exists(const std::string& dos_name) {
 }
 
 bool remove_file(const std::string& dos_name) {
-    return std::remove(host_path(dos_name).c_str()) == 0;
+    return remove_host_file(host_path(dos_name));
 }
 
 bool rename_file(const std::string& from, const std::string& to) {
-    return std::rename(host_path(from).c_str(), host_path(to).c_str()) == 0;
+    const std::string old_path = host_path(from), new_path = host_path(to);
+    const bool renamed = std::rename(old_path.c_str(), new_path.c_str()) == 0;
+    forget_folder_listing(old_path);
+    forget_folder_listing(new_path);
+    return renamed;
+}
+
+bool remove_host_file(const std::string& path) {
+    const bool removed = std::remove(path.c_str()) == 0;
+    forget_folder_listing(path);
+    return removed;
 }
 
 } // namespace platform::dos
