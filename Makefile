@@ -5,6 +5,7 @@ CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-dev libgtest-dev \
             libgmock-dev libbenchmark-dev netpbm xvfb xdotool x11-utils libx11-dev tmux git clang clang-format \
             libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base chromium
+PACKAGES += strace   # the durability test watches the calls that put files in place
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 

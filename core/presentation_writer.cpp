@@ -6,6 +6,7 @@
 
 #include "core/binary_io.h"
 #include "core/error_report.h"
+#include "core/help_topics.h"
 #include "core/lvp_format.h"
 #include "core/presentation.h"
 #include "core/replacing_file.h"
@@ -14,8 +15,6 @@
 namespace core {
 
 namespace {
-
-constexpr int16_t kCategoryFileWrite = 34;
 
 void write_records(BinaryWriter& out, const Presentation& p, bool compiled) {
     const char* header = compiled ? lvp::kCompiledHeader : lvp::kPlainHeader;
@@ -58,7 +57,7 @@ void write_records(BinaryWriter& out, const Presentation& p, bool compiled) {
 }
 
 bool report(const char* what, const std::string& path) {
-    report_error((what + path).c_str(), kCategoryFileWrite);
+    report_error((what + path).c_str(), help_number(HelpTopic::CannotCreateFile));
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/help_topics.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
@@ -20,12 +21,12 @@ namespace designer {
 
 namespace {
 
+using core::help_number;
+using core::HelpTopic;
+
 namespace ui = platform::textui;
 
 constexpr size_t kEntrySize = 80;
-constexpr int16_t kFileNameCategory = 48;
-constexpr int16_t kCompiledCategory = 44;
-constexpr int16_t kSaveChangesCategory = 50;
 
 // A typed name: its extension, if any, replaced by ".LVP".
 std::string presentation_file(const char* entry) {
@@ -36,7 +37,7 @@ std::string presentation_file(const char* entry) {
 // user stopped.
 std::string ask_new_name(const char* prompt) {
     char entry[kEntrySize] = {};
-    if (!ask_text(prompt, entry, sizeof entry, kFileNameCategory)) return "";
+    if (!ask_text(prompt, entry, sizeof entry, help_number(HelpTopic::FileName))) return "";
     std::string file = presentation_file(entry);
     if (!confirm_overwrite(file.c_str())) return "";
     return core::strip_extension(file);
@@ -61,7 +62,7 @@ void open_presentation(const std::string& name) {
             break;
         }
     if (core::presentation.compiled &&
-        !ask_yes_no("Compiled file.  Edit anyway [Y/N]?", kCompiledCategory))
+        !ask_yes_no("Compiled file.  Edit anyway [Y/N]?", help_number(HelpTopic::CompiledFile)))
         file_close();
 }
 
@@ -83,7 +84,8 @@ void file_open() {
 
 void file_close() {
     DesignerState& s = state();
-    if (s.modified && ask_yes_no("Save Changes [Y/N]?", kSaveChangesCategory)) file_save();
+    if (s.modified && ask_yes_no("Save Changes [Y/N]?", help_number(HelpTopic::SaveChanges)))
+        file_save();
     reset_state();
     refresh_status();
 }
@@ -106,7 +108,7 @@ void file_save_as() {
 void file_test() {
     ui::SavedScreen* saved = ui::save_screen();
     if (!saved) {
-        error_box("Not enough memory for graphics mode.", kNoMemoryCategory);
+        error_box("Not enough memory for graphics mode.", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
     show::run_show(state().current_file.c_str(), true, false);

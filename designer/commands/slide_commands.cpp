@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/help_topics.h"
 #include "core/numbering.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
@@ -18,8 +19,8 @@ namespace designer {
 
 namespace {
 
-constexpr int16_t kJumpedToCategory = 49;
-constexpr int16_t kTooManySlidesCategory = 60;
+using core::help_number;
+using core::HelpTopic;
 
 // A slide in the presentation's own folder is stored by its base name, so that the show and its
 // slides can move together; others keep their path.
@@ -63,7 +64,8 @@ void slide_new() {
     // be saved as a file that no program reads again.
     const int16_t number = free_slide_number();
     if (number == 0) {
-        error_box("Too many slides: a presentation holds at most 32,767.", kTooManySlidesCategory);
+        error_box("Too many slides: a presentation holds at most 32,767.",
+                  help_number(HelpTopic::TooManySlides));
         return;
     }
     DesignerState& s = state();
@@ -79,7 +81,7 @@ void slide_new() {
     char* file_name = slide ? core::duplicate_text(state_text(name).c_str()) : nullptr;
     if (!slide || !file_name) {
         delete slide;
-        error_box("Not enough memory for slide!", kNoMemoryCategory);
+        error_box("Not enough memory for slide!", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
     slide->number = number;
@@ -106,7 +108,8 @@ void slide_delete() {
     core::Slide* slide = s.selected_slide;
     if (s.selected_slide_number == -1 || !slide) return;
     if (targeted_from_other_slides(*slide) &&
-        !ask_yes_no("Slide is jumped to.  Delete anyway [Y/N]?", kJumpedToCategory))
+        !ask_yes_no("Slide is jumped to.  Delete anyway [Y/N]?",
+                    help_number(HelpTopic::SlideIsJumpedTo)))
         return;
     (slide->prev ? slide->prev->next : core::presentation.slides) = slide->next;
     if (slide->next) slide->next->prev = slide->prev;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/control_description.h"
+#include "core/help_topics.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "designer/area_units.h"
@@ -23,13 +24,14 @@ namespace designer {
 
 namespace {
 
+using core::help_number;
+using core::HelpTopic;
+
 namespace gfx = platform::graphics;
 namespace ui = platform::textui;
 
 constexpr int16_t kSlideColour = 4;
 constexpr int kLabelColour = 14;
-constexpr int16_t kNoGraphicsCategory = 33;
-constexpr int16_t kNoSlideCategory = 41;
 
 bool is_timed(const core::Control& c) {
     return core::is_kind(c, core::ControlKind::TimedJump) ||
@@ -44,13 +46,14 @@ class SlideScreen {
               bool with_pointer) {
         m_saved = ui::save_screen();
         if (!m_saved) {
-            error_box("Not enough memory for graphics mode.", kNoMemoryCategory);
+            error_box("Not enough memory for graphics mode.",
+                      help_number(HelpTopic::NotEnoughMemory));
             return false;
         }
         if (!show::start_graphics()) {
             ui::restore_screen(m_saved);
             m_saved = nullptr;
-            error_box("No graphics mode found.", kNoGraphicsCategory);
+            error_box("No graphics mode found.", help_number(HelpTopic::NoGraphicsMode));
             return false;
         }
         m_max_x = gfx::get_max_x();
@@ -60,7 +63,7 @@ class SlideScreen {
         FILE* f = platform::dos::open_file(path, "rb");
         if (!f) {
             close();
-            error_box((std::string(missing) + path).c_str(), kNoSlideCategory);
+            error_box((std::string(missing) + path).c_str(), help_number(HelpTopic::FileNotFound));
             return false;
         }
         if (with_pointer) {
