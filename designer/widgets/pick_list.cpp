@@ -342,8 +342,11 @@ class PickList {
                 if (hit == Hit::DownArrow) scroll_down(3);
                 if (hit == Hit::PageUp) page_up();
                 if (hit == Hit::PageDown) page_down();
+                // A held button repeats a tick at a time: no input comes while it is held.
                 platform::bios::wait_ticks(1);
                 ui::clear_text_mouse_counters();
+                redraw = true;
+                continue;
             }
             platform::bios::wait_for_input();
             redraw = true;

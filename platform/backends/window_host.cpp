@@ -109,7 +109,7 @@ class WindowHost : public Host {
         int timeout = waiting ? wait_milliseconds() : 0;
         if (m_window) {
             SDL_Event e;
-            bool got = timeout > 0 ? sdl().WaitEventTimeout(&e, timeout) : sdl().PollEvent(&e);
+            bool got = timeout != 0 ? sdl().WaitEventTimeout(&e, timeout) : sdl().PollEvent(&e);
             while (got) {
                 handle(e);
                 got = sdl().PollEvent(&e);
@@ -185,8 +185,12 @@ class WindowHost : public Host {
     }
 
   private:
+    // How long a wait for input sleeps (-1: until input comes). Only timed waits (idle) follow
+    // the tick, so a program at rest does not wake 18.2 times a second. Between faces the
+    // terminal is read too, and SDL cannot wait on it: that wait still ends at the tick.
     int wait_milliseconds() const {
-        return bios::virtual_clock() ? 50 : bios::milliseconds_to_next_tick();
+        if (m_window && m_mode == Mode::Console) return bios::milliseconds_to_next_tick();
+        return bios::virtual_clock() ? 50 : -1;
     }
 
     bool create() {

@@ -19,8 +19,9 @@ uint16_t read_key_code();
 // Empties the queue.
 void drop_keys();
 
-// Blocks until a key, a pointer change or the next clock tick, and takes the input in: the
-// one wait of every loop that polls keys and buttons.
+// Blocks until a key or a pointer change comes, and takes the input in: the one wait of every
+// loop that polls keys and buttons. It sleeps through the clock's ticks (a loop that must act
+// at a time of its own waits with wait_ticks).
 void wait_for_input();
 
 // True once no more input can ever come (standard input at its end, a script used up).

@@ -35,7 +35,8 @@ class Host {
     virtual void present() = 0;
 
     // Takes in what arrived: keys go to the BIOS queue, the pointer to the mouse driver. With
-    // `waiting`, blocks first until input arrives or the next clock tick, whichever is sooner.
+    // `waiting`, blocks first until input arrives (a signal, such as a resized terminal, may
+    // also end the wait); it does not wake at the clock's ticks.
     virtual void pump(bool waiting) = 0;
     // Blocks until the next clock tick at most, keeping input for later readers (a timed wait).
     virtual void idle() = 0;
