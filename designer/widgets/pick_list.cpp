@@ -342,9 +342,10 @@ class PickList {
                 if (hit == Hit::DownArrow) scroll_down(3);
                 if (hit == Hit::PageUp) page_up();
                 if (hit == Hit::PageDown) page_down();
-                // A held button repeats a tick at a time: no input comes while it is held.
                 platform::bios::wait_ticks(1);
                 ui::clear_text_mouse_counters();
+                // A held button repeats at the tick: no input comes while it is held still.
+                platform::bios::wait_for_input_or_tick();
                 redraw = true;
                 continue;
             }

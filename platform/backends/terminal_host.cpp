@@ -141,6 +141,12 @@ class TerminalHost : public Host {
         present();
     }
 
+    void pump_until_tick() override {
+        present();
+        read_input(bios::virtual_clock() ? -1 : bios::milliseconds_to_next_tick());
+        present();
+    }
+
     void idle() override {
         present();
         read_input(bios::milliseconds_to_next_tick());

@@ -104,9 +104,16 @@ class WindowHost : public Host {
             present_text();
     }
 
-    void pump(bool waiting) override {
+    void pump(bool waiting) override { take_input(waiting ? wait_milliseconds() : 0); }
+
+    void pump_until_tick() override {
+        take_input(bios::virtual_clock() ? 50 : bios::milliseconds_to_next_tick());
+    }
+
+    // Takes in what arrives within the timeout (-1: waits until something does, 0: only what
+    // is there).
+    void take_input(int timeout) {
         present();
-        int timeout = waiting ? wait_milliseconds() : 0;
         if (m_window) {
             SDL_Event e;
             bool got = timeout != 0 ? sdl().WaitEventTimeout(&e, timeout) : sdl().PollEvent(&e);

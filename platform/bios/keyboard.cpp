@@ -42,6 +42,10 @@ void wait_for_input() {
     host().pump(true);
 }
 
+void wait_for_input_or_tick() {
+    host().pump_until_tick();
+}
+
 bool input_ended() {
     return g_queue.empty() && host().input_ended();
 }

@@ -24,6 +24,10 @@ void drop_keys();
 // at a time of its own waits with wait_ticks).
 void wait_for_input();
 
+// As wait_for_input, but the wait ends at the next clock tick when no input came: for a loop
+// that repeats while a button is held.
+void wait_for_input_or_tick();
+
 // True once no more input can ever come (standard input at its end, a script used up).
 bool input_ended();
 
