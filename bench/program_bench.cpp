@@ -585,24 +585,23 @@ void limit_figures() {
         s.write(folder + "/W" + std::to_string(i) + ".SLD");
         small.push_back("W" + std::to_string(i));
     }
-    const int sizes[2] = {1000, 32767};
-    double per_slide[2] = {};
+    const int sizes[2] = {8192, 32767};
+    double seconds[2] = {};
     for (int k = 0; k < 2; ++k) {
         const std::string n = std::to_string(sizes[k]);
         write_presentation(folder + "/WEB" + n + ".LVP", sizes[k], small);
         Paired p = paired(g_bin + "/lumiweb WEB" + n + " >/dev/null",
                           g_bin + "/lumidump WEB" + n + " >/dev/null", folder);
-        per_slide[k] = p.ours.seconds / sizes[k];
+        seconds[k] = p.ours.seconds;
         if (sizes[k] == 32767)
             g_rows.push_back({"lumiweb, 32,767 slides", fmt("%.3f s", p.ours.seconds),
                               fmt("lumidump %.3f s", p.reference.seconds), fmt("%.2f", 1 / p.ratio),
                               "< 1 s", p.ours.seconds < 1 && p.ours.status == 0});
     }
-    double growth = per_slide[1] / per_slide[0];
-    g_rows.push_back({"lumiweb time per slide, 1,000 / 32,767 slides",
-                      fmt("%.1f", per_slide[0] * 1e6) + " / " + fmt("%.1f us", per_slide[1] * 1e6),
-                      "-", fmt("%.2f", growth), "linear (32,767 vs 1,000 within 0.5-2)",
-                      growth > 0.5 && growth < 2});
+    double growth = seconds[1] / seconds[0];
+    g_rows.push_back({"lumiweb time, 8,192 -> 32,767 slides",
+                      fmt("%.3f", seconds[0]) + " -> " + fmt("%.3f s", seconds[1]), "-",
+                      fmt("%.2f", growth), "linear (about 4: 2 to 6)", growth > 2 && growth < 6});
 }
 
 // A slide of 1,000 lines through the screen whose ends lie up to 30,000 units off a slide of

@@ -1,6 +1,7 @@
 // Maps DOS names onto the host file system the way DOS itself would have found them.
 #include "platform/dos/dos_paths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -27,13 +28,13 @@ std::string folded(const char* name) {
     return out;
 }
 
-// A folder's names read once: each name folded to one case, with the first of its variants in
-// byte order. A show names each of its slides two or three times, and the case of the names
-// the designer stores (capitals) seldom matches the files' own on Linux, so a folder read
-// again for every name made a start grow with the square of the slides.
+// A folder's names read once: each name folded to one case, with its variants in byte order.
+// A show names each of its slides two or three times, and the case of the names the designer
+// stores (capitals) seldom matches the files' own on Linux, so a folder read again for every
+// name made a start grow with the square of the slides.
 struct Listing {
     struct timespec modified {};
-    std::unordered_map<std::string, std::string> first_variant;
+    std::unordered_map<std::string, std::vector<std::string>> variants;
 };
 
 struct FolderKey {
@@ -48,9 +49,14 @@ struct FolderKeyHash {
     }
 };
 
-// Keyed by the folder itself rather than its spelling, so that "a/b/" and "./a/b/" share one.
-std::unordered_map<FolderKey, Listing, FolderKeyHash>& listings() {
-    static std::unordered_map<FolderKey, Listing, FolderKeyHash> kept;
+// Keyed by the folder itself rather than its spelling, so that "a/b/" and "./a/b/" share one;
+// the spellings seen lead to the folder without a look at the disk.
+struct Listings {
+    std::unordered_map<FolderKey, Listing, FolderKeyHash> by_folder;
+    std::unordered_map<std::string, FolderKey> by_spelling;
+};
+Listings& listings() {
+    static Listings kept;
     return kept;
 }
 
@@ -58,31 +64,41 @@ bool same_time(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The entry of a folder that matches a name regardless of case, first in byte order. The
-// listing is kept until the program changes the folder itself (see forget_folder_listing) or
-// its time of change moves, which is how another program's change shows.
-std::string find_case_variant(const std::string& folder, const std::string& name) {
+// The folder's kept listing, still valid: kept until the program changes the folder itself
+// (see forget_folder_listing) or its time of change moves, which is how another program's
+// change shows. Without `read`, a folder not yet listed costs no look at the disk and gives
+// null; with it, the folder is read. Null as well when it cannot be read.
+const Listing* listing_of(const std::string& folder, bool read) {
+    Listings& kept = listings();
+    if (!read && kept.by_spelling.find(folder) == kept.by_spelling.end()) return nullptr;
     const char* path = folder.empty() ? "." : folder.c_str();
     struct stat st;
-    if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
     const FolderKey key{st.st_dev, st.st_ino};
-    auto& kept = listings();
-    auto at = kept.find(key);
-    if (at == kept.end() || !same_time(at->second.modified, st.st_mtim)) {
-        DIR* dir = opendir(path);
-        if (!dir) return {};
-        Listing listing;
-        listing.modified = st.st_mtim;
-        while (dirent* entry = readdir(dir)) {
-            auto [variant, added] =
-                listing.first_variant.try_emplace(folded(entry->d_name), entry->d_name);
-            if (!added && variant->second > entry->d_name) variant->second = entry->d_name;
-        }
-        closedir(dir);
-        at = kept.insert_or_assign(key, std::move(listing)).first;
-    }
-    auto found = at->second.first_variant.find(folded(name.c_str()));
-    return found == at->second.first_variant.end() ? std::string() : found->second;
+    kept.by_spelling.insert_or_assign(folder, key);
+    auto at = kept.by_folder.find(key);
+    if (at != kept.by_folder.end() && same_time(at->second.modified, st.st_mtim))
+        return &at->second;
+    if (!read) return nullptr;
+    DIR* dir = opendir(path);
+    if (!dir) return nullptr;
+    Listing listing;
+    listing.modified = st.st_mtim;
+    while (dirent* entry = readdir(dir))
+        listing.variants[folded(entry->d_name)].push_back(entry->d_name);
+    closedir(dir);
+    for (auto& [name, variants] : listing.variants)
+        std::sort(variants.begin(), variants.end());
+    return &kept.by_folder.insert_or_assign(key, std::move(listing)).first->second;
+}
+
+// The entry of a listed folder for a name: the name itself when it is there, else the first of
+// its case variants in byte order; empty when there is neither.
+std::string entry_for(const Listing& listing, const std::string& name) {
+    auto found = listing.variants.find(folded(name.c_str()));
+    if (found == listing.variants.end()) return {};
+    const std::vector<std::string>& variants = found->second;
+    return std::binary_search(variants.begin(), variants.end(), name) ? name : variants.front();
 }
 
 std::string drive_root(char letter) {
@@ -101,9 +117,9 @@ void forget_folder_listing(const std::string& host_file) {
     const std::string folder = slash == std::string::npos ? "." : host_file.substr(0, slash + 1);
     struct stat st;
     if (stat(folder.c_str(), &st) == 0)
-        listings().erase(FolderKey{st.st_dev, st.st_ino});
+        listings().by_folder.erase(FolderKey{st.st_dev, st.st_ino});
     else
-        listings().clear();
+        listings().by_folder.clear();
 }
 
 std::string host_path(const std::string& dos_name) {
@@ -148,12 +164,19 @@ std::string host_path(const std::string& dos_name) {
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string& name = parts[i];
         std::string chosen = name;
-        if (resolving && name != "." && name != ".." && !exists(result + name)) {
-            std::string variant = find_case_variant(result, name);
-            if (!variant.empty())
-                chosen = variant;
-            else
-                resolving = false;
+        if (resolving && name != "." && name != "..") {
+            // A folder already listed answers without a look at the disk for the name; in
+            // another, a name of the right case costs one look and no listing.
+            const Listing* listing = listing_of(result, false);
+            const bool exact = !listing && exists(result + name);
+            if (!listing && !exact) listing = listing_of(result, true);
+            if (!exact) {
+                std::string entry = listing ? entry_for(*listing, name) : std::string();
+                if (!entry.empty())
+                    chosen = entry;
+                else
+                    resolving = false;
+            }
         }
         result += chosen;
         if (i + 1 < parts.size()) result += '/';
