@@ -338,8 +338,12 @@ void web_figure() {
     if (p) pclose(p);
     if (ms.size() != 5) return;
     const double drawn = median(ms) / 1000;
+    // The player's drawing of the same slide, in the same run.
+    Measure player = timed(g_bin + "/sldraw big.sld", folder);
+    const double ratio = drawn / player.seconds;
     g_rows.push_back({"web page: a slide of 1,000,000 vectors drawn in Chromium",
-                      fmt("%.3f s", drawn), "-", "-", "< 1 s", drawn < 1});
+                      fmt("%.3f s", drawn), fmt("sldraw %.3f s", player.seconds),
+                      fmt("%.2f", ratio), "< 1 s, <= 2 x sldraw", drawn < 1 && ratio <= 2});
 }
 
 void maker_figure() {
