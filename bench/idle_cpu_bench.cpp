@@ -132,6 +132,13 @@ int main(int argc, char** argv) {
     };
     const std::string pid_file =
         fs::temp_directory_path() / ("lumivox-idle-" + std::to_string(getpid()) + ".pid");
+    // The window's show starts from a script: tmux takes its command in single quotes.
+    const std::string window_script = pid_file + ".sh";
+    std::ofstream(window_script) << "cd " << examples
+                                 << " && exec xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo "
+                                    "$$ > "
+                                 << pid_file << " && exec env LUMIVOX_DISPLAY=window " << bin
+                                 << "/lumishow DEMO'\n";
     const Case cases[] = {
         {"lumishow waiting on a terminal, LUMIVOX_MOUSE=none",
          "cd " + examples + " && exec env LUMIVOX_DISPLAY=terminal LUMIVOX_MOUSE=none " + bin +
@@ -140,10 +147,7 @@ int main(int argc, char** argv) {
         {"lumishow waiting on a terminal, with the mouse",
          "cd " + examples + " && exec env LUMIVOX_DISPLAY=terminal " + bin + "/lumishow DEMO",
          "\xE2\xA3", ""},
-        {"lumishow waiting in a window (Xvfb)",
-         "cd " + examples + " && exec xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo $$ > " +
-             pid_file + " && exec env LUMIVOX_DISPLAY=window " + bin + "/lumishow DEMO'",
-         "", pid_file},
+        {"lumishow waiting in a window (Xvfb)", "exec sh " + window_script, "", pid_file},
         {"text kit at the menu bar",
          "cd /tmp && exec env LUMIVOX_DISPLAY=terminal " + probe + " /dev/null " + examples +
              "/title.sld",
@@ -169,5 +173,6 @@ int main(int argc, char** argv) {
                     wakeups.back(), met ? "met" : "NOT met");
     }
     fs::remove(pid_file);
+    fs::remove(window_script);
     return all_met ? 0 : 1;
 }
