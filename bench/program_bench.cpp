@@ -451,7 +451,7 @@ void dump_figures() {
                       fmt("%.2f", growth), "linear (about 4: 2 to 6)", growth > 2 && growth < 6});
 }
 
-// The designer adding slides: K slides added through the Slide menu and the file chooser, then
+// The designer adding slides: 200 slides added through the Slide menu and the file chooser, then
 // Save, against opening and saving alone, on shows of 1,000, 10,000 and 32,000 slides. A slide
 // costs the same at every size: its number is found in one pass, not by starting the list
 // again for every number taken.
@@ -460,7 +460,7 @@ void designer_figures() {
     fs::create_directories(folder);
     tools::SldBytes slide;
     slide.header(639, 479).vector(0, 0, 639, 479).end().write(folder + "/A.SLD");
-    const int added = 20;
+    const int added = 200;
     std::string add = "key Enter\n", save = "key Enter\n", one = "key Enter\n";
     for (int i = 0; i < added; ++i)
         add += "key S\nkey N\nkey End\nkey Enter\n";
@@ -531,7 +531,8 @@ void case_figures() {
     const Program programs[] = {
         {"lumicomp", "rm -f OUT.LVP && " + g_bin + "/lumicomp SHOW OUT >/dev/null"},
         {"lumimake", "rm -f SELF && " + g_bin + "/lumimake SHOW SELF >/dev/null"},
-        {"lumishow start-up", show_env + g_bin + "/lumishow SHOW >/dev/null"},
+        // The click jumps to the second slide; the show ends when its script does.
+        {"lumishow start-up", show_env + g_bin + "/lumishow SHOW >/dev/null 2>&1"},
         {"lumicheck", g_bin + "/lumicheck SHOW >/dev/null"},
         {"lumiweb", "rm -f SHOW.html && " + g_bin + "/lumiweb SHOW >/dev/null"},
     };
