@@ -24,13 +24,14 @@ void append(std::string& text, const char* part) {
     text += part;
 }
 
-void append_target(std::string& text, const Control& control, bool with_names) {
+void append_target(std::string& text, const Presentation& p, const Control& control,
+                   bool with_names) {
     if (!with_names) {
         text += "(" + std::to_string(control.target) + ")";
         return;
     }
     bool matched = false;
-    for (const Slide* s = presentation.slides; s; s = s->next) {
+    for (const Slide* s = p.slides; s; s = s->next) {
         if (s->number != control.target) continue;
         text += shorten_path(s->file_name ? s->file_name : "", kNameWidth);
         matched = true;
@@ -157,9 +158,9 @@ const char* describe(const Control* control, const std::string& target) {
 
 } // namespace
 
-const char* describe_control(const Control* control, bool with_names) {
+const char* describe_control(const Presentation& p, const Control* control, bool with_names) {
     std::string target;
-    if (control) append_target(target, *control, with_names);
+    if (control) append_target(target, p, *control, with_names);
     return describe(control, target);
 }
 

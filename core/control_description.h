@@ -11,9 +11,9 @@ struct Control;
 struct Presentation;
 
 // The control's description in a buffer of this operation, valid until its next call. With
-// names the target is the slide's shortened file name ("INVALID" when no slide has the number);
-// without names it is the number in parentheses. The text is always whole.
-const char* describe_control(const Control* control, bool with_names);
+// names the target is the shortened file name of p's slide ("INVALID" when no slide has the
+// number); without names it is the number in parentheses. The text is always whole.
+const char* describe_control(const Presentation& p, const Control* control, bool with_names);
 
 // Every slide number's target text, gathered in one pass over a presentation, so that describing
 // all the controls of a large show takes time in proportion to it, not to its square.

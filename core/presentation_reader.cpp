@@ -85,8 +85,7 @@ int16_t read_presentation_stream(Presentation& p, FILE* f) {
     }
 }
 
-int16_t read_presentation(const char* name, int32_t embedded_offset) {
-    Presentation& p = presentation;
+int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_offset) {
     p.slides = nullptr;
     std::string shown;
     FILE* f = nullptr;

@@ -20,13 +20,17 @@
 #include "designer/help/help_categories.h"
 #include "designer/help/help_window.h"
 #include "designer/settings_record.h"
+#include "designer/undo_history.h"
+#include "designer/unsaved_work.h"
 #include "designer/widgets/boxes.h"
 #include "platform/bios/bios_keys.h"
+#include "platform/bios/keyboard.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/own_executable.h"
 #include "platform/textui/cell_screen.h"
 #include "platform/textui/error_window.h"
 #include "platform/textui/menu.h"
+#include "platform/textui/text_keys.h"
 #include "platform/textui/text_kit.h"
 #include "platform/textui/text_mouse.h"
 #include "platform/textui/windows.h"
@@ -68,6 +72,32 @@ enum Item {
 };
 
 constexpr const char* kNone = "<None>";
+// The keys of undo and redo, alike in the window and in every terminal.
+constexpr uint16_t kCtrlU = 0x1615;
+constexpr uint16_t kAltBackspace = 0x0E00;
+constexpr uint16_t kCtrlR = 0x1312;
+// The status of a run whose input ended, as of a headless run whose script ran out.
+constexpr int kInputEndedStatus = 3;
+
+// Every command's changes become one step to undo, and the status window says which.
+void after_command() {
+    note_changes();
+    show_status(true);
+}
+
+// Undo and redo act between commands only: a command's lists and boxes hold the slide and the
+// control it works on.
+void undo_key() {
+    if (ui::menu_command_running() || !undo_change()) return;
+    refresh_status();
+    ui::menu_to_front();
+}
+
+void redo_key() {
+    if (ui::menu_command_running() || !redo_change()) return;
+    refresh_status();
+    ui::menu_to_front();
+}
 
 void reach_settings_item() {
     state().rebuild_menus = true;
@@ -82,9 +112,15 @@ void quit_designer() {
         return;
     }
     s.rebuild_menus = false;
-    if (s.modified && ask_yes_no("Save Changes [Y/N]?", help_number(HelpTopic::SaveChanges)))
+    if (s.modified && ask_yes_no("Save Changes [Y/N]?", help_number(HelpTopic::SaveChanges))) {
         file_save();
-    core::free_presentation();
+        // A save that failed has said why: the designer stays, with the changes.
+        if (s.modified) {
+            s.rebuild_menus = true;
+            return;
+        }
+    }
+    core::free_presentation(s.presentation);
 }
 
 namespace {
@@ -215,6 +251,7 @@ ui::MenuTree build_menu() {
     tree.title = " Lumivox Presentation Designer ";
     tree.colours = menu_colours(c);
     tree.help = set_help_category;
+    tree.after_command = after_command;
     for (const TitleRow& r : menu_rows())
         tree.titles.push_back(bar_title(r));
     return tree;
@@ -241,7 +278,7 @@ std::vector<std::pair<int, bool>> availability() {
         {kSlide, file},
         {kNew, !file},
         {kOpen, !file},
-        {kTest, file && core::presentation.first_slide > 0},
+        {kTest, file && s.presentation.first_slide > 0},
         {kControl, slide},
         {kSlideDelete, slide},
         {kSlideView, slide},
@@ -265,7 +302,8 @@ void apply_availability(ui::MenuTree& tree) {
         }
 }
 
-void main_menu() {
+// True when the menu ended by Quit, false when the input ended.
+bool main_menu() {
     DesignerState& s = state();
     for (;;) {
         s.rebuild_menus = false;
@@ -275,7 +313,9 @@ void main_menu() {
         int result = ui::run_menu(tree);
         bool escaped = result < 0 && ui::error_code() == ui::kErrorEscape;
         show_status(false);
-        if (!escaped && !s.rebuild_menus) return;
+        // Input that has ended reads as Esc for ever: nobody is left to choose anything.
+        if (platform::bios::input_ended()) return false;
+        if (!escaped && !s.rebuild_menus) return true;
     }
 }
 
@@ -301,6 +341,8 @@ void show_status(bool shown) {
     write_status_line(3, "Selected Slide:    ", core::strip_extension(s.selected_slide_text));
     write_status_line(5, "Selected Control:  ", s.selected_control_text);
     write_status_line(7, "First Slide:       ", s.first_slide_text);
+    const std::string undo = next_undo();
+    if (!undo.empty()) write_status_line(8, "Undo: ", undo);
 }
 
 void refresh_status() {
@@ -331,6 +373,10 @@ int designer_main(int argc, char** argv) {
         ui::kit_error_window("Help system will not be available. Not enough memory.");
     set_help_window(0, 0, 24, 79, ui::Border::Single, true);
     core::set_error_reporter(error_box);
+    guard_unsaved_work();
+    for (uint16_t key : {kCtrlU, kAltBackspace})
+        ui::bind_hot_key(key, undo_key);
+    ui::bind_hot_key(kCtrlR, redo_key);
 
     ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
     set_help_category(help_number(HelpTopic::Welcome));
@@ -338,7 +384,16 @@ int designer_main(int argc, char** argv) {
     ui::set_mouse_support(ui::MouseSupport::PointerAndKeys);
     reset_state();
     if (argc >= 2) open_presentation(core::upper_case(argv[1]));
-    main_menu();
+    if (!main_menu()) {
+        keep_unsaved_work();
+        release_unsaved_work();
+        ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
+        ui::show_cursor(true);
+        ui::text_kit_end();
+        std::fprintf(stderr, "lumiedit: the input has ended\n");
+        return kInputEndedStatus;
+    }
+    release_unsaved_work();
 
     ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
     ui::show_cursor(true);

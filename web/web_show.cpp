@@ -68,8 +68,8 @@ std::vector<unsigned char> read_all(FILE* f) {
 }
 
 // A slide's bytes: its file, or its block of the compiled presentation (up to the next block).
-bool slide_bytes(const std::string& name, const core::Slide& s, std::vector<unsigned char>& out) {
-    core::Presentation& p = core::presentation;
+bool slide_bytes(const core::Presentation& p, const std::string& name, const core::Slide& s,
+                 std::vector<unsigned char>& out) {
     if (p.compiled && p.file) {
         int64_t end = -1;
         for (const core::Slide* t = s.next; t && end < 0; t = t->next)
@@ -95,17 +95,17 @@ bool slide_bytes(const std::string& name, const core::Slide& s, std::vector<unsi
 
 } // namespace
 
-std::string show_page(const std::string& name, const std::string& title) {
+std::string show_page(const core::Presentation& p, const std::string& name,
+                      const std::string& title) {
     // Each distinct slide file goes into the page once, however many slides show it.
     std::unordered_map<std::string, size_t> distinct;
     std::string files = "[";
     std::string slides = "[";
-    const core::TargetNames targets(core::presentation);
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
+    const core::TargetNames targets(p);
+    for (const core::Slide* s = p.slides; s; s = s->next) {
         std::vector<unsigned char> bytes;
-        if (!slide_bytes(name, *s, bytes)) {
-            if (core::presentation.compiled)
-                std::printf("Can't read the data of slide %d.\n", s->number);
+        if (!slide_bytes(p, name, *s, bytes)) {
+            if (p.compiled) std::printf("Can't read the data of slide %d.\n", s->number);
             return "";
         }
         auto [file, added] =
@@ -114,7 +114,7 @@ std::string show_page(const std::string& name, const std::string& title) {
             files += file->second ? ",\"" : "\"";
             files += base64(bytes) + "\"";
         }
-        slides += s == core::presentation.slides ? "" : ",";
+        slides += s == p.slides ? "" : ",";
         slides += "{\"number\":" + std::to_string(s->number) +
                   ",\"name\":" + json_text(s->file_name ? s->file_name : "") +
                   ",\"file\":" + std::to_string(file->second) + ",\"controls\":[";
@@ -131,8 +131,8 @@ std::string show_page(const std::string& name, const std::string& title) {
         }
         slides += "]}";
     }
-    const std::string show = "{\"first\":" + std::to_string(core::presentation.first_slide) +
-                             ",\"files\":" + files + "],\"slides\":" + slides + "]}";
+    const std::string show = "{\"first\":" + std::to_string(p.first_slide) + ",\"files\":" + files +
+                             "],\"slides\":" + slides + "]}";
     std::string page = kShowPage;
     auto put = [&](const std::string& marker, const std::string& text) {
         size_t at = page.find(marker);
@@ -148,7 +148,7 @@ std::string show_page(const std::string& name, const std::string& title) {
     return page;
 }
 
-int web_main(int argc, char** argv) {
+int web_main(core::Presentation& presentation, int argc, char** argv) {
     if (core::answer_help_or_version(
             argc, argv,
             {"lumiweb", "NAME [OUT]",
@@ -161,11 +161,11 @@ int web_main(int argc, char** argv) {
         return 1;
     }
     const std::string name = core::without_lvp(argv[1]);
-    if (core::read_presentation(name.c_str(), -1) < 0) return 1;
+    if (core::read_presentation(presentation, name.c_str(), -1) < 0) return 1;
     const std::string out = (argc == 3 ? core::without_lvp(argv[2]) : name) + ".html";
-    std::string page = show_page(name, core::base_name_of(name));
-    core::close_presentation_file();
-    core::free_presentation();
+    std::string page = show_page(presentation, name, core::base_name_of(name));
+    core::close_presentation_file(presentation);
+    core::free_presentation(presentation);
     if (page.empty()) return 1;
 
     core::ReplacingFile replacing(out);

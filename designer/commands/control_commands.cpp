@@ -50,7 +50,7 @@ void release_command(core::Control& c) {
 int16_t insist_on_a_slide() {
     char name[kSlideNameSize] = {};
     for (;;) {
-        int16_t number = select_slide(name);
+        int16_t number = select_slide(state().presentation, name);
         if (number != -1 || platform::bios::input_ended()) return number;
     }
 }
@@ -87,7 +87,7 @@ bool link_timed(core::Control& c, ControlKind kind) {
 
 bool link_slide(core::Control& c, ControlKind kind) {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(name);
+    int16_t number = select_slide(state().presentation, name);
     if (number > 0) {
         release_command(c);
         set_kind(c, kind);
@@ -180,7 +180,7 @@ void control_select() {
     DesignerState& s = state();
     if (!s.selected_slide) return;
     char text[kControlTextSize] = {};
-    int16_t number = select_control(*s.selected_slide, text);
+    int16_t number = select_control(s.presentation, *s.selected_slide, text);
     if (number <= 0) return;
     s.selected_control_number = number;
     resolve_selection();
@@ -263,7 +263,8 @@ void control_position() {
     DesignerState& s = state();
     if (!s.selected_control || !s.selected_slide) return;
     s.modified = true;
-    position_control_area(*s.selected_control, *s.selected_slide, s.current_file.c_str());
+    position_control_area(s.presentation, *s.selected_control, *s.selected_slide,
+                          s.current_file.c_str());
     platform::textui::show_cursor(false);
 }
 
@@ -285,7 +286,7 @@ void control_link() {
     if (static_cast<size_t>(chosen) >= kLinkChoiceCount) return;
     const LinkChoice& choice = kLinkChoices[chosen];
     if (!choice.link(*control, choice.kind)) return;
-    s.selected_control_text = state_text(core::describe_control(control, true));
+    s.selected_control_text = state_text(core::describe_control(s.presentation, control, true));
     refresh_status();
 }
 

@@ -34,8 +34,8 @@ std::string stored_slide_name(const std::string& chosen) {
     return core::dir_of(name) == home ? core::base_name_of(name) : name;
 }
 
-bool targeted_from_other_slides(const core::Slide& slide) {
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
+bool targeted_from_other_slides(const core::Presentation& p, const core::Slide& slide) {
+    for (const core::Slide* s = p.slides; s; s = s->next)
         if (s != &slide)
             for (const core::Control* c = s->controls; c; c = c->next)
                 if (c->target == slide.number) return true;
@@ -44,13 +44,14 @@ bool targeted_from_other_slides(const core::Slide& slide) {
 
 } // namespace
 
-int16_t free_slide_number() {
-    return core::free_slide_number(core::presentation);
+int16_t free_slide_number(const core::Presentation& p) {
+    return core::free_slide_number(p);
 }
+
 
 void slide_select() {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(name);
+    int16_t number = select_slide(state().presentation, name);
     if (number <= 0) return;
     DesignerState& s = state();
     s.selected_control_number = -1;
@@ -62,7 +63,7 @@ void slide_select() {
 void slide_new() {
     // Refused before the chooser and before the selection changes: a slide past the limit would
     // be saved as a file that no program reads again.
-    const int16_t number = free_slide_number();
+    const int16_t number = core::free_slide_number(state().presentation);
     if (number == 0) {
         error_box("Too many slides: a presentation holds at most 32,767.",
                   help_number(HelpTopic::TooManySlides));
@@ -87,14 +88,14 @@ void slide_new() {
     slide->number = number;
     slide->file_name = file_name;
     slide->data_offset = -1;
-    core::Slide* last = core::presentation.slides;
+    core::Slide* last = s.presentation.slides;
     while (last && last->next)
         last = last->next;
     if (last) {
         last->next = slide;
         slide->prev = last;
     } else {
-        core::presentation.slides = slide;
+        s.presentation.slides = slide;
     }
     s.selected_slide_text = file_name;
     s.selected_slide_number = slide->number;
@@ -107,11 +108,11 @@ void slide_delete() {
     DesignerState& s = state();
     core::Slide* slide = s.selected_slide;
     if (s.selected_slide_number == -1 || !slide) return;
-    if (targeted_from_other_slides(*slide) &&
+    if (targeted_from_other_slides(s.presentation, *slide) &&
         !ask_yes_no("Slide is jumped to.  Delete anyway [Y/N]?",
                     help_number(HelpTopic::SlideIsJumpedTo)))
         return;
-    (slide->prev ? slide->prev->next : core::presentation.slides) = slide->next;
+    (slide->prev ? slide->prev->next : s.presentation.slides) = slide->next;
     if (slide->next) slide->next->prev = slide->prev;
     core::free_slide(slide);
     s.selected_slide = nullptr;
@@ -125,11 +126,11 @@ void slide_delete() {
 
 void slide_first() {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(name);
+    int16_t number = select_slide(state().presentation, name);
     if (number == -1) return;
-    core::presentation.first_slide = number;
-    if (number == 0) return;
     DesignerState& s = state();
+    s.presentation.first_slide = number;
+    if (number == 0) return;
     s.modified = true;
     s.first_slide_text = state_text(core::strip_extension(name));
     refresh_status();
@@ -137,7 +138,7 @@ void slide_first() {
 
 void slide_view() {
     const DesignerState& s = state();
-    if (s.selected_slide) view_slide(*s.selected_slide, s.current_file.c_str());
+    if (s.selected_slide) view_slide(s.presentation, *s.selected_slide, s.current_file.c_str());
 }
 
 } // namespace designer

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+namespace core {
+struct Presentation;
+} // namespace core
+
 namespace designer {
 
 void slide_select();
@@ -14,7 +18,7 @@ void slide_delete();
 void slide_first();
 void slide_view();
 
-// The lowest positive number no slide of the presentation has; 0 when it holds the most slides.
-int16_t free_slide_number();
+// The lowest positive number no slide of p has; 0 when p holds the most slides a file can.
+int16_t free_slide_number(const core::Presentation& p);
 
 } // namespace designer

@@ -75,14 +75,14 @@ class SlideScreen {
         return true;
     }
 
-    void draw_controls(const core::Slide& slide, int16_t skipped) {
+    void draw_controls(const core::Presentation& p, const core::Slide& slide, int16_t skipped) {
         gfx::set_color(kLabelColour);
         gfx::set_text_style(0, 0, 1);
         gfx::set_text_justify(gfx::LeftText, gfx::TopText);
         int timed_y = 4;
         for (const core::Control* c = slide.controls; c; c = c->next) {
             if (c->number == skipped) continue;
-            const char* text = core::describe_control(c, true);
+            const char* text = core::describe_control(p, c, true);
             if (is_timed(*c)) {
                 gfx::out_text_xy(4, timed_y, text);
                 timed_y += 12;
@@ -117,20 +117,20 @@ class SlideScreen {
 
 } // namespace
 
-void view_slide(const core::Slide& slide, const char* presentation) {
+void view_slide(const core::Presentation& p, const core::Slide& slide, const char* name) {
     SlideScreen screen;
-    if (!screen.open(slide, presentation, "Can't find slide file: ", false)) return;
-    screen.draw_controls(slide, 0);
+    if (!screen.open(slide, name, "Can't find slide file: ", false)) return;
+    screen.draw_controls(p, slide, 0);
     platform::bios::read_key_code();
     screen.close();
     ui::show_cursor(false);
 }
 
-void position_control_area(core::Control& control, const core::Slide& slide,
-                           const char* presentation) {
+void position_control_area(const core::Presentation& p, core::Control& control,
+                           const core::Slide& slide, const char* name) {
     SlideScreen screen;
-    if (!screen.open(slide, presentation, "Can't fine slide file: ", true)) return;
-    screen.draw_controls(slide, control.number);
+    if (!screen.open(slide, name, "Can't fine slide file: ", true)) return;
+    screen.draw_controls(p, slide, control.number);
     int16_t x1 = units_to_pixel(control.x1, screen.max_x());
     int16_t y1 = units_to_pixel(control.y1, screen.max_y());
     int16_t x2 = units_to_pixel(control.x2, screen.max_x());

@@ -32,6 +32,7 @@ struct Running {
 };
 
 Running g;
+int g_commands_running = 0;
 
 // Draws an item at its place in the active window: the bar, the plain text with its bold
 // quick-select letter, or the whole text as unselectable.
@@ -150,7 +151,12 @@ After choose(MenuItem item, bool in_pull_down) {
     BarTitle& t = g.tree->titles[static_cast<size_t>(g.title)];
     bool returns = item.returns_after || (in_pull_down && t.pull_down.returns_after_command);
     if (in_pull_down && item.behaviour == ItemBehaviour::ClosesPullDownFirst) close_pull_down();
-    if (item.command) item.command();
+    if (item.command) {
+        ++g_commands_running;
+        item.command();
+        --g_commands_running;
+    }
+    if (g.tree->after_command) g.tree->after_command();
     if (returns) {
         close_pull_down();
         return After::Return;
@@ -263,6 +269,15 @@ void enable_menu_item(int id, bool enabled) {
     activate_window(g.pull_down_window);
     draw_pull_down_item(index, index == g.item);
     if (active != g.pull_down_window) activate_window(active);
+}
+
+bool menu_command_running() {
+    return g_commands_running > 0;
+}
+
+void menu_to_front() {
+    if (g.bar_window >= 0) activate_window(g.bar_window);
+    if (g.open && g.pull_down_window >= 0) activate_window(g.pull_down_window);
 }
 
 int run_menu(MenuTree& tree) {

@@ -312,19 +312,6 @@ TEST_F(Designer, TestPlaysTheShowAndTheMenusComeBackCellForCell) {
     EXPECT_EQ(file_lines(folder.file("after.attr")), file_lines(folder.file("before.attr")));
 }
 
-// lumidump's listing of a presentation in the folder, its heap figure (which depends on the
-// allocator) written as N; empty when the dump fails.
-std::string dump_listing(const TempFolder& folder, const std::string& name) {
-    RunOptions here;
-    here.cwd = folder.path();
-    RunResult dump = run(program("lumidump"), {name}, here);
-    const std::string core_line = "Approximate core: ";
-    size_t at = dump.out.find(core_line);
-    if (dump.status != 0 || at == std::string::npos) return "";
-    size_t end = dump.out.find('.', at);
-    return dump.out.substr(0, at + core_line.size()) + "N" + dump.out.substr(end);
-}
-
 // The whole authoring path of a show, as one script: lines of keys, each step commented.
 std::string authoring_script() {
     auto down = [](int n) {
@@ -384,24 +371,24 @@ TEST_F(Designer, AWholeShowIsAuthoredSavedAndPlayed) {
     EXPECT_TRUE(shows("readded", "Selected Slide:    menu "));
     EXPECT_TRUE(shows("again", "Select Slide..."));
 
-    EXPECT_EQ(dump_listing(folder, "SHOW"), "Lumivox Presentation Dump\n\n"
-                                            "Listing file: SHOW.LVP\n\n"
-                                            "First Slide: 1\n\n"
-                                            "Slide(1): title\n"
-                                            " (1)Jump to Slide: (2)\n"
-                                            " (2)Overlay Slide: (3)\n"
-                                            " (3)Jump to Previous Slide\n"
-                                            " (4)External Command: DIR /W\n"
-                                            " (5)External Command: TYPE README, with Pause\n"
-                                            " (6)Dos Shell\n"
-                                            " (7)Program Exit\n"
-                                            "Slide(3): shapes\n"
-                                            " (1)5.0s delay, Jump to Slide: (1)\n"
-                                            "Slide(4): badge\n"
-                                            " (1)2.5s delay, Overlay Slide: (1)\n"
-                                            "Slide(2): menu\n\n"
-                                            "Approximate core: N.\n\n"
-                                            "Lumivox 1.00\n");
+    EXPECT_EQ(dump_listing(folder.path(), "SHOW"), "Lumivox Presentation Dump\n\n"
+                                                   "Listing file: SHOW.LVP\n\n"
+                                                   "First Slide: 1\n\n"
+                                                   "Slide(1): title\n"
+                                                   " (1)Jump to Slide: (2)\n"
+                                                   " (2)Overlay Slide: (3)\n"
+                                                   " (3)Jump to Previous Slide\n"
+                                                   " (4)External Command: DIR /W\n"
+                                                   " (5)External Command: TYPE README, with Pause\n"
+                                                   " (6)Dos Shell\n"
+                                                   " (7)Program Exit\n"
+                                                   "Slide(3): shapes\n"
+                                                   " (1)5.0s delay, Jump to Slide: (1)\n"
+                                                   "Slide(4): badge\n"
+                                                   " (1)2.5s delay, Overlay Slide: (1)\n"
+                                                   "Slide(2): menu\n\n"
+                                                   "Approximate core: N.\n\n"
+                                                   "Lumivox 1.00\n");
 
     // Played: a click in the dragged box (387, 315 - 451, 363) reaches menu, drawn as sldraw
     // draws it.
@@ -564,14 +551,14 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
     t.send_keys("q Enter");
     ASSERT_TRUE(t.wait_for_text("EXIT=0"));
 
-    EXPECT_EQ(dump_listing(folder, "SHOW"), "Lumivox Presentation Dump\n\n"
-                                            "Listing file: SHOW.LVP\n\n"
-                                            "First Slide: 1\n\n"
-                                            "Slide(1): title\n"
-                                            " (1)Jump to Slide: (2)\n"
-                                            "Slide(2): menu\n\n"
-                                            "Approximate core: N.\n\n"
-                                            "Lumivox 1.00\n");
+    EXPECT_EQ(dump_listing(folder.path(), "SHOW"), "Lumivox Presentation Dump\n\n"
+                                                   "Listing file: SHOW.LVP\n\n"
+                                                   "First Slide: 1\n\n"
+                                                   "Slide(1): title\n"
+                                                   " (1)Jump to Slide: (2)\n"
+                                                   "Slide(2): menu\n\n"
+                                                   "Approximate core: N.\n\n"
+                                                   "Lumivox 1.00\n");
     // The drag moved the area right and down from where a new control starts (4500, 4500).
     std::vector<uint8_t> bytes = read_bytes(folder.file("SHOW.LVP"));
     const uint8_t jump[] = {0xC3, 0x01, 0x00};

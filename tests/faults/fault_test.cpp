@@ -40,11 +40,12 @@ LvpBytes write_big_show(int slides, size_t slide_size) {
 }
 
 bool is_complete_compiled(const std::string& name, int slides) {
-    int16_t count = core::read_presentation(name.c_str(), -1);
-    bool ok = count == slides && core::presentation.compiled;
-    core::free_presentation();
-    core::close_presentation_file();
-    core::presentation.compiled = false;
+    core::Presentation presentation;
+    int16_t count = core::read_presentation(presentation, name.c_str(), -1);
+    bool ok = count == slides && presentation.compiled;
+    core::free_presentation(presentation);
+    core::close_presentation_file(presentation);
+    presentation.compiled = false;
     return ok;
 }
 
@@ -282,8 +283,9 @@ TEST(Faults, EveryWriterPutsItsDataOnTheDiskBeforeTheNameAndTheFolderAfter) {
             c.program};
         args.insert(args.end(), c.args.begin(), c.args.end());
         RunOptions options;
+        // LeakSanitizer cannot watch a process that strace traces.
         options.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
-                       "LUMIVOX_INPUT=" + here + "/save.txt"};
+                       "LUMIVOX_INPUT=" + here + "/save.txt", "ASAN_OPTIONS=detect_leaks=0"};
         RunResult r = run("/usr/bin/strace", args, options);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(replacement_order("trace.log", c.target, here), "");

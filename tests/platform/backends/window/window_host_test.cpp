@@ -288,3 +288,51 @@ TEST(WindowHost, TheDesignerInTheWindowAsItsCellsSay) {
     x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
     EXPECT_EQ(editor.wait_for(20), 0);
 }
+
+TEST(WindowHost, CtrlCOrClosingTheDesignersWindowWithChangesAsksFirst) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    LvpBytes::plain(1).slide(1, "ONE").exit(1).slide(2, "TWO").exit(1).end().write("SHOW.LVP");
+    const std::vector<uint8_t> original = read_bytes("SHOW.LVP");
+    // The question as the cells hold it, from a headless run of the same keys.
+    const std::string delete_first =
+        "key Enter\nkey Right\nkey Enter\nkey S\nkey Enter\nkey S\nkey D\n";
+    std::ofstream("script.txt") << delete_first << "key 0x2E03\nsnap asked\nkey Down\nkey Enter\n";
+    RunOptions headless;
+    headless.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
+                    "LUMIVOX_SNAPSHOTS=" + folder.path()};
+    ASSERT_EQ(run(program("lumiedit"), {"SHOW"}, headless).status, 128 + SIGINT);
+    ASSERT_EQ(read_bytes("SHOW.LVP"), original);
+    const std::vector<uint32_t> asked = expected_pixels(snapshot_cells(folder.file("asked")));
+
+    struct Case {
+        const char* name;
+        std::string how;
+    };
+    const Case cases[] = {
+        {"Ctrl+C", "xdotool search --name Lumivox windowfocus --sync key ctrl+c"},
+        {"a close request", std::string(LUMIVOX_TEST_DIR) + "/close_request"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes("SHOW.LVP", original);
+        Child editor(program("lumiedit"), {"SHOW"}, window_env(x));
+        wait_for_screen(x, folder.file("opening.png"),
+                        [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
+        WindowGeometry w = lumivox_window(x);
+        ASSERT_GT(w.width, 0);
+        x.shell("xdotool search --name Lumivox windowfocus --sync key Return Right Return s Return "
+                "s d");
+        x.shell(c.how);
+        Picture question = wait_for_screen(x, folder.file("question.png"), [&](const Picture& p) {
+            return differences(text_pixels(p, w), asked) < asked.size() / 200;
+        });
+        EXPECT_LT(differences(text_pixels(question, w), asked), asked.size() / 200)
+            << "Save Changes [Y/N]? after the slide was deleted";
+        x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
+        EXPECT_EQ(editor.wait_for(20), 128 + SIGINT);
+        EXPECT_EQ(read_bytes("SHOW.LVP"), LvpBytes::plain(1).slide(2, "TWO").exit(1).end().bytes())
+            << "Yes saved the change";
+    }
+}
