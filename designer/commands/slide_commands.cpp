@@ -48,7 +48,6 @@ int16_t free_slide_number(const core::Presentation& p) {
     return core::free_slide_number(p);
 }
 
-
 void slide_select() {
     char name[kSlideNameSize] = {};
     int16_t number = select_slide(state().presentation, name);
