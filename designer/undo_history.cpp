@@ -2,7 +2,6 @@
 // the commands that change them; what a command left alone is shared between states.
 #include "designer/undo_history.h"
 
-#include <bitset>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -173,27 +172,36 @@ std::string on_slide(const char* what, int16_t control, int16_t slide) {
 }
 
 // The change from one state to the next, as the user did it.
-// The numbers a state's slides have.
-void numbers_of(const PresentationState& p, std::bitset<65536>& numbers) {
-    for (const auto& s : p.slides)
-        numbers[static_cast<uint16_t>(s->number)] = true;
+bool has_number(const std::vector<std::shared_ptr<const SlideState>>& slides, size_t from,
+                size_t to, int16_t number) {
+    for (size_t i = from; i < to; ++i)
+        if (slides[i]->number == number) return true;
+    return false;
 }
 
-// The commonest changes of a large show, a slide added or deleted, found without a table of
-// either state: whether a number is in a state is all the first two questions below ask.
-// Empty when neither applies (the full comparison then says what changed).
+// The commonest changes of a large show, a slide added or deleted, found from the slides the
+// two states do not share: a shared slide's number is in both, so only the others can be
+// missing from one state, and only for those is the other state searched. Empty when neither
+// applies (the full comparison then says what changed).
 std::string added_or_deleted(const PresentationState& before, const PresentationState& after) {
-    auto numbers = std::make_unique<std::bitset<65536>[]>(2);
-    std::bitset<65536>& before_numbers = numbers[0];
-    std::bitset<65536>& after_numbers = numbers[1];
-    numbers_of(before, before_numbers);
-    numbers_of(after, after_numbers);
-    for (const auto& s : before.slides)
-        if (!after_numbers[static_cast<uint16_t>(s->number)])
-            return "delete slide " + std::to_string(s->number);
-    for (const auto& s : after.slides)
-        if (!before_numbers[static_cast<uint16_t>(s->number)])
-            return "add slide " + std::to_string(s->number);
+    const auto& b = before.slides;
+    const auto& a = after.slides;
+    size_t head = 0, tail = 0;
+    while (head < b.size() && head < a.size() && b[head] == a[head])
+        ++head;
+    while (tail < b.size() - head && tail < a.size() - head &&
+           b[b.size() - 1 - tail] == a[a.size() - 1 - tail])
+        ++tail;
+    // Whether a number is in a state: among its slides not shared, then among the shared ones.
+    auto in = [&](const std::vector<std::shared_ptr<const SlideState>>& slides, int16_t number) {
+        return has_number(slides, head, slides.size() - tail, number) ||
+               has_number(slides, 0, head, number) ||
+               has_number(slides, slides.size() - tail, slides.size(), number);
+    };
+    for (size_t i = head; i < b.size() - tail; ++i)
+        if (!in(a, b[i]->number)) return "delete slide " + std::to_string(b[i]->number);
+    for (size_t i = head; i < a.size() - tail; ++i)
+        if (!in(b, a[i]->number)) return "add slide " + std::to_string(a[i]->number);
     return {};
 }
 
