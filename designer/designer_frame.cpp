@@ -19,6 +19,7 @@
 #include "designer/designer_state.h"
 #include "designer/help/help_categories.h"
 #include "designer/help/help_window.h"
+#include "designer/settings_file.h"
 #include "designer/settings_record.h"
 #include "designer/undo_history.h"
 #include "designer/unsaved_work.h"
@@ -257,6 +258,14 @@ ui::MenuTree build_menu() {
     return tree;
 }
 
+// The open file as the status window has always shown it, its name in capitals; only the
+// display: the file keeps the name it has on the host.
+std::string shown_file_name(const std::string& file) {
+    if (file == kNone) return file;
+    const std::string name = core::strip_extension(file);
+    return core::dir_of(name) + core::upper_case(core::base_name_of(name));
+}
+
 void write_status_line(int row, const char* label, const std::string& value) {
     ui::window_goto(row, 1);
     ui::window_write(std::string(label) + value);
@@ -276,8 +285,9 @@ std::vector<std::pair<int, bool>> availability() {
         {kSave, file},
         {kSaveAs, file},
         {kSlide, file},
-        {kNew, !file},
-        {kOpen, !file},
+        // With a file open, New and Open close it first (asking about its changes).
+        {kNew, true},
+        {kOpen, true},
         {kTest, file && s.presentation.first_slide > 0},
         {kControl, slide},
         {kSlideDelete, slide},
@@ -337,7 +347,7 @@ void show_status(bool shown) {
         ui::window_bottom_text(" F1 for Help ", 25, attribute(c.bold_text));
     }
     ui::window_clear();
-    write_status_line(1, "Current File:      ", core::strip_extension(s.current_file));
+    write_status_line(1, "Current File:      ", shown_file_name(s.current_file));
     write_status_line(3, "Selected Slide:    ", core::strip_extension(s.selected_slide_text));
     write_status_line(5, "Selected Control:  ", s.selected_control_text);
     write_status_line(7, "First Slide:       ", s.first_slide_text);
@@ -357,6 +367,7 @@ void update_availability() {
 
 int designer_main(int argc, char** argv) {
     if (!ui::text_kit_init()) return 1;
+    load_user_settings();
     ColourSettings c = colour_settings();
     ui::clear_screen(attribute(c.normal_text));
     ui::show_cursor(false);
@@ -373,6 +384,7 @@ int designer_main(int argc, char** argv) {
         ui::kit_error_window("Help system will not be available. Not enough memory.");
     set_help_window(0, 0, 24, 79, ui::Border::Single, true);
     core::set_error_reporter(error_box);
+    core::set_damage_reporter(error_box);
     guard_unsaved_work();
     for (uint16_t key : {kCtrlU, kAltBackspace})
         ui::bind_hot_key(key, undo_key);
@@ -398,8 +410,9 @@ int designer_main(int argc, char** argv) {
     ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
     ui::show_cursor(true);
     ui::text_kit_end();
-    // The two exit lines, each after a line break, as the designer has always ended.
-    std::printf("\nLumivox 1.00\nLumivox Presentation Designer");
+    // The two exit lines, each after a line break; the last one ended too, so that the shell's
+    // prompt starts on a line of its own.
+    std::printf("\nLumivox 1.00\nLumivox Presentation Designer\n");
     std::fflush(stdout);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "designer/widgets/file_chooser.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
+#include "platform/textui/console_text.h"
 #include "platform/textui/error_window.h"
 #include "platform/textui/windows.h"
 #include "show/show_runner.h"
@@ -34,6 +35,9 @@ using core::HelpTopic;
 namespace ui = platform::textui;
 
 constexpr size_t kEntrySize = 80;
+constexpr size_t kNameLimit = 119;
+// Light grey on black, as a console's text is.
+constexpr uint8_t kConsolePageAttribute = 0x07;
 // NAME.LVP as the designer last read or wrote it (nullopt: there was none), so that a save
 // notices a file that something else changed meanwhile.
 std::optional<platform::dos::FileStamp> g_known_file;
@@ -84,6 +88,13 @@ std::string ask_new_name(const char* prompt) {
     return core::strip_extension(file);
 }
 
+// New and Open start from the no-file state: an open file is closed first, after the question
+// about its changes. False when it stays open (its save failed), and nothing else is done.
+bool close_open_file() {
+    if (state().current_file != "<None>") file_close();
+    return state().current_file == "<None>";
+}
+
 } // namespace
 
 void open_presentation(const std::string& name) {
@@ -131,6 +142,7 @@ void open_presentation(const std::string& name) {
 }
 
 void file_new() {
+    if (!close_open_file()) return;
     reset_state();
     start_history();
     std::string name = ask_new_name("File Name? ");
@@ -142,10 +154,16 @@ void file_new() {
 }
 
 void file_open() {
-    char chosen[kEntrySize] = {};
-    if (select_file("*.LVP", chosen, sizeof chosen - 1))
-        open_presentation(core::strip_extension(chosen));
-    else if (ui::error_code() == kErrorNoDirectory)
+    if (!close_open_file()) return;
+    char chosen[kChosenPathSize] = {};
+    if (select_file("*.LVP", chosen, sizeof chosen)) {
+        // The state holds 119 characters of the name: a longer one is refused, never cut.
+        if (core::strip_extension(chosen).size() > kNameLimit)
+            ui::kit_error_window("Path too long (" + std::to_string(kNameLimit) +
+                                 " characters at most).");
+        else
+            open_presentation(core::strip_extension(chosen));
+    } else if (ui::error_code() == kErrorNoDirectory)
         ui::kit_error_window("Dos Error.  Check directory specification.");
     refresh_status();
 }
@@ -201,7 +219,10 @@ void file_test() {
         error_box("Not enough memory for graphics mode.", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
+    // A show that cannot go on says why on a page of its own, with its prompt under it.
+    ui::begin_console_page(kConsolePageAttribute);
     show::run_show(state().presentation, state().current_file.c_str(), true, false);
+    ui::end_console_page();
     resolve_selection();
     ui::restore_screen(saved);
     ui::show_cursor(false);

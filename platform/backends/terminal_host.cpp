@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -28,6 +29,8 @@ namespace {
 constexpr const char* kGraphicsEnter = "\x1b[?1049h\x1b[?25l" LUMIVOX_MOUSE_ON "\x1b[0;40m\x1b[2J";
 constexpr const char* kGraphicsLeave = LUMIVOX_MOUSE_OFF "\x1b[0m\x1b[?25h\x1b[?1049l";
 // ncurses puts its own screen up again; these bytes only add what it does not know about.
+// How a show in the terminal is ended when it has no Exit control of its own.
+constexpr const char* kWayOut = " Ctrl+C ends the show ";
 constexpr const char* kTextEnter = "\x1b[?1049h" LUMIVOX_MOUSE_ON;
 constexpr const char* kTextLeave = LUMIVOX_MOUSE_OFF "\x1b[0m\x1b[?25h\x1b[?1049l";
 
@@ -79,7 +82,7 @@ class TerminalHost : public Host {
     void stop_graphics() override {
         if (!m_fb) return;
         m_fb = nullptr;
-        if (m_cells) {
+        if (m_cells && !m_console_turn) {
             enter_text_mode();
         } else {
             // The console again, for commands, shells and messages.
@@ -123,7 +126,32 @@ class TerminalHost : public Host {
         }
     }
 
-    bool text_on() const override { return m_cells != nullptr; }
+    bool text_on() const override { return m_cells != nullptr && !m_console_turn; }
+
+    void begin_console() override {
+        if (m_console_turn) return;
+        m_console_turn = true;
+        if (m_mode != Mode::Text) return;
+        present();
+        m_text.suspend();
+        enter_console_mode();
+    }
+
+    void end_console() override {
+        if (!m_console_turn) return;
+        m_console_turn = false;
+        if (m_mode != Mode::Console || !m_cells) return;
+        // The text screen as it was: ncurses takes its modes and its screen up again and
+        // draws every cell.
+        give_back_terminal();
+        m_console_raw = false;
+        m_text.resume();
+        m_mode = Mode::Text;
+        m_pointer_known = false;
+        present();
+        write_all(LUMIVOX_MOUSE_ON);
+        remember_screen_mode(kTextEnter, kTextLeave);
+    }
 
     void present() override {
         if (take_continued()) repaint();
@@ -181,6 +209,17 @@ class TerminalHost : public Host {
         present();
     }
 
+    void tell_way_out(bool shown) override {
+        if (shown == m_way_out) return;
+        m_way_out = shown;
+        // Gone again: the row it covered is drawn afresh.
+        if (!shown) {
+            write_all("\x1b[0;40m\x1b[2J");
+            repaint_picture();
+        }
+        present();
+    }
+
   private:
     void enter_console_mode() {
         give_back_terminal();
@@ -228,6 +267,15 @@ class TerminalHost : public Host {
         m_picture.compose(*m_fb, m_area, m_style);
         write_all(m_picture.changes_since(m_previous));
         m_previous = m_picture.cells();
+        if (m_way_out) write_way_out();
+    }
+
+    // The terminal's last row, over the picture's, in reverse video.
+    void write_way_out() {
+        winsize ws{};
+        int rows = 24;
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) rows = ws.ws_row;
+        write_all("\x1b[" + std::to_string(rows) + ";1H\x1b[0;7m" + kWayOut + "\x1b[0m");
     }
 
     void read_input(int timeout) {
@@ -263,7 +311,8 @@ class TerminalHost : public Host {
                                            e.row, x, y);
             report(x, y);
         } else if (self->m_mode == Mode::Text) {
-            report(e.column, e.row);
+            // Reports are of terminal cells; the screen may stand centred or a row up.
+            report(e.column - self->m_text.origin_column(), e.row - self->m_text.origin_row());
         } else {
             return;
         }
@@ -277,6 +326,8 @@ class TerminalHost : public Host {
     Mode m_before_child = Mode::Console;
     bool m_pointer_known = false;
     bool m_console_raw = false;
+    bool m_way_out = false;
+    bool m_console_turn = false;
     bios::ConsoleReader m_reader;
     CursesText m_text;
     textui::CellScreen* m_cells = nullptr;

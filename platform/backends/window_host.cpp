@@ -3,18 +3,28 @@
 #include "platform/backends/window_host.h"
 
 #include <SDL.h>
+#include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/backends/cp437_glyphs.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/picture_scaling.h"
 #include "platform/backends/sdl_keys.h"
 #include "platform/backends/sdl_library.h"
+#include "platform/backends/sharp_picture.h"
 #include "platform/backends/terminal_state.h"
 #include "platform/bios/console_input.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
+#include "platform/dos/own_executable.h"
+#include "platform/dos/temporary_files.h"
+#include "platform/graphics/drawn_vectors.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/textui/cell_screen.h"
@@ -30,6 +40,9 @@ constexpr int kLogicalHeight = 480;
 constexpr int kTextWidth = textui::kColumns * kGlyphWidth;
 constexpr int kTextHeight = textui::kRows * kGlyphHeight;
 
+// The title while a show without an Exit control of its own is on its first screen.
+constexpr const char* kWayOutTitle = "Lumivox - Ctrl+C or closing the window ends the show";
+
 // The CP437 text shown while a child program has the terminal.
 constexpr const char* kChildLine = "A program is running in the terminal.";
 
@@ -42,12 +55,17 @@ struct TextShown {
     Mode mode = Mode::Console;
     bool cursor = false;
     int row = -1, column = -1;
+    bool child_line = false;
     bool operator==(const TextShown&) const = default;
 };
 
 class WindowHost : public Host {
   public:
-    WindowHost() { keep_terminal(); }
+    WindowHost() {
+        keep_terminal();
+        const char* sharp = std::getenv("LUMIVOX_SHARP");
+        m_sharp = sharp && *sharp && std::string(sharp) != "0";
+    }
 
     ~WindowHost() override {
         for (SDL_Texture* t : {m_picture, m_text, m_reduced})
@@ -71,6 +89,7 @@ class WindowHost : public Host {
             m_picture_h = fb.height;
         }
         m_fb = &fb;
+        graphics::keep_drawn_vectors(m_sharp);
         switch_to(Mode::Graphics);
         return true;
     }
@@ -78,7 +97,7 @@ class WindowHost : public Host {
     void stop_graphics() override {
         if (!m_fb) return;
         m_fb = nullptr;
-        switch_to(m_cells ? Mode::Text : Mode::Console);
+        switch_to(m_cells && !m_console_turn ? Mode::Text : Mode::Console);
     }
 
     bool start_text(textui::CellScreen& cells, std::string& problem) override {
@@ -96,7 +115,36 @@ class WindowHost : public Host {
         if (m_mode == Mode::Text) switch_to(Mode::Console);
     }
 
-    bool text_on() const override { return m_cells != nullptr; }
+    bool text_on() const override { return m_cells != nullptr && !m_console_turn; }
+
+    // The console's turn: the window says that the terminal has the program's attention, from
+    // the command to its pause, and keys come from either.
+    void begin_console() override {
+        m_console_turn = true;
+        if (m_mode == Mode::Text) switch_to(Mode::Console);
+        refresh();
+        present();
+    }
+
+    void end_console() override {
+        m_console_turn = false;
+        if (m_mode == Mode::Console && m_cells) switch_to(Mode::Text);
+        refresh();
+        present();
+    }
+
+    bool serve_during_child(int milliseconds) override {
+        if (!m_window) return false;
+        if (milliseconds <= 0) return true;
+        SDL_Event e;
+        bool got = sdl().WaitEventTimeout(&e, milliseconds);
+        while (got) {
+            handle(e);
+            got = sdl().PollEvent(&e);
+        }
+        present();
+        return true;
+    }
 
     void present() override {
         if (!m_window) return;
@@ -192,6 +240,10 @@ class WindowHost : public Host {
         }
     }
 
+    void tell_way_out(bool shown) override {
+        if (m_window) sdl().SetWindowTitle(m_window, shown ? kWayOutTitle : "Lumivox");
+    }
+
   private:
     // How long a wait for input sleeps (-1: until input comes). Only timed waits (idle) follow
     // the tick, so a program at rest does not wake 18.2 times a second. Between faces the
@@ -235,14 +287,26 @@ class WindowHost : public Host {
         m_argb.resize(m_fb->pixels.size());
         for (size_t i = 0; i < m_fb->pixels.size(); ++i)
             m_argb[i] = 0xFF000000u | graphics::palette_rgb(*m_fb, m_fb->pixels[i]);
-        // Scaled down by the renderer, every other line of pixels would be skipped: a window
-        // smaller than the picture is given the picture reduced to its own pixels instead.
         const SDL_Rect area = shown_area();
-        if (area.w < m_fb->width || area.h < m_fb->height) {
+        const graphics::DrawnVectors& vectors = graphics::drawn_vectors();
+        // Sharp: the slide's lines drawn again at the window's own pixels, where the screen
+        // holds nothing but lines and polygons. Scaled down by the renderer, every other line
+        // of pixels would be skipped: a window smaller than the picture is given the picture
+        // reduced to its own pixels instead.
+        const bool sharp = m_sharp && vectors.complete;
+        if (sharp || area.w < m_fb->width || area.h < m_fb->height) {
             if (!reduced_texture(area.w, area.h)) return;
-            const uint32_t black = 0xFF000000u | graphics::palette_rgb(*m_fb, 0);
-            std::vector<uint32_t> small =
-                reduce_picture(m_argb, m_fb->width, m_fb->height, area.w, area.h, black);
+            std::vector<uint32_t> small;
+            if (sharp) {
+                std::array<uint32_t, 256> colours;
+                for (int i = 0; i < 256; ++i)
+                    colours[static_cast<size_t>(i)] =
+                        0xFF000000u | graphics::palette_rgb(*m_fb, static_cast<uint8_t>(i));
+                small = sharp_picture(vectors, colours, m_fb->width, m_fb->height, area.w, area.h);
+            } else {
+                const uint32_t black = 0xFF000000u | graphics::palette_rgb(*m_fb, 0);
+                small = reduce_picture(m_argb, m_fb->width, m_fb->height, area.w, area.h, black);
+            }
             sdl().UpdateTexture(m_reduced, nullptr, small.data(), area.w * 4);
             // Pixel for pixel: without the logical size for this one copy, so the renderer's own
             // rounding cannot stretch it by a row. The logical size is back before any event
@@ -286,12 +350,15 @@ class WindowHost : public Host {
         static textui::CellScreen blank;
         const textui::CellScreen* cells = m_cells ? m_cells : &blank;
         bool cursor = m_mode == Mode::Text && textui::cursor_visible();
-        TextShown state{cells,  cells->generation,    m_mode,
-                        cursor, textui::cursor_row(), textui::cursor_column()};
+        const bool child_line =
+            m_mode == Mode::Child || (m_mode == Mode::Console && m_console_turn);
+        TextShown state{cells,     cells->generation,    m_mode,
+                        cursor,    textui::cursor_row(), textui::cursor_column(),
+                        child_line};
         if (state == m_shown_text) return;
         m_shown_text = state;
         m_argb.assign(static_cast<size_t>(kTextWidth) * kTextHeight, 0xFF000000u);
-        if (m_mode == Mode::Child) {
+        if (child_line) {
             textui::CellScreen line;
             for (int c = 0; kChildLine[c]; ++c)
                 line.put(12, 20 + c, static_cast<uint8_t>(kChildLine[c]), 0x0F);
@@ -366,6 +433,13 @@ class WindowHost : public Host {
             std::raise(SIGINT);
             break;
         case SDL_KEYDOWN:
+            // Ctrl+C in the window is Ctrl-C, as in the terminal it was started from.
+            if (e.key.keysym.sym == SDLK_c && (e.key.keysym.mod & KMOD_CTRL) &&
+                !(e.key.keysym.mod & (KMOD_ALT | KMOD_SHIFT)) && m_mode != Mode::Child) {
+                give_back_terminal();
+                std::raise(SIGINT);
+                break;
+            }
             if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
                 bool full = sdl().GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 sdl().SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -403,6 +477,7 @@ class WindowHost : public Host {
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_picture = nullptr;
     SDL_Texture* m_text = nullptr;
+    bool m_sharp = false;             // lines drawn at the window's resolution (LUMIVOX_SHARP)
     SDL_Texture* m_reduced = nullptr; // the picture at the window's size when that is smaller
     int m_reduced_w = 0, m_reduced_h = 0;
     int m_picture_w = 0;
@@ -410,6 +485,7 @@ class WindowHost : public Host {
     Mode m_mode = Mode::Console;
     Mode m_before_child = Mode::Console;
     bool m_console_raw = false;
+    bool m_console_turn = false;
     bool m_pointer_known = false;
     bios::ConsoleReader m_console;
     graphics::Framebuffer* m_fb = nullptr;
@@ -418,6 +494,42 @@ class WindowHost : public Host {
     TextShown m_shown_text;
     std::vector<uint32_t> m_argb;
 };
+
+// The running program's name, for its last message.
+std::string program_name() {
+    std::string path = dos::own_executable_path();
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// Exit status when the display goes away under the program.
+constexpr int kDisplayLostStatus = 1;
+
+// Xlib's own handler for a lost connection calls exit(), whose exit handlers call SDL again on
+// the dead connection, and SDL then loops on it at full speed for ever. This one does what the
+// ways out of the program do (the terminal back, the temporary files removed) and ends at once,
+// without the exit handlers. Xlib ends the program itself if it returns, so it never does.
+int display_lost(void*) {
+    // What would be lost with the program is kept first, as on a hang-up (the designer's changes).
+    before_unasked_end();
+    give_back_terminal();
+    dos::remove_temporaries_now();
+    std::fflush(stdout);
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "%s: the connection to the display %s was lost; ending\n",
+                 program_name().c_str(), display && *display ? display : "(unnamed)");
+    _exit(kDisplayLostStatus);
+}
+
+// SDL has loaded libX11 by the time its video starts on X; on Wayland there is nothing to do.
+void end_when_display_lost() {
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using IoErrorHandler = int (*)(void*);
+    auto set_handler =
+        reinterpret_cast<IoErrorHandler (*)(IoErrorHandler)>(::dlsym(x11, "XSetIOErrorHandler"));
+    if (set_handler) set_handler(display_lost);
+    ::dlclose(x11);
+}
 
 } // namespace
 
@@ -431,6 +543,7 @@ std::unique_ptr<Host> make_window_host() {
     // quit events that nobody reads, and the program could then never be ended.
     sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (sdl().Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    end_when_display_lost();
     return std::make_unique<WindowHost>();
 }
 

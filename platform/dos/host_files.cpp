@@ -166,6 +166,22 @@ bool same_file(std::FILE* a, std::FILE* b) {
            sa.st_ino == sb.st_ino;
 }
 
+bool make_folders(const std::string& folder) {
+    std::string path;
+    for (size_t i = 0; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != '/') continue;
+        path = folder.substr(0, i);
+        if (path.empty()) continue;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return false;
+            continue;
+        }
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> folder_entries(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());

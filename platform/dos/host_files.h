@@ -77,6 +77,9 @@ bool may_write(const std::string& path);
 // True when both streams are the same file.
 bool same_file(std::FILE* a, std::FILE* b);
 
+// Makes a host folder and every folder above it that is missing; true when it exists then.
+bool make_folders(const std::string& folder);
+
 // The names in a folder ("." and ".." left out); empty when it cannot be read.
 std::vector<std::string> folder_entries(const std::string& folder);
 // True while a process of that number exists.

@@ -52,9 +52,35 @@ class Host {
     virtual void show_pointer(bool visible) { (void)visible; }
     virtual void warp_pointer(int x, int y) { (void)x, (void)y; }
 
+    // While `shown`, the host says in one line beside the picture how this host's user ends a
+    // show (a show without an Exit control has no other way out).
+    virtual void tell_way_out(bool shown) { (void)shown; }
+
     // A child program takes the terminal the program was started from, and gives it back.
     virtual void begin_child() = 0;
     virtual void end_child() = 0;
+    // Serves the display for up to `milliseconds` while a child has the terminal (a window is
+    // drawn again when it is uncovered or resized); false when this host needs no such service
+    // and the caller may simply wait for the child.
+    virtual bool serve_during_child(int milliseconds) {
+        (void)milliseconds;
+        return false;
+    }
+
+    // The text face steps aside for the console, as for a program without one: while the turn
+    // lasts text_on is false, console text and keys go through the terminal (where children run),
+    // and stopping graphics leads to the console. end_console brings the text face back as it was.
+    virtual void begin_console() {}
+    virtual void end_console() {}
+};
+
+// The console's turn for as long as it lives (a show's commands run in the designer).
+class ConsoleTurn {
+  public:
+    ConsoleTurn();
+    ~ConsoleTurn();
+    ConsoleTurn(const ConsoleTurn&) = delete;
+    ConsoleTurn& operator=(const ConsoleTurn&) = delete;
 };
 
 // The installed host; before any is installed, one without input or a screen of its own.

@@ -22,6 +22,9 @@ using bios::kLeft;
 using bios::kRight;
 using bios::kUp;
 
+// Not a key: what the wait gives when a click elsewhere makes the menu return.
+constexpr uint16_t kReturnMenu = 0xFFFF;
+
 struct Running {
     MenuTree* tree = nullptr;
     int bar_window = -1;
@@ -212,7 +215,12 @@ uint16_t wait(bool& clicked) {
                     TextMouseState s = text_mouse_state();
                     int index;
                     bool in_pull_down;
-                    if (!item_at(s.row, s.column, index, in_pull_down)) continue;
+                    if (!item_at(s.row, s.column, index, in_pull_down)) {
+                        if (!g.open && g.tree->clicked_elsewhere &&
+                            g.tree->clicked_elsewhere(g.title, s.row, s.column))
+                            return kReturnMenu;
+                        continue;
+                    }
                     if (in_pull_down) {
                         move_item(index);
                     } else if (index != g.title || g.open) {
@@ -300,6 +308,7 @@ int run_menu(MenuTree& tree) {
     for (;;) {
         bool clicked = false;
         uint16_t key = wait(clicked);
+        if (key == kReturnMenu) break;
         std::vector<MenuItem>* items =
             g.open ? &tree.titles[static_cast<size_t>(g.title)].pull_down.items : nullptr;
         int letter = key & 0xFF;
@@ -307,6 +316,8 @@ int run_menu(MenuTree& tree) {
             if (g.open && !clicked) {
                 close_pull_down();
                 activate_window(g.bar_window);
+                // The bar is back on its title, as after a command that closed the pull-down.
+                draw_bar_title(g.title, true);
                 continue;
             }
             close_pull_down();

@@ -60,6 +60,9 @@ struct MenuTree {
     int bottom_column = 0;
     // Called with an item's help category while the bar rests on it.
     void (*help)(int16_t category) = nullptr;
+    // Called for a left click where no item is, with the title under the bar and the clicked
+    // cell; true makes the menu return as after a command that returns it.
+    bool (*clicked_elsewhere)(int title, int row, int column) = nullptr;
     // Called after each command an item ran, before the menu goes on.
     MenuRoutine after_command = nullptr;
 };

@@ -231,15 +231,16 @@ TEST_F(UnsavedWork, APresentationNeverSavedIsKeptAndRecoveredUnderItsName) {
     RunResult r = run(program("lumiedit"), {}, options);
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_TRUE(shows("added", "Selected Slide:    title"));
-    EXPECT_FALSE(fs::exists(folder.file("NEW.LVP")));
-    ASSERT_TRUE(fs::exists(folder.file("NEW.LV$")));
+    // Typed as new: the files keep the case it was typed in.
+    EXPECT_FALSE(fs::exists(folder.file("new.LVP")));
+    ASSERT_TRUE(fs::exists(folder.file("new.LV$")));
     std::ofstream(folder.file("script.txt")) << kStart << "snap asked\nkey Enter\n"
                                              << kSave << "key Esc\nkey Q\nkey Enter\n";
     r = run(program("lumiedit"), {"new"}, options);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(shows("asked", "Recover unsaved changes [Y/N]?"));
     EXPECT_NE(dump_listing(folder.path(), "NEW").find("Slide(1): title"), std::string::npos);
-    EXPECT_FALSE(fs::exists(folder.file("NEW.LV$")));
+    EXPECT_FALSE(fs::exists(folder.file("new.LV$")));
 }
 
 TEST_F(UnsavedWork, ASaveUnderAWriteLimitFailsSaysWhyAndGoesOn) {

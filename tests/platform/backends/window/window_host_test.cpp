@@ -138,6 +138,9 @@ TEST(WindowHost, ClosingTheWindowAndSignalsEndTheShow) {
          [&](Child&) { x.shell(std::string(LUMIVOX_TEST_DIR) + "/close_request"); }, 130},
         {"SIGTERM", [](Child& c) { kill(c.pid(), SIGTERM); }, 143},
         {"SIGINT", [](Child& c) { kill(c.pid(), SIGINT); }, 130},
+        {"the Ctrl+C key in the window",
+         [&](Child&) { x.shell("xdotool search --name Lumivox windowfocus --sync key ctrl+c"); },
+         130},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +149,27 @@ TEST(WindowHost, ClosingTheWindowAndSignalsEndTheShow) {
         c.end(show);
         EXPECT_EQ(show.wait_for(20), c.status);
     }
+}
+
+// A show without an Exit control says on its first screen, in the title, how it is left; the
+// title is plain again once the show moves on.
+TEST(WindowHost, AShowWithoutAnExitSaysHowToLeaveIt) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    green_half_slide().write("A.SLD");
+    tools::SldBytes().header(639, 479).end().write("B.SLD");
+    LvpBytes::plain(1).slide(1, "A").jump(1, 2).slide(2, "B").previous(1).end().write("SHOW.LVP");
+    Child show(program("lumishow"), {"SHOW"}, window_env(x));
+    wait_for_screen(x, folder.file("up.png"), picture_up);
+    EXPECT_EQ(x.shell("xdotool search --name Lumivox getwindowname"),
+              "Lumivox - Ctrl+C or closing the window ends the show\n");
+    x.shell("xdotool search --name Lumivox windowfocus --sync mousemove --window %1 200 200 "
+            "click 1");
+    wait_for_screen(x, folder.file("next.png"), [](const Picture& p) { return !picture_up(p); });
+    EXPECT_EQ(x.shell("xdotool search --name Lumivox getwindowname"), "Lumivox\n");
+    x.shell("xdotool search --name Lumivox windowfocus --sync key ctrl+c");
+    EXPECT_EQ(show.wait_for(20), 130);
 }
 
 TEST(WindowHost, CtrlCInTheStartingTerminalEndsTheShowWithTheTerminalBack) {
@@ -286,6 +310,71 @@ TEST(WindowHost, TheDesignerInTheWindowAsItsCellsSay) {
     EXPECT_LT(differences(text_pixels(question, w), asked), asked.size() / 200)
         << "Really quit [Y/N]? in its box";
     x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
+    EXPECT_EQ(editor.wait_for(20), 0);
+}
+
+// The designer's Test in the window: while a command of the show runs in the terminal, and while
+// its pause waits, the window says so, also after it was resized; the menus come back when the
+// show ends.
+TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    green_half_slide().write("A.SLD");
+    LvpBytes p = LvpBytes::plain(1);
+    p.slide(1, "A").command(1, "sleep 3", true, {0, 0, 10000, 10000}).end().write("SHOW.LVP");
+    // The menus as they must come back: headless, the same file open, the bar on File.
+    std::ofstream("script.txt") << "key Enter\nsnap menu\nkey q\nkey y\n";
+    RunOptions headless;
+    headless.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
+                    "LUMIVOX_SNAPSHOTS=" + folder.path()};
+    ASSERT_EQ(run(program("lumiedit"), {"SHOW"}, headless).status, 0);
+    const std::vector<uint32_t> menu = expected_pixels(snapshot_cells(folder.file("menu")));
+
+    Child editor(program("lumiedit"), {"SHOW"}, window_env(x));
+    wait_for_screen(x, folder.file("opening.png"),
+                    [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
+    WindowGeometry w = lumivox_window(x);
+    ASSERT_GT(w.width, 0);
+    // Off the opening page, File on the bar, its Test.
+    x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
+    settle();
+    x.shell("xdotool search --name Lumivox windowfocus --sync key f");
+    settle();
+    x.shell("xdotool search --name Lumivox windowfocus --sync key t");
+    Picture slide = wait_for_screen(x, folder.file("slide.png"), picture_up);
+    ASSERT_TRUE(picture_up(slide)) << "the show is up";
+    point_at(x, w, 500, 500);
+    x.shell("xdotool click 1");
+    // The child's line: white text on black, where the slide was.
+    auto says_so = [](const Picture& p) {
+        return count_colour(p, 0xFFFFFF) > 300u && count_colour(p, 0x55FF55) == 0u;
+    };
+    Picture during = wait_for_screen(x, folder.file("during.png"), says_so);
+    EXPECT_TRUE(says_so(during)) << "not black: the window says a program is running";
+    x.shell("xdotool search --name Lumivox windowsize 700 500");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Picture resized = x.screenshot(folder.file("resized.png"));
+    EXPECT_TRUE(says_so(resized)) << "drawn again at its new size while the command runs";
+    // Back to the first size, at which the text screen fills the window for the comparison.
+    x.shell("xdotool search --name Lumivox windowsize " + std::to_string(w.width) + " " +
+            std::to_string(w.height));
+    // The command has ended and its pause waits for a key: the window still says so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_TRUE(says_so(x.screenshot(folder.file("pause.png")))) << "during the pause too";
+    x.shell("xdotool search --name Lumivox windowfocus --sync key x");
+    // The slide again after the command; Esc ends the test, the menus are back.
+    EXPECT_TRUE(picture_up(wait_for_screen(x, folder.file("again.png"), picture_up)));
+    x.shell("xdotool search --name Lumivox windowfocus --sync key Escape");
+    w = lumivox_window(x);
+    Picture menus = wait_for_screen(x, folder.file("menus.png"), [&](const Picture& p) {
+        return differences(text_pixels(p, w), menu) < menu.size() / 200;
+    });
+    EXPECT_LT(differences(text_pixels(menus, w), menu), menu.size() / 200)
+        << "the menus as they were: no pull-down open, the bar on File";
+    x.shell("xdotool search --name Lumivox windowfocus --sync key q");
+    settle();
+    x.shell("xdotool search --name Lumivox windowfocus --sync key y");
     EXPECT_EQ(editor.wait_for(20), 0);
 }
 

@@ -9,7 +9,8 @@ namespace testing_support {
 
 class XvfbSession {
   public:
-    XvfbSession();
+    // A screen of the size given as WIDTHxHEIGHTxDEPTH.
+    explicit XvfbSession(const std::string& screen = "1280x1024x24");
     ~XvfbSession();
     bool running() const { return m_pid > 0; }
     const std::string& display() const { return m_display; }
@@ -17,6 +18,8 @@ class XvfbSession {
     std::string shell(const std::string& command) const;
     // The whole screen as it stands.
     Picture screenshot(const std::string& png_path) const;
+    // Kills the server at once, as a crash would, and waits until it is gone.
+    void kill_server();
 
   private:
     int m_pid = -1;
