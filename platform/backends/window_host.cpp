@@ -159,11 +159,15 @@ class WindowHost : public Host {
             present_text();
     }
 
-    void pump(bool waiting) override { pump_within(waiting ? wait_milliseconds() : 0); }
+    void pump(bool waiting) override { take_input(waiting ? wait_milliseconds() : 0); }
 
     void pump_for(int milliseconds) override {
-        int timeout = wait_milliseconds();
-        pump_within(timeout > 0 && timeout < milliseconds ? timeout : milliseconds);
+        const int timeout = wait_milliseconds(); // -1: nothing else to wake for
+        take_input(timeout >= 0 && timeout < milliseconds ? timeout : milliseconds);
+    }
+
+    void pump_until_tick() override {
+        take_input(bios::virtual_clock() ? 50 : bios::milliseconds_to_next_tick());
     }
 
     void enter_kiosk() override {
@@ -171,11 +175,13 @@ class WindowHost : public Host {
         if (m_window) sdl().SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 
-    void pump_within(int timeout) {
+    // Takes in what arrives within the timeout (-1: waits until something does, 0: only what
+    // is there).
+    void take_input(int timeout) {
         present();
         if (m_window) {
             SDL_Event e;
-            bool got = timeout > 0 ? sdl().WaitEventTimeout(&e, timeout) : sdl().PollEvent(&e);
+            bool got = timeout != 0 ? sdl().WaitEventTimeout(&e, timeout) : sdl().PollEvent(&e);
             while (got) {
                 handle(e);
                 got = sdl().PollEvent(&e);
@@ -255,8 +261,12 @@ class WindowHost : public Host {
     }
 
   private:
+    // How long a wait for input sleeps (-1: until input comes). Only timed waits (idle) follow
+    // the tick, so a program at rest does not wake 18.2 times a second. Between faces the
+    // terminal is read too, and SDL cannot wait on it: that wait still ends at the tick.
     int wait_milliseconds() const {
-        return bios::virtual_clock() ? 50 : bios::milliseconds_to_next_tick();
+        if (m_window && m_mode == Mode::Console) return bios::milliseconds_to_next_tick();
+        return bios::virtual_clock() ? 50 : -1;
     }
 
     bool create() {

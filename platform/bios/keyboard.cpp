@@ -74,6 +74,10 @@ void wait_for_input_until(uint32_t deadline) {
     host().pump_for(static_cast<int>((int64_t{left} * 86400000 + kTicksPerDay - 1) / kTicksPerDay));
 }
 
+void wait_for_input_or_tick() {
+    host().pump_until_tick();
+}
+
 bool input_ended() {
     return g_queue.empty() && host().input_ended();
 }

@@ -35,7 +35,8 @@ class Host {
     virtual void present() = 0;
 
     // Takes in what arrived: keys go to the BIOS queue, the pointer to the mouse driver. With
-    // `waiting`, blocks first until input arrives or the next clock tick, whichever is sooner.
+    // `waiting`, blocks first until input arrives (a signal, such as a resized terminal, may
+    // also end the wait); it does not wake at the clock's ticks.
     virtual void pump(bool waiting) = 0;
     // As pump(true), but the wait ends after `milliseconds` at the latest, for a loop that must
     // act at a time of its own while it waits for a person. A host whose input is a script
@@ -44,6 +45,10 @@ class Host {
         (void)milliseconds;
         pump(true);
     }
+
+    // As pump(true), but the wait ends at the next clock tick when no input came. A host whose
+    // input is a script takes the next event, as a wait for input does.
+    virtual void pump_until_tick() { pump(true); }
     // Blocks until the next clock tick at most, keeping input for later readers (a timed wait).
     virtual void idle() = 0;
     // True once no more input can ever come.
