@@ -9,6 +9,8 @@ PACKAGES += libxml2-dev libsvgpp-dev libboost-dev libdxflib-dev libjpeg-dev   # 
 PACKAGES += librsvg2-bin python3-ezdxf   # the importer's tests: independent renderings of SVG and DXF
 PACKAGES += libcairo2-dev libqpdf-dev qpdf poppler-utils librsvg2-bin   # vector output and its checks
 PACKAGES += strace   # the durability test watches the calls that put files in place
+PACKAGES += libxfixes-dev   # the kiosk's window test reads the pointer's image
+PACKAGES += libcsv-dev   # lumilog reads the visit log's CSV
 PACKAGES += time   # peak memory of a run, measured by the tests
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
@@ -45,7 +47,9 @@ demo: deps $(BUILD)/build.ninja
 
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
-FUZZERS := reader dump renderer offset_walk show launch check page help round_trip import
+FUZZERS := reader dump renderer offset_walk show launch check page help
+FUZZERS += visitlog
+FUZZERS += round_trip import
 
 # Each fuzz target runs for FUZZ_SECONDS from seeds of fixtures and real slides; a crash, leak,
 # hang (10 s an input) or sanitizer report fails the run.
@@ -78,18 +82,21 @@ bench: deps
 	$(BENCH_BUILD)/bin/reader_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/idle_cpu_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/bin/host_probe $(BENCH_BUILD)/examples
+	$(BENCH_BUILD)/bin/kiosk_soak_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/examples
 
-# Installing: the programs into bin/, the designer's help into share/lumivox/, the manual pages
-# into share/man/. DESTDIR stages the tree elsewhere (for packages).
+# Installing: the programs into bin/, the designer's help and the kiosk's systemd unit into
+# share/lumivox/, the manual pages into share/man/. DESTDIR stages the tree elsewhere (for packages).
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck lumiweb
 INSTALLED_PROGRAMS += lumipdf
+INSTALLED_PROGRAMS += lumilog
 INSTALLED_PROGRAMS += sldtext sldraw lvptext lumihelp   # the authoring tools
 INSTALLED_PROGRAMS += sldlib sldimport   # slide libraries, and slides from drawings and pictures
 MAN1 := $(addsuffix .1,$(INSTALLED_PROGRAMS))
+KIOSK_UNIT := $(DESTDIR)$(PREFIX)/share/lumivox/lumivox-kiosk@.service
 INSTALLED_FILES := $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(INSTALLED_PROGRAMS)) \
-                   $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP \
+                   $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP $(KIOSK_UNIT) \
                    $(addprefix $(DESTDIR)$(MANDIR)/man1/,$(MAN1)) $(DESTDIR)$(MANDIR)/man5/lumivox.5
 
 install: build
@@ -97,6 +104,8 @@ install: build
 	    $(DESTDIR)$(MANDIR)/man1 $(DESTDIR)$(MANDIR)/man5
 	install -m 0755 $(addprefix $(BUILD)/bin/,$(INSTALLED_PROGRAMS)) $(DESTDIR)$(PREFIX)/bin/
 	install -m 0644 $(BUILD)/bin/LUMIEDIT.HLP $(DESTDIR)$(PREFIX)/share/lumivox/
+	sed 's|@BINDIR@|$(PREFIX)/bin|g' 'player/lumivox-kiosk@.service.in' > '$(KIOSK_UNIT)'
+	chmod 0644 '$(KIOSK_UNIT)'
 	install -m 0644 $(addprefix man/,$(MAN1)) $(DESTDIR)$(MANDIR)/man1/
 	install -m 0644 man/lumivox.5 $(DESTDIR)$(MANDIR)/man5/
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "checker/shell_command.h"
 #include "core/control_description.h"
@@ -94,6 +95,27 @@ class Checker {
         m_findings.push_back({warning, s, c, what});
     }
 
+    // What is wrong with the slide a name opens: a missing file, a missing or damaged library,
+    // a slide the library does not hold, or bytes that are no slide; empty when nothing is.
+    std::string slide_problem(const std::string& name) const {
+        core::OpenedSlide opened = core::open_slide(m_name, name);
+        switch (opened.result) {
+        case core::SlideOpening::MissingFile:
+            return "the slide file " + opened.path + " is missing";
+        case core::SlideOpening::MissingLibrary:
+            return "the slide library " + opened.path + " is missing";
+        case core::SlideOpening::NotALibrary:
+            return opened.path + " " + opened.why;
+        case core::SlideOpening::MissingInLibrary:
+            return "the slide library " + opened.path + " holds no slide " + opened.member;
+        case core::SlideOpening::Opened:
+            break;
+        }
+        bool slide = core::starts_a_slide(opened.file);
+        std::fclose(opened.file);
+        return slide ? "" : opened.shown + " is no slide file";
+    }
+
     void check_slide_data(const Slide& s) {
         const core::Presentation& p = m_presentation;
         if (p.compiled && p.file) {
@@ -102,27 +124,12 @@ class Checker {
                 add(&s, nullptr, "its slide data in the compiled file cannot be read");
             return;
         }
-        core::OpenedSlide opened = core::open_slide(m_name, s.file_name ? s.file_name : "");
-        switch (opened.result) {
-        case core::SlideOpening::MissingFile:
-            add(&s, nullptr, "the slide file " + opened.path + " is missing");
-            return;
-        case core::SlideOpening::MissingLibrary:
-            add(&s, nullptr, "the slide library " + opened.path + " is missing");
-            return;
-        case core::SlideOpening::NotALibrary:
-            add(&s, nullptr, opened.path + " " + opened.why);
-            return;
-        case core::SlideOpening::MissingInLibrary:
-            add(&s, nullptr,
-                "the slide library " + opened.path + " holds no slide " + opened.member);
-            return;
-        case core::SlideOpening::Opened:
-            break;
-        }
-        if (!core::starts_a_slide(opened.file))
-            add(&s, nullptr, opened.shown + " is no slide file");
-        std::fclose(opened.file);
+        std::string path = core::slide_file_path(m_name, s.file_name ? s.file_name : "");
+        // A slide file shown by many slides is opened once: a show of the most slides a file
+        // holds often names a few hundred files.
+        auto [known, first_time] = m_slide_files.try_emplace(path, std::string());
+        if (first_time) known->second = slide_problem(s.file_name ? s.file_name : "");
+        if (!known->second.empty()) add(&s, nullptr, known->second);
     }
 
     void check_slide(const Slide& s) {
@@ -209,6 +216,9 @@ class Checker {
     std::string m_name;
     std::map<int16_t, const Slide*> m_by_number;
     std::vector<Finding> m_findings;
+    // What is wrong with each slide file or library slide, by the path its name gives; empty
+    // when nothing is.
+    std::unordered_map<std::string, std::string> m_slide_files;
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 //
 //   first N                          the first slide
 //   slide N [data=OFFSET] NAME       a slide and its slide file name (without .SLD)
+//                                    (numbers 1 to 32767; at most 32,767 slides, and as many
+//                                    controls a slide)
 //   jump N X1 Y1 X2 Y2 TARGET        also: overlay
 //   timed-jump N TARGET DELAY        also: timed-overlay (delay in clock ticks); the rectangle
 //                                    no program uses may follow
@@ -11,6 +13,8 @@
 //   shell | exit | previous N X1 Y1 X2 Y2
 //   prefix HH HH ... / trailer HH HH ...   bytes before the start tag and after the end mark,
 //                                    when a file holds other ones than the writer's
+//   numbers any                      slide and control numbers of any 16-bit value follow, as
+//                                    a file may hold though the designer gives none of them
 // A name or command may be quoted ("..." with \", \\ and \xHH) to keep blanks at its ends.
 #include <cstdio>
 #include <fstream>
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/numbering.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
 #include "core/program_options.h"
@@ -93,6 +98,8 @@ int main(int argc, char** argv) {
     tools::PresentationTextParser parser(presentation);
     std::string line, error;
     int number = 0;
+    // Past these counts the file would be one that every program refuses to read.
+    int slides = 0, controls = 0;
     while (std::getline(text, line)) {
         ++number;
         if (!parser.line(line, error)) return fail(argv[1], number, error);

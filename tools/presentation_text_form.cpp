@@ -11,6 +11,7 @@
 
 #include "core/control_description.h"
 #include "core/lvp_format.h"
+#include "core/numbering.h"
 #include "core/presentation_reader.h"
 #include "core/presentation_writer.h"
 
@@ -105,9 +106,16 @@ bool read_text_field(std::istringstream& in, std::string& out, bool& quoted) {
     return false;
 }
 
-bool parse_control(std::istringstream& in, core::ControlKind kind, core::Control& c) {
+// Slide and control numbers run from 1 to the most a file counts, as the designer gives them;
+// any 16-bit number when the text says a file holds others.
+bool read_number(std::istringstream& in, int16_t& out, bool any) {
+    return read_word16(in, out) && (any || out >= 1);
+}
+
+bool parse_control(std::istringstream& in, core::ControlKind kind, core::Control& c,
+                   bool any_numbers) {
     c.kind = static_cast<int16_t>(kind);
-    if (!read_word16(in, c.number)) return false;
+    if (!read_number(in, c.number, any_numbers)) return false;
     if (kind == core::ControlKind::TimedJump || kind == core::ControlKind::TimedOverlay) {
         long delay;
         if (!read_word16(in, c.target) || !(in >> delay) || delay < INT32_MIN || delay > INT32_MAX)
@@ -179,6 +187,15 @@ bool PresentationTextParser::line(const std::string& text, std::string& error) {
         error = "bad first slide";
         return false;
     }
+    if (word == "numbers") {
+        std::string what, more;
+        if (in >> what && what == "any" && !(in >> more)) {
+            m_any_numbers = true;
+            return true;
+        }
+        error = "expected: numbers any";
+        return false;
+    }
     if (word == "prefix" || word == "trailer") {
         std::vector<uint8_t>& into = word == "prefix" ? m_prefix : m_trailer;
         if (word == "prefix") m_prefix_set = true;
@@ -193,7 +210,7 @@ bool PresentationTextParser::line(const std::string& text, std::string& error) {
     if (word == "slide") {
         auto* slide = new core::Slide;
         std::string name;
-        bool ok = read_word16(in, slide->number);
+        bool ok = read_number(in, slide->number, m_any_numbers);
         // data=N: the data position a compiled file gave the slide, kept in a plain one too.
         std::streampos at = in.tellg();
         std::string maybe;
@@ -212,9 +229,16 @@ bool PresentationTextParser::line(const std::string& text, std::string& error) {
         if (!ok || !read_text_field(in, name, quoted) || (name.empty() && !quoted) ||
             name.size() > kLongestText) {
             delete slide;
-            error = "expected: slide NUMBER [data=OFFSET] NAME";
+            error = "expected: slide NUMBER NAME (NUMBER 1 to 32767), data=OFFSET may come "
+                    "before NAME";
             return false;
         }
+        if (++m_slides > core::kMostNumbers) {
+            delete slide;
+            error = "too many slides: a presentation holds at most 32,767";
+            return false;
+        }
+        m_controls = 0;
         slide->file_name = core::duplicate_text(name.c_str());
         m_lists.add_slide(slide);
         return true;
@@ -226,8 +250,12 @@ bool PresentationTextParser::line(const std::string& text, std::string& error) {
         error = "unknown record";
         return false;
     }
+    if (m_slides > 0 && ++m_controls > core::kMostNumbers) {
+        error = "too many controls: a slide holds at most 32,767";
+        return false;
+    }
     auto* control = new core::Control;
-    if (!parse_control(in, kind->kind, *control) || !m_lists.add_control(control)) {
+    if (!parse_control(in, kind->kind, *control, m_any_numbers) || !m_lists.add_control(control)) {
         core::free_control(control);
         error = "bad control (or no slide before it)";
         return false;
@@ -286,6 +314,13 @@ bool print_presentation_text(const std::vector<uint8_t>& file, std::ostream& out
         print_hex(out, "prefix", file, 0, start);
         if (start == 0) out << "prefix\n";
     }
+    bool any_numbers = false;
+    for (const core::Slide* s = p.slides; s; s = s->next) {
+        any_numbers |= s->number < 1;
+        for (const core::Control* c = s->controls; c; c = c->next)
+            any_numbers |= c->number < 1;
+    }
+    if (any_numbers) out << "numbers any\n";
     out << "first " << p.first_slide << '\n';
     for (const core::Slide* s = p.slides; s; s = s->next) {
         out << "slide " << s->number;

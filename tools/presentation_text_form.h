@@ -24,6 +24,10 @@ class PresentationTextParser {
   private:
     core::Presentation& m_presentation;
     core::ListBuilder m_lists;
+    // Past these counts the file would be one that every program refuses to read.
+    int m_slides = 0, m_controls = 0;
+    // Numbers below 1 allowed, for files that hold them.
+    bool m_any_numbers = false;
     bool m_prefix_set = false;
     std::vector<uint8_t> m_prefix;
     std::vector<uint8_t> m_trailer;

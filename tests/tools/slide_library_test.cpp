@@ -241,7 +241,8 @@ TEST_F(LibraryPrograms, AShowOfLibrarySlidesPlaysCompilesMakesChecksAndBecomesAP
         for (uint8_t c : read_bytes(folder.file(page)))
             html += static_cast<char>(c);
         std::vector<std::string> data;
-        std::regex pattern("\"data\":\"([^\"]*)\"");
+        // Each slide's bytes in base64: they open with the slide signature, "AutoCAD Slide".
+        std::regex pattern("\"(QXV0b0NBRCBTbGlkZQ[A-Za-z0-9+/=]*)\"");
         for (auto i = std::sregex_iterator(html.begin(), html.end(), pattern);
              i != std::sregex_iterator(); ++i)
             data.push_back((*i)[1]);

@@ -2,16 +2,24 @@
 // under Xvfb and in the reduction that the window applies.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless_host.h"
 #include "platform/backends/picture_scaling.h"
 #include "platform/backends/sharp_picture.h"
+#include "platform/graphics/bgi.h"
+#include "platform/graphics/drawn_vectors.h"
+#include "show/graphics_startup.h"
+#include "show/slide_renderer.h"
 #include "tests/platform/backends/window/window_support.h"
 #include "tests/support/lvp_bytes.h"
+#include "tests/support/picture.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sld_writer.h"
@@ -204,4 +212,44 @@ TEST(Window, SharpDrawingAtALargeSizeKeepsLinesThin) {
     ASSERT_FALSE(shot.empty());
     EXPECT_LE(thickest(shot), 2) << "lines thicker than two device pixels in "
                                  << folder.file("sharp.png");
+}
+
+// At the screen's own size the sharp drawing of a real slide lights the pixels the screen lights,
+// within a pixel.
+TEST(SharpPicture, AtTheScreensSizeItAgreesWithThePixels) {
+    std::vector<std::string> slides;
+    for (const auto& e : std::filesystem::directory_iterator(LUMIVOX_OWN_SLIDES "/velisp"))
+        if (e.path().extension() == ".sld") slides.push_back(e.path());
+    std::sort(slides.begin(), slides.end());
+    ASSERT_GE(slides.size(), 6u);
+    setenv("LUMIVOX_ADAPTER", "vga", 1);
+    platform::backends::install_headless_host();
+    ASSERT_TRUE(show::start_graphics());
+    platform::graphics::keep_drawn_vectors(true);
+    const platform::graphics::Framebuffer& fb = platform::graphics::framebuffer();
+    std::array<uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<size_t>(i)] =
+            platform::graphics::palette_rgb(fb, static_cast<uint8_t>(i));
+    for (const std::string& slide : slides) {
+        SCOPED_TRACE(slide);
+        platform::graphics::clear_device();
+        FILE* f = std::fopen(slide.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        show::draw_slide(f, -1);
+        std::fclose(f);
+        ASSERT_TRUE(platform::graphics::drawn_vectors().complete);
+        Picture pixels, sharp;
+        pixels.width = sharp.width = fb.width;
+        pixels.height = sharp.height = fb.height;
+        for (uint8_t index : fb.pixels)
+            pixels.rgb.push_back(colours[index]);
+        sharp.rgb = platform::backends::sharp_picture(platform::graphics::drawn_vectors(), colours,
+                                                      fb.width, fb.height, fb.width, fb.height);
+        EXPECT_GE(lit_share_within(pixels, sharp, 1), 0.99);
+        EXPECT_GE(lit_share_within(sharp, pixels, 1), 0.99);
+    }
+    platform::graphics::keep_drawn_vectors(false);
+    platform::graphics::close_graph();
+    unsetenv("LUMIVOX_ADAPTER");
 }
