@@ -281,6 +281,7 @@ TEST(PresentationText, EveryControlKindNameAndByteAroundTheRecordsComesBack) {
         {"data offsets", all.bytes(), "slide 1 data=1234 TITLE"},
         {"a quote first", all.bytes(), "slide 3 \"\\\"Q\\\" and \\\\ and \\x7f\""},
         {"an empty name", all.bytes(), "slide -4 \"\""},
+        {"a number the designer never gives", all.bytes(), "numbers any\nfirst 2\n"},
         {"another header and bytes after the end", odd_header.bytes(), "trailer 00 c0 09"},
         {"no header at all", nothing_before.bytes(), "prefix\n"},
     };
