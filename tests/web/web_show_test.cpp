@@ -439,3 +439,27 @@ TEST_F(WebShow, ASharpPageDrawsThinLinesAndItsAreasStayWhereTheyAre) {
     EXPECT_LE(thickest(sharp), 2);
     EXPECT_EQ(thickest(pixels), 3) << "the player's pixels, scaled three times";
 }
+
+// At 640 x 480 the sharp drawing of the demo's slides lights the pixels the player's lights,
+// within a pixel (the button, whose words change, is kept out of the pictures).
+TEST_F(WebShow, AtSixHundredAndFortyTheSharpPageAgreesWithThePixels) {
+    for (const char* s : {"title", "menu", "shapes", "clock", "badge"}) {
+        SCOPED_TRACE(s);
+        fs::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + s + ".sld",
+                      folder.file("S.SLD"), fs::copy_options::overwrite_existing);
+        LvpBytes::plain(1).slide(1, "S").exit(1).end().write(folder.file("ONE.LVP"));
+        ASSERT_EQ(web({"--sharp", "ONE"}).status, 0);
+        const std::string button = "document.getElementById('sharpness')";
+        std::vector<std::string> a =
+            browse(folder, open(folder.file("ONE.html")) + "," +
+                               eval(button + ".style.visibility = 'hidden'") + ",{\"shot\": \"" +
+                               folder.file("sharp.png") + "\"}," + eval(button + ".click()") +
+                               ",{\"shot\": \"" + folder.file("pixels.png") + "\"}");
+        ASSERT_EQ(a.size(), 2u) << ::testing::PrintToString(a);
+        const Picture sharp = read_picture(folder.file("sharp.png"));
+        const Picture pixels = read_picture(folder.file("pixels.png"));
+        ASSERT_EQ(sharp.width, 640);
+        EXPECT_GE(lit_share_within(pixels, sharp, 1), 0.99);
+        EXPECT_GE(lit_share_within(sharp, pixels, 1), 0.99);
+    }
+}
