@@ -256,8 +256,7 @@ TEST(DxfImport, EveryEntityKindAsEzdxfWritesItLooksAsTheSameGeometryInSvg) {
     for (int aci : {1, 2, 3, 4, 5, 6, 30, 200})
         EXPECT_NE(from_dxf.text.find("colour " + std::to_string(aci) + "\n"), std::string::npos)
             << aci;
-    // The inserted flags take their insertion's colour for BYBLOCK: magenta once, blue six
-    // times in the grid.
+    // Every entity of the drawing is one the importer draws: nothing is said to be left out.
     EXPECT_TRUE(from_dxf.run.err.empty()) << from_dxf.run.err;
 }
 
