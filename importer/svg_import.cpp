@@ -343,7 +343,7 @@ bool import_svg(const std::string& text, const ImportOptions& options, Canvas& c
     } else if (!root || xmlStrcmp(root->name, BAD_CAST "svg") != 0) {
         error = "is no SVG drawing (its root element is not svg)";
     } else {
-        Import import{canvas, options, left_out, 100, 100};
+        Import import{canvas, options, left_out, 100, 100, {}};
         reference_size(root, import.reference_width, import.reference_height);
         take_out_texts(root, import.texts);
         if (options.background)

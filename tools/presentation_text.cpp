@@ -98,8 +98,6 @@ int main(int argc, char** argv) {
     tools::PresentationTextParser parser(presentation);
     std::string line, error;
     int number = 0;
-    // Past these counts the file would be one that every program refuses to read.
-    int slides = 0, controls = 0;
     while (std::getline(text, line)) {
         ++number;
         if (!parser.line(line, error)) return fail(argv[1], number, error);

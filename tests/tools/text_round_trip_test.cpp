@@ -15,6 +15,13 @@ using namespace testing_support;
 
 namespace {
 
+// Options that run a program in the folder.
+RunOptions here(const TempFolder& folder) {
+    RunOptions options;
+    options.cwd = folder.path();
+    return options;
+}
+
 // The slide's text form, and the bytes that text parses into.
 struct SlideTrip {
     bool printed = false;
@@ -313,10 +320,10 @@ TEST(PresentationText, ACompiledPresentationPrintsAsItsPlainFormAndSaysSo) {
 TEST(PresentationText, TheDemoAndDamagedFiles) {
     TempFolder folder;
     folder.copy_examples({"DEMO.LVP"});
-    RunResult r = run(program("lvptext"), {"-d", "demo"}, {.cwd = folder.path()});
+    RunResult r = run(program("lvptext"), {"-d", "demo"}, here(folder));
     ASSERT_EQ(r.status, 0) << r.err;
     write_bytes(folder.file("demo.txt"), {r.out.begin(), r.out.end()});
-    ASSERT_EQ(run(program("lvptext"), {"demo.txt", "BACK"}, {.cwd = folder.path()}).status, 0);
+    ASSERT_EQ(run(program("lvptext"), {"demo.txt", "BACK"}, here(folder)).status, 0);
     EXPECT_EQ(read_bytes(folder.file("BACK.LVP")), read_bytes(folder.file("DEMO.LVP")));
 
     LvpBytes cut = LvpBytes::plain(1);
@@ -325,7 +332,7 @@ TEST(PresentationText, TheDemoAndDamagedFiles) {
     write_bytes(folder.file("TEXT.LVP"), {'h', 'i', '\n'});
     for (const char* name : {"CUT", "TEXT", "MISSING"}) {
         SCOPED_TRACE(name);
-        RunResult bad = run(program("lvptext"), {"-d", name}, {.cwd = folder.path()});
+        RunResult bad = run(program("lvptext"), {"-d", name}, here(folder));
         EXPECT_EQ(bad.status, 1);
         EXPECT_NE(bad.err.find(name), std::string::npos) << bad.err;
         EXPECT_TRUE(bad.out.empty());
