@@ -5,7 +5,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/picture.h"
@@ -13,6 +12,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_snapshot.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/waiting.h"
 
 using namespace testing_support;
 
@@ -417,6 +417,16 @@ TEST_F(Designer, AWholeShowIsAuthoredSavedAndPlayed) {
     EXPECT_EQ(shown.rgb, read_picture(folder.file("menu.png")).rgb);
 }
 
+namespace {
+
+// True when no pull-down hangs below the menu bar: the row under the bar is empty.
+bool no_pull_down(const std::vector<std::string>& rows) {
+    return rows.size() > 4 && rows[2].find("║  File") != std::string::npos &&
+           rows[4].find_first_not_of(' ') == std::string::npos;
+}
+
+} // namespace
+
 TEST(DesignerTerminal, OpensMenusByKeyAndMouseShowsHelpAndQuitsCleanly) {
     TempFolder folder;
     LvpBytes::plain(1).slide(1, "TITLE").exit(1).end().write(folder.file("DEMO.LVP"));
@@ -439,7 +449,9 @@ TEST(DesignerTerminal, OpensMenusByKeyAndMouseShowsHelpAndQuitsCleanly) {
     // "Slide   " on the bar, clicked as a terminal mouse report.
     t.click(21, 2);
     ASSERT_TRUE(t.wait_for_text("Select..."));
+    // F1 follows once the Esc has been taken on its own: the two at once are Alt and F1.
     t.send_keys("Escape");
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("F1");
     ASSERT_TRUE(t.wait_for_text("ESC to Return to Lumivox"));
     t.send_keys("Escape");
@@ -448,11 +460,7 @@ TEST(DesignerTerminal, OpensMenusByKeyAndMouseShowsHelpAndQuitsCleanly) {
     ASSERT_TRUE(t.wait_for_text("Really quit [Y/N]?"));
     t.send_keys("Enter");
     // The shell writes the modes after the designer has ended.
-    for (int i = 0; i < 200; ++i) {
-        std::ifstream after(folder.file("after.stty"));
-        if (after.peek() != std::ifstream::traits_type::eof()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    ASSERT_TRUE(wait_for_file(folder.file("after.stty")));
     std::ifstream status(folder.file("exit.txt"));
     std::string line;
     std::getline(status, line);
@@ -489,11 +497,9 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
                       "; echo EXIT=$?; sleep 30",
                   80, 25);
     ASSERT_TRUE(t.running());
-    // Esc alone, then a pause: Esc and a letter at once are the terminal's Alt and that letter.
-    auto escape = [&] {
-        t.send_keys("Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    };
+    // The keys of a menu go to the bar once no pull-down is seen below it. An Esc is not sent
+    // to make sure: at the bar nothing would show that it was taken, and a letter that came
+    // with it would be the terminal's Alt and that letter.
     ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Current Settings"));
@@ -528,7 +534,7 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
         << "the menus come back as they were";
 
     // A jump to menu; its box dragged from the middle of the picture down and to the right.
-    escape();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("c n");
     ASSERT_TRUE(t.wait_for_text("Link to Another Slide..."));
     t.send_keys("Enter");
@@ -547,20 +553,21 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
     ASSERT_TRUE(t.wait_for([&](const auto& rows) { return rows != before_drag; }));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Selected Control:  Jump to Slide: menu"));
-    escape();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("f s");
-    escape();
+    ASSERT_TRUE(wait_for_file(folder.file("SHOW.LVP")));
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("f c");
     ASSERT_TRUE(t.wait_for_text("Current File:      <None>"));
 
     // Open again, the file clicked in the chooser.
-    escape();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("f o");
     ASSERT_TRUE(t.wait_for_text("/*.LVP"));
     ASSERT_TRUE(t.find("SHOW.LVP", column, row));
     t.click(column + 1, row);
     ASSERT_TRUE(t.wait_for_text("Current File:      " + folder.path().substr(0, 30)));
-    escape();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("q Enter");
     ASSERT_TRUE(t.wait_for_text("EXIT=0"));
 

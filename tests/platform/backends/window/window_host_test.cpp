@@ -1,5 +1,6 @@
 // The window host under Xvfb: the text screen drawn in the window cell for cell, graphics and
 // back, every way out, clicks around child programs and timed waits.
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -14,6 +15,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_snapshot.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/waiting.h"
 #include "tools/sld_writer.h"
 
 using namespace testing_support;
@@ -74,12 +76,17 @@ std::vector<std::string> window_env(const XvfbSession& x) {
     return {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck};
 }
 
-// Two slides over the whole screen: the left half a command that runs `true`, the right half
-// the exit.
+// The file the command of command_then_exit_show leaves behind when it has run.
+constexpr const char* kCommandRan = "ran.txt";
+
+// Two slides over the whole screen: the left half a command that writes kCommandRan, the right
+// half the exit.
 void command_then_exit_show() {
     green_half_slide().write("A.SLD");
     testing_support::LvpBytes p = testing_support::LvpBytes::plain(1);
-    p.slide(1, "A").command(1, "true", false, {0, 0, 4000, 10000}).exit(1, {6000, 0, 10000, 10000});
+    p.slide(1, "A")
+        .command(1, std::string("echo ran > ") + kCommandRan, false, {0, 0, 4000, 10000})
+        .exit(1, {6000, 0, 10000, 10000});
     p.end().write("SHOW.LVP");
 }
 
@@ -161,8 +168,7 @@ TEST(WindowHost, CtrlCInTheStartingTerminalEndsTheShowWithTheTerminalBack) {
     wait_for_screen(x, folder.file("up.png"), picture_up);
     t.send_keys("C-c");
     ASSERT_TRUE(t.wait_for_text("EXIT=130"));
-    for (int i = 0; i < 100 && read_text(folder.file("after.stty")).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(wait_for_file(folder.file("after.stty")));
     EXPECT_EQ(read_text(folder.file("after.stty")), read_text(folder.file("before.stty")));
     EXPECT_EQ(t.query("#{alternate_on}"), "0\n");
 }
@@ -177,14 +183,16 @@ TEST(WindowHost, NoClickIsLostAroundACommand) {
         // The virtual clock leaves out the end screen's four seconds.
         std::vector<std::string> env = window_env(x);
         env.push_back("LUMIVOX_CLOCK=virtual");
+        std::filesystem::remove(folder.file(kCommandRan));
         Child show(program("lumishow"), {"SHOW"}, env);
         wait_for_screen(x, folder.file("up.png"), picture_up);
         WindowGeometry w = lumivox_window(x);
         ASSERT_GT(w.width, 0);
-        // A click of a person's pace on the command, then one on the exit.
+        // A click of a person's pace on the command, then, once the command has run, one on
+        // the exit.
         point_at(x, w, 200, 500);
         x.shell("xdotool mousedown 1 sleep 0.15 mouseup 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(wait_for_file(folder.file(kCommandRan)));
         point_at(x, w, 800, 500);
         x.shell("xdotool click 1");
         EXPECT_EQ(show.wait_for(20), 0);

@@ -6,10 +6,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "tests/support/program_runner.h"
+#include "tests/support/waiting.h"
 
 namespace testing_support {
 
@@ -29,14 +29,19 @@ XvfbSession::XvfbSession() {
             _exit(127);
         }
         m_pid = pid;
-        for (int i = 0; i < 100; ++i) {
-            if (shell("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n") return;
+        // Until the server answers, or it ends: another test took the number first.
+        bool up = false, ended = false;
+        poll_until([&] {
+            up = shell("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n";
             int status;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ended = !up && waitpid(m_pid, &status, WNOHANG) == m_pid;
+            return up || ended;
+        });
+        if (up) return;
+        if (!ended) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
         }
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
         m_pid = -1;
     }
 }
