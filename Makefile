@@ -5,6 +5,8 @@ CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-dev libgtest-dev \
             libgmock-dev libbenchmark-dev netpbm xvfb xdotool x11-utils libx11-dev tmux git clang clang-format \
             libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base chromium
+PACKAGES += libcairo2-dev libqpdf-dev qpdf poppler-utils librsvg2-bin   # vector output and its checks
+PACKAGES += strace   # the durability test watches the calls that put files in place
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 
@@ -76,6 +78,7 @@ bench: deps
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck lumiweb
+INSTALLED_PROGRAMS += lumipdf
 MAN1 := $(addsuffix .1,$(INSTALLED_PROGRAMS))
 INSTALLED_FILES := $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(INSTALLED_PROGRAMS)) \
                    $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP \

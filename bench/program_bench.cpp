@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +250,38 @@ void renderer_figures() {
         fs::remove(folder + "/" + f);
 }
 
+// Vector output: a show's PDF against its slides drawn to PNG by sldraw one by one (the same
+// slides drawn once each, the pictures written), and a slide of a million vectors as SVG.
+void vector_figures() {
+    const std::string folder = g_data + "/vectors";
+    fs::create_directories(folder);
+    const int slides = 100;
+    std::ofstream text(folder + "/vec.lvptext");
+    text << "first 1\n";
+    for (int k = 1; k <= slides; ++k) {
+        const std::string name = "S" + std::to_string(k);
+        write_vector_slide(folder + "/" + name + ".SLD", 10000);
+        text << "slide " << k << " " << name << "\njump 1 0 0 10000 10000 " << k % slides + 1
+             << "\n";
+    }
+    text.close();
+    run_once(g_bin + "/lvptext vec.lvptext VEC", folder);
+    Paired pdf =
+        paired(g_bin + "/lumipdf VEC 2>/dev/null",
+               "for f in S*.SLD; do " + g_bin + "/sldraw $f $f.png || exit 1; done", folder);
+    g_rows.push_back({"lumipdf, 100 slides of 10,000 vectors", fmt("%.3f s", pdf.ours.seconds),
+                      fmt("sldraw to PNG x 100 %.3f s", pdf.reference.seconds),
+                      fmt("%.2f", 1 / pdf.ratio), "<= 5 x sldraw to PNG",
+                      1 / pdf.ratio <= 5 && pdf.ours.status == 0});
+    write_vector_slide(folder + "/big.sld", 1000000);
+    Paired svg =
+        paired(g_bin + "/sldraw big.sld big.svg", g_bin + "/sldraw big.sld big.png", folder);
+    g_rows.push_back({"sldraw to SVG, 1,000,000 short vectors", fmt("%.3f s", svg.ours.seconds),
+                      fmt("to PNG %.3f s", svg.reference.seconds), fmt("%.1f", 1 / svg.ratio),
+                      "< 5 s", svg.ours.seconds < 5 && svg.ours.status == 0});
+    fs::remove_all(folder);
+}
+
 // A show of one slide whose whole screen is an Exit control.
 void write_exit_show(const std::string& path, const std::string& slide) {
     std::string lvp = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
@@ -431,13 +464,19 @@ int main(int argc, char** argv) {
     if (argc > 3) g_repeats = std::max(1, std::atoi(argv[3]));
     if (argc > 4) g_browser_driver = fs::absolute(argv[4]).string();
     fs::create_directories(g_data);
-    compile_figures();
-    maker_figure();
-    renderer_figures();
-    startup_figure();
-    web_figure();
-    click_figures();
-    dump_figures();
+    // LUMIVOX_BENCH_ONLY=vectors,web runs those groups alone, for a figure being worked on.
+    const char* only = std::getenv("LUMIVOX_BENCH_ONLY");
+    const struct {
+        const char* name;
+        void (*run)();
+    } groups[] = {{"compile", compile_figures},   {"maker", maker_figure},
+                  {"renderer", renderer_figures}, {"vectors", vector_figures},
+                  {"startup", startup_figure},    {"web", web_figure},
+                  {"click", click_figures},       {"dump", dump_figures}};
+    for (const auto& g : groups)
+        if (!only || ("," + std::string(only) + ",").find("," + std::string(g.name) + ",") !=
+                         std::string::npos)
+            g.run();
     std::printf(
         "| figure | ours | reference | ratio | target | met |\n|---|---|---|---|---|---|\n");
     bool all = true;

@@ -47,11 +47,12 @@ std::vector<uint8_t> presentation_bytes(int n) {
 
 void BM_ReadPresentation(benchmark::State& state) {
     std::vector<uint8_t> bytes = presentation_bytes(static_cast<int>(state.range(0)));
+    core::Presentation presentation;
     for (auto _ : state) {
         FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
-        benchmark::DoNotOptimize(core::read_presentation_stream(core::presentation, f));
-        core::free_presentation();
-        core::close_presentation_file();
+        benchmark::DoNotOptimize(core::read_presentation_stream(presentation, f));
+        core::free_presentation(presentation);
+        core::close_presentation_file(presentation);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -69,7 +70,8 @@ void BM_ShortenPath(benchmark::State& state) {
 BENCHMARK(BM_ShortenPath);
 
 void BM_DescribeControlWithNames(benchmark::State& state) {
-    core::ListBuilder lists(core::presentation);
+    core::Presentation presentation;
+    core::ListBuilder lists(presentation);
     for (int i = 1; i <= 200; ++i) {
         auto* s = new core::Slide;
         s->number = static_cast<int16_t>(i);
@@ -84,9 +86,9 @@ void BM_DescribeControlWithNames(benchmark::State& state) {
     for (auto _ : state) {
         c.target = target;
         target = static_cast<int16_t>(target % 200 + 1);
-        benchmark::DoNotOptimize(core::describe_control(&c, true));
+        benchmark::DoNotOptimize(core::describe_control(presentation, &c, true));
     }
-    core::free_presentation();
+    core::free_presentation(presentation);
 }
 BENCHMARK(BM_DescribeControlWithNames);
 

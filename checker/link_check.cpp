@@ -63,10 +63,11 @@ bool shell_builtin(const std::string& word) {
 
 class Checker {
   public:
-    explicit Checker(const std::string& name) : m_name(name) {}
+    Checker(const core::Presentation& p, const std::string& name)
+        : m_presentation(p), m_name(name) {}
 
     std::vector<Finding> run() {
-        core::Presentation& p = core::presentation;
+        const core::Presentation& p = m_presentation;
         for (const Slide* s = p.slides; s; s = s->next) {
             if (m_by_number.count(s->number))
                 add(s, nullptr,
@@ -90,7 +91,7 @@ class Checker {
     }
 
     void check_slide_data(const Slide& s) {
-        core::Presentation& p = core::presentation;
+        const core::Presentation& p = m_presentation;
         if (p.compiled && p.file) {
             if (s.data_offset < 0 || std::fseek(p.file, s.data_offset, SEEK_SET) != 0 ||
                 !core::starts_a_slide(p.file))
@@ -169,7 +170,7 @@ class Checker {
             if (it != m_by_number.end() && reached.insert(it->second).second)
                 next.push_back(it->second);
         };
-        reach(core::presentation.first_slide);
+        reach(m_presentation.first_slide);
         while (!next.empty()) {
             const Slide* s = next.back();
             next.pop_back();
@@ -177,11 +178,12 @@ class Checker {
             for (const Control* c = s->controls; c; c = c->next)
                 if (links_to_a_slide(*c) && (!timed || c == timed)) reach(c->target);
         }
-        for (const Slide* s = core::presentation.slides; s; s = s->next)
+        for (const Slide* s = m_presentation.slides; s; s = s->next)
             if (!reached.count(s) && m_by_number[s->number] == s)
                 add(s, nullptr, "cannot be reached from the first slide");
     }
 
+    const core::Presentation& m_presentation;
     std::string m_name;
     std::map<int16_t, const Slide*> m_by_number;
     std::vector<Finding> m_findings;
@@ -189,11 +191,11 @@ class Checker {
 
 } // namespace
 
-std::vector<Finding> check_presentation(const std::string& name) {
-    return Checker(name).run();
+std::vector<Finding> check_presentation(const core::Presentation& p, const std::string& name) {
+    return Checker(p, name).run();
 }
 
-std::string finding_line(const Finding& f) {
+std::string finding_line(const core::Presentation& p, const Finding& f) {
     std::string line = f.warning ? "warning: " : "";
     if (f.slide)
         line += "Slide " + std::to_string(f.slide->number) + " (" +
@@ -202,7 +204,7 @@ std::string finding_line(const Finding& f) {
         line += "Presentation";
     if (f.control)
         line += ", control " + std::to_string(f.control->number) + " (" +
-                core::describe_control(f.control, true) + ")";
+                core::describe_control(p, f.control, true) + ")";
     return line + ": " + f.what;
 }
 

@@ -7,6 +7,7 @@
 
 namespace core {
 struct Control;
+struct Presentation;
 struct Slide;
 } // namespace core
 
@@ -19,11 +20,12 @@ struct Finding {
     std::string what;
 };
 
-// Checks the program's presentation, read from `name` (the name it was read by, which locates
-// plain slide files), in the order of its slides and controls.
-std::vector<Finding> check_presentation(const std::string& name);
+// Checks p, read from `name` (the name it was read by, which locates plain slide files), in the
+// order of its slides and controls.
+std::vector<Finding> check_presentation(const core::Presentation& p, const std::string& name);
 
-// One line: the slide by number and file name, the control by its description, then what.
-std::string finding_line(const Finding& f);
+// One line: the slide by number and file name, the control by its description (link targets
+// named from p's slides), then what.
+std::string finding_line(const core::Presentation& p, const Finding& f);
 
 } // namespace checker

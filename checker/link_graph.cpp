@@ -44,7 +44,7 @@ bool links(const Control& c) {
 
 } // namespace
 
-std::string link_graph(const std::vector<Finding>& findings) {
+std::string link_graph(const core::Presentation& p, const std::vector<Finding>& findings) {
     std::set<const core::Slide*> bad_slides;
     std::set<const Control*> bad_controls;
     for (const Finding& f : findings) {
@@ -54,20 +54,20 @@ std::string link_graph(const std::vector<Finding>& findings) {
             bad_slides.insert(f.slide);
     }
     std::set<int16_t> numbers;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
+    for (const core::Slide* s = p.slides; s; s = s->next)
         numbers.insert(s->number);
 
     std::string out = "digraph show {\n    node [shape=box];\n";
     const core::Slide* shown_first = nullptr;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
-        if (s->number == core::presentation.first_slide && !shown_first) shown_first = s;
+    for (const core::Slide* s = p.slides; s; s = s->next) {
+        if (s->number == p.first_slide && !shown_first) shown_first = s;
         out += "    s" + std::to_string(s->number) + " [label=" +
                quoted(std::to_string(s->number) + ": " + (s->file_name ? s->file_name : "")) +
                (s == shown_first ? ", peripheries=2" : "") +
                (bad_slides.count(s) ? ", color=red, fontcolor=red" : "") + "];\n";
     }
     std::set<int16_t> missing;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
+    for (const core::Slide* s = p.slides; s; s = s->next)
         for (const Control* c = s->controls; c; c = c->next) {
             if (!links(*c)) continue;
             if (!numbers.count(c->target) && missing.insert(c->target).second)

@@ -8,6 +8,7 @@
 
 namespace checker {
 
-std::string link_graph(const std::vector<Finding>& findings);
+// The map of p, the slides and controls named in the findings (from checking p) drawn in red.
+std::string link_graph(const core::Presentation& p, const std::vector<Finding>& findings);
 
 } // namespace checker

@@ -27,19 +27,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string name = core::without_lvp(argv[dot ? 2 : 1]);
-    if (core::read_presentation(name.c_str(), -1) < 0) {
+    if (core::read_presentation(core::presentation, name.c_str(), -1) < 0) {
         std::fflush(stdout);
         std::fprintf(stderr, "lumicheck: %s cannot be read\n",
                      core::presentation_to_read(name).c_str());
         return 2;
     }
-    std::vector<checker::Finding> findings = checker::check_presentation(name);
+    std::vector<checker::Finding> findings = checker::check_presentation(core::presentation, name);
     if (dot)
-        std::fputs(checker::link_graph(findings).c_str(), stdout);
+        std::fputs(checker::link_graph(core::presentation, findings).c_str(), stdout);
     else
         for (const checker::Finding& f : findings)
-            std::printf("%s\n", checker::finding_line(f).c_str());
-    core::close_presentation_file();
-    core::free_presentation();
+            std::printf("%s\n", checker::finding_line(core::presentation, f).c_str());
+    core::close_presentation_file(core::presentation);
+    core::free_presentation(core::presentation);
     return findings.empty() ? 0 : 1;
 }

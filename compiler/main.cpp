@@ -1,5 +1,6 @@
 // lumicomp: compiles a presentation into one file.
 #include "compiler/presentation_compiler.h"
+#include "core/presentation.h"
 #include "core/program_options.h"
 #include "platform/backends/host_choice.h"
 
@@ -11,5 +12,5 @@ int main(int argc, char** argv) {
              "OUT.LVP\n(NAME.LVP itself when OUT is not given)."}))
         return 0;
     platform::backends::install_console_host();
-    return compiler::compiler_main(argc, argv);
+    return compiler::compiler_main(core::presentation, argc, argv);
 }

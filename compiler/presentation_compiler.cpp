@@ -16,15 +16,15 @@
 
 namespace compiler {
 
-int compiler_main(int argc, char** argv) {
+int compiler_main(core::Presentation& presentation, int argc, char** argv) {
     std::printf("Lumivox Presentation Compiler\n");
     if (argc != 2 && argc != 3) {
         std::printf("\nUsage:   LUMICOMP <infile> [<outfile>]\nExample: LUMICOMP MYFILE CMPFILE\n");
         return 1;
     }
     const std::string input = core::presentation_to_read(argv[1]);
-    if (core::read_presentation(argv[1], -1) <= 0) return 1;
-    if (core::presentation.compiled) {
+    if (core::read_presentation(presentation, argv[1], -1) <= 0) return 1;
+    if (presentation.compiled) {
         std::printf("\nThis presentation is already compiled.\n");
         return 1;
     }
@@ -41,17 +41,19 @@ int compiler_main(int argc, char** argv) {
         std::printf("\nCan't create file: %s\n", output.c_str());
         return 1;
     }
-    if (!core::write_presentation(replacing.temporary().c_str(), output.c_str(), true, true)) {
-        core::close_presentation_file();
+    if (!core::write_presentation(presentation, replacing.temporary().c_str(), output.c_str(), true,
+                                  true)) {
+        core::close_presentation_file(presentation);
         return 1;
     }
     std::printf("\n");
-    if (!core::append_slide_files(core::without_lvp(input).c_str(), 1, output.c_str())) {
-        core::close_presentation_file();
+    if (!core::append_slide_files(presentation, core::without_lvp(input).c_str(), 1,
+                                  output.c_str())) {
+        core::close_presentation_file(presentation);
         return 1;
     }
-    const bool closed = std::fclose(core::presentation.file) == 0;
-    core::presentation.file = nullptr;
+    const bool closed = std::fclose(presentation.file) == 0;
+    presentation.file = nullptr;
     if (!closed || !replacing.commit()) {
         std::printf("\nCan't write file: %s\n", output.c_str());
         return 1;

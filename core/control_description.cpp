@@ -24,13 +24,14 @@ void append(std::string& text, const char* part) {
     text += part;
 }
 
-void append_target(std::string& text, const Control& control, bool with_names) {
+void append_target(std::string& text, const Presentation& p, const Control& control,
+                   bool with_names) {
     if (!with_names) {
         text += "(" + std::to_string(control.target) + ")";
         return;
     }
     bool matched = false;
-    for (const Slide* s = presentation.slides; s; s = s->next) {
+    for (const Slide* s = p.slides; s; s = s->next) {
         if (s->number != control.target) continue;
         text += shorten_path(s->file_name ? s->file_name : "", kNameWidth);
         matched = true;
@@ -105,25 +106,25 @@ std::string shorten(const std::string& path, size_t width) {
 
 } // namespace
 
-const char* describe_control(const Control* control, bool with_names) {
+const char* describe_control(const Presentation& p, const Control* control, bool with_names) {
     std::string text;
     if (control) {
         switch (static_cast<ControlKind>(control->kind)) {
         case ControlKind::JumpToSlide:
             append(text, "Jump to Slide: ");
-            append_target(text, *control, with_names);
+            append_target(text, p, *control, with_names);
             break;
         case ControlKind::OverlaySlide:
             append(text, "Overlay Slide: ");
-            append_target(text, *control, with_names);
+            append_target(text, p, *control, with_names);
             break;
         case ControlKind::TimedJump:
             text = timed_prefix(*control, "Jump to Slide: ");
-            append_target(text, *control, with_names);
+            append_target(text, p, *control, with_names);
             break;
         case ControlKind::TimedOverlay:
             text = timed_prefix(*control, "Overlay Slide: ");
-            append_target(text, *control, with_names);
+            append_target(text, p, *control, with_names);
             break;
         case ControlKind::DosShell:
             append(text, "Dos Shell");

@@ -6,11 +6,12 @@
 namespace core {
 
 struct Control;
+struct Presentation;
 
 // The control's description in a buffer of this operation, valid until its next call. With
-// names the target is the slide's shortened file name ("INVALID" when no slide has the number);
-// without names it is the number in parentheses. The text is always whole.
-const char* describe_control(const Control* control, bool with_names);
+// names the target is the shortened file name of p's slide ("INVALID" when no slide has the
+// number); without names it is the number in parentheses. The text is always whole.
+const char* describe_control(const Presentation& p, const Control* control, bool with_names);
 
 // The path shortened to fewer than `width` characters by keeping its last components behind an
 // ellipsis; "<None>" for an empty path. The buffer is this operation's, valid until its next call.

@@ -38,7 +38,7 @@ struct Presentation {
     FILE* file = nullptr;
 };
 
-// The one presentation a program holds; the reader and the writer work on it.
+// The one presentation a program holds; only a program's entry point names it and hands it on.
 extern Presentation presentation;
 
 // True when the control's kind is the given one.
@@ -47,7 +47,16 @@ inline bool is_kind(const Control& control, ControlKind kind) {
 }
 
 // Releases every slide (head first) and empties the list; first_slide, compiled and file stay.
-void free_presentation(Presentation& p = presentation);
+void free_presentation(Presentation& p);
+
+// A presentation whose slides are released when it goes out of scope, whichever way: for a
+// program or a test that builds its own.
+struct OwnedPresentation : Presentation {
+    OwnedPresentation() = default;
+    OwnedPresentation(const OwnedPresentation&) = delete;
+    OwnedPresentation& operator=(const OwnedPresentation&) = delete;
+    ~OwnedPresentation() { free_presentation(*this); }
+};
 
 // Releases a slide's controls, its name and the slide itself; does not unlink it; null is allowed.
 void free_slide(Slide* slide);
@@ -75,6 +84,6 @@ class ListBuilder {
 };
 
 // Closes the presentation stream if one is open.
-void close_presentation_file(Presentation& p = presentation);
+void close_presentation_file(Presentation& p);
 
 } // namespace core

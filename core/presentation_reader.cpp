@@ -8,6 +8,7 @@
 
 #include "core/binary_io.h"
 #include "core/error_report.h"
+#include "core/help_topics.h"
 #include "core/lvp_records.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
@@ -19,17 +20,13 @@ namespace core {
 
 namespace {
 
-constexpr int16_t kCategoryNoFile = 41;
-constexpr int16_t kCategoryNoMemory = 32;
-constexpr int16_t kCategoryTooMany = 32;
-
 int16_t fail_and_close(Presentation& p) {
     close_presentation_file(p);
     return -1;
 }
 
 int16_t out_of_memory(Presentation& p) {
-    report_error("Not enough memory.", kCategoryNoMemory);
+    report_error("Not enough memory.", help_number(HelpTopic::NotEnoughMemory));
     return fail_and_close(p);
 }
 
@@ -61,7 +58,7 @@ int16_t read_presentation_stream(Presentation& p, FILE* f) {
             // with more slides is refused rather than counted wrong.
             if (count == INT16_MAX) {
                 report_error("Too many slides: a presentation holds at most 32,767.",
-                             kCategoryTooMany);
+                             help_number(HelpTopic::NotEnoughMemory));
                 return fail_and_close(p);
             }
             Slide* slide = new (std::nothrow) Slide;
@@ -88,8 +85,7 @@ int16_t read_presentation_stream(Presentation& p, FILE* f) {
     }
 }
 
-int16_t read_presentation(const char* name, int32_t embedded_offset) {
-    Presentation& p = presentation;
+int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_offset) {
     p.slides = nullptr;
     std::string shown;
     FILE* f = nullptr;
@@ -102,7 +98,8 @@ int16_t read_presentation(const char* name, int32_t embedded_offset) {
         f = platform::dos::open_file(shown, "rb");
     }
     if (!f) {
-        report_error(("Can't find file: " + upper_case(shown)).c_str(), kCategoryNoFile);
+        report_error(("Can't find file: " + upper_case(shown)).c_str(),
+                     help_number(HelpTopic::FileNotFound));
         return -1;
     }
     if (embedded_offset > 0 && std::fseek(f, embedded_offset, SEEK_SET) != 0) {

@@ -1,4 +1,4 @@
-// Loading a presentation file, plain or compiled, into the program's presentation.
+// Loading a presentation file, plain or compiled, into the presentation it is given.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,10 @@ namespace core {
 struct Presentation;
 
 // Reads NAME.LVP, or with an embedded offset above 0 the presentation inside the running
-// program's own executable at that position. Returns the number of slides, or -1. A compiled
-// presentation leaves its stream open in `file`; failures are reported through report_error
-// (a damaged file ends silently).
-int16_t read_presentation(const char* name, int32_t embedded_offset);
+// program's own executable at that position, into p. Returns the number of slides, or -1. A
+// compiled presentation leaves its stream open in `file`; failures are reported through
+// report_error (a damaged file ends silently).
+int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_offset);
 
 // Reads the records of an already opened stream into p, taking ownership of the stream in
 // `file`: the same steps as read_presentation after the open.

@@ -6,6 +6,7 @@
 
 #include "core/binary_io.h"
 #include "core/error_report.h"
+#include "core/help_topics.h"
 #include "core/lvp_format.h"
 #include "core/presentation.h"
 #include "core/replacing_file.h"
@@ -14,8 +15,6 @@
 namespace core {
 
 namespace {
-
-constexpr int16_t kCategoryFileWrite = 34;
 
 void write_records(BinaryWriter& out, const Presentation& p, bool compiled) {
     const char* header = compiled ? lvp::kCompiledHeader : lvp::kPlainHeader;
@@ -58,7 +57,7 @@ void write_records(BinaryWriter& out, const Presentation& p, bool compiled) {
 }
 
 bool report(const char* what, const std::string& path) {
-    report_error((what + path).c_str(), kCategoryFileWrite);
+    report_error((what + path).c_str(), help_number(HelpTopic::CannotCreateFile));
     return false;
 }
 
@@ -78,14 +77,14 @@ bool write_plain_file(Presentation& p, const std::string& path) {
 
 } // namespace
 
-bool write_presentation(const char* name, bool compiled, bool append) {
+bool write_presentation(Presentation& p, const char* name, bool compiled, bool append) {
     std::string shown = name ? name : "";
     if (!append) shown += ".LVP";
-    return write_presentation(name, shown.c_str(), compiled, append);
+    return write_presentation(p, name, shown.c_str(), compiled, append);
 }
 
-bool write_presentation(const char* name, const char* shown, bool compiled, bool append) {
-    Presentation& p = presentation;
+bool write_presentation(Presentation& p, const char* name, const char* shown, bool compiled,
+                        bool append) {
     std::string path = name ? name : "";
     close_presentation_file(p);
     if (!append) {

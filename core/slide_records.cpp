@@ -35,8 +35,8 @@ int32_t walk_to_next_slide(FILE* f) {
 
 } // namespace
 
-int32_t find_offset_field(int32_t position) {
-    FILE* f = presentation.file;
+int32_t find_offset_field(const Presentation& p, int32_t position) {
+    FILE* f = p.file;
     if (!f || std::fseek(f, position, SEEK_SET) != 0) return -1;
     if (position == g_last_field && position > 0) {
         int32_t offset;
@@ -54,11 +54,11 @@ int32_t find_offset_field(int32_t position) {
     return field;
 }
 
-std::vector<int32_t> collect_offset_fields(int32_t start) {
+std::vector<int32_t> collect_offset_fields(const Presentation& p, int32_t start) {
     std::vector<int32_t> fields;
     int32_t search = start;
-    for (const Slide* s = presentation.slides; s; s = s->next) {
-        search = find_offset_field(search);
+    for (const Slide* s = p.slides; s; s = s->next) {
+        search = find_offset_field(p, search);
         if (search < 0) return {};
         fields.push_back(search);
     }
@@ -79,8 +79,9 @@ bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields,
     return std::fseek(f, 0, SEEK_END) == 0;
 }
 
-bool append_slide_files(const char* presentation_name, int32_t search_start, const char* output) {
-    FILE* f = presentation.file;
+bool append_slide_files(Presentation& p, const char* presentation_name, int32_t search_start,
+                        const char* output) {
+    FILE* f = p.file;
     auto write_failed = [output] {
         std::printf("\nCan't write file: %s\n", output);
         return false;
@@ -90,19 +91,19 @@ bool append_slide_files(const char* presentation_name, int32_t search_start, con
         std::printf("%s", kTooLargeMessage);
         return false;
     };
-    std::vector<int32_t> fields = collect_offset_fields(search_start);
-    if (presentation.slides && fields.empty()) return write_failed();
+    std::vector<int32_t> fields = collect_offset_fields(p, search_start);
+    if (p.slides && fields.empty()) return write_failed();
     std::vector<int32_t> positions;
     if (std::fseek(f, 0, SEEK_END) != 0) return write_failed();
     // The sizes are added up before a byte is copied, so that a presentation too large for its
     // data positions is refused without writing two gigabytes first.
     int64_t end = std::ftell(f);
-    for (const Slide* s = presentation.slides; s; s = s->next) {
+    for (const Slide* s = p.slides; s; s = s->next) {
         std::string path = slide_file_path(presentation_name, s->file_name ? s->file_name : "");
         end += platform::dos::file_size(platform::dos::host_path(path)).value_or(0);
     }
     if (end > INT32_MAX) return too_large();
-    for (Slide* s = presentation.slides; s; s = s->next) {
+    for (Slide* s = p.slides; s; s = s->next) {
         long data_position = std::ftell(f);
         std::string path = slide_file_path(presentation_name, s->file_name ? s->file_name : "");
         if (data_position > INT32_MAX) return too_large();

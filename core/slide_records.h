@@ -7,26 +7,30 @@
 
 namespace core {
 
+struct Presentation;
+
 // What the programs say when the slides would end past the largest data position the format
 // can hold.
 inline constexpr const char* kTooLargeMessage =
     "\nToo large: the slides would end past 2,147,483,647 bytes, the most a presentation can "
     "hold.\n";
 
-// Returns the file position of the data_offset field of the next slide record in `file` and
+// Returns the file position of the data_offset field of the next slide record in p's `file` and
 // leaves the stream there; -1 when there is none. `position` is where the presentation starts
 // (before its header), or the field that the previous call returned. Records are walked by their
 // lengths, so a 0xC2 byte inside a field is never taken for a slide record.
-int32_t find_offset_field(int32_t position);
+int32_t find_offset_field(const Presentation& p, int32_t position);
 
-// Appends each slide's file to the end of `file` and writes its position into the slide's
-// record, printing "Including file" for each; `search_start` is where the presentation starts.
-// False, after its message, when a slide file cannot be read or `output` cannot be written.
-bool append_slide_files(const char* presentation_name, int32_t search_start, const char* output);
+// Appends each of p's slide files to the end of its `file` and writes its position into the
+// slide's record, printing "Including file" for each; `search_start` is where the presentation
+// starts. False, after its message, when a slide file cannot be read or `output` cannot be
+// written.
+bool append_slide_files(Presentation& p, const char* presentation_name, int32_t search_start,
+                        const char* output);
 
-// The data_offset fields of all the slides, in list order, walked from where the presentation
+// The data_offset fields of all of p's slides, in list order, walked from where the presentation
 // starts; empty when the records cannot be walked.
-std::vector<int32_t> collect_offset_fields(int32_t start);
+std::vector<int32_t> collect_offset_fields(const Presentation& p, int32_t start);
 
 // Writes each value into its field (positions from collect_offset_fields) and leaves the stream
 // at its end; false when the file cannot be written.

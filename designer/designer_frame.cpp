@@ -3,11 +3,13 @@
 #include "designer/designer_frame.h"
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/error_report.h"
+#include "core/help_topics.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "designer/commands/colour_commands.h"
@@ -32,6 +34,9 @@
 namespace designer {
 
 namespace {
+
+using core::help_number;
+using core::HelpTopic;
 
 namespace ui = platform::textui;
 
@@ -63,7 +68,6 @@ enum Item {
 };
 
 constexpr const char* kNone = "<None>";
-constexpr int16_t kOpeningCategory = 35;
 
 void reach_settings_item() {
     state().rebuild_menus = true;
@@ -73,46 +77,131 @@ void reach_settings_item() {
 
 void quit_designer() {
     DesignerState& s = state();
-    if (!ask_yes_no("Really quit [Y/N]?", 45)) {
+    if (!ask_yes_no("Really quit [Y/N]?", help_number(HelpTopic::Quit))) {
         s.rebuild_menus = true;
         return;
     }
     s.rebuild_menus = false;
-    if (s.modified && ask_yes_no("Save Changes [Y/N]?", 50)) file_save();
-    core::free_presentation();
+    if (s.modified && ask_yes_no("Save Changes [Y/N]?", help_number(HelpTopic::SaveChanges)))
+        file_save();
+    core::free_presentation(s.presentation);
 }
 
 namespace {
 
-ui::MenuItem item(const char* text, char quick, int id, int16_t help, int row, int column,
-                  ui::MenuRoutine command) {
+// One choice of a pull-down; its row in the pull-down is its place in the list.
+struct ItemRow {
+    const char* text = "";
+    char quick = 0;
+    int id = 0;
+    HelpTopic help = HelpTopic::None;
+    ui::MenuRoutine command = nullptr;
+    ui::MenuRoutine on_reach = nullptr;
+    ui::ItemBehaviour behaviour = ui::ItemBehaviour::ClosesPullDownFirst;
+    bool returns_after = false;
+    bool enabled = true;
+};
+
+// A title of the bar at its column: with the rows of its pull-down in the frame given, or,
+// without rows, running its own command. Every title's help is the page on the bar.
+struct TitleRow {
+    const char* text = "";
+    char quick = 0;
+    int id = 0;
+    int column = 0;
+    std::span<const ItemRow> items = {};
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool returns_after_command = false;
+    ui::MenuRoutine command = nullptr;
+    bool returns_after = false;
+};
+
+// The bar as the user sees it: each title's pull-down row by row, then the titles.
+// clang-format off
+std::span<const TitleRow> menu_rows() {
+    using enum HelpTopic;
+    static const ItemRow kFileItems[] = {
+        {.text = "New...    ", .quick = 'N', .id = kNew,    .help = NewPresentation,   .command = file_new},
+        {.text = "Open...   ", .quick = 'O', .id = kOpen,   .help = OpenPresentation,  .command = file_open},
+        {.text = "Close     ", .quick = 'C', .id = kClose,  .help = ClosePresentation, .command = file_close},
+        {.text = "Save      ", .quick = 'S', .id = kSave,   .help = SavePresentation,  .command = file_save},
+        {.text = "Save As...", .quick = 'A', .id = kSaveAs, .help = SaveAs,            .command = file_save_as},
+        {.text = "Test      ", .quick = 'T', .id = kTest,   .help = TestShow,          .command = file_test},
+    };
+    static const ItemRow kSlideItems[] = {
+        {.text = "Select...", .quick = 'S', .id = kSlideSelect, .help = SelectSlide, .command = slide_select},
+        {.text = "New...   ", .quick = 'N', .id = kSlideNew,    .help = NewSlide,    .command = slide_new},
+        {.text = "Delete   ", .quick = 'D', .id = kSlideDelete, .help = DeleteSlide, .command = slide_delete},
+        {.text = "First... ", .quick = 'F', .id = kSlideFirst,  .help = FirstSlide,  .command = slide_first},
+        {.text = "View     ", .quick = 'V', .id = kSlideView,   .help = ViewSlide,   .command = slide_view},
+    };
+    static const ItemRow kControlItems[] = {
+        {.text = "Select...", .quick = 'S', .id = kControlSelect, .help = SelectControl,   .command = control_select,
+         .behaviour = ui::ItemBehaviour::RunsWithPullDownOpen},
+        {.text = "New...   ", .quick = 'N', .id = kControlNew,    .help = NewControl,      .command = control_new},
+        {.text = "Delete   ", .quick = 'D', .id = kControlDelete, .help = DeleteControl,   .command = control_delete},
+        {.text = "Position ", .quick = 'P', .id = kPosition,      .help = PositionControl, .command = control_position},
+        {.text = "Link...  ", .quick = 'L', .id = kLink,          .help = LinkControl,     .command = control_link},
+    };
+    // Save Settings has no page of its own, as the designer has always had it.
+    static const ItemRow kSettingsItems[] = {
+        {.text = "Adjust Colors...", .quick = 'C', .id = kAdjustColours, .help = AdjustColours, .command = adjust_colours,
+         .on_reach = reach_settings_item},
+        {.text = "Save Settings   ", .quick = 'S', .id = kSaveSettings,  .help = None,          .command = save_settings,
+         .on_reach = reach_settings_item, .returns_after = true, .enabled = false},
+    };
+    static const TitleRow kTitles[] = {
+        {.text = "File    ", .quick = 'F', .id = kFile,     .column = 1,  .items = kFileItems,
+         .top = 4, .left = 9,  .bottom = 11, .right = 22},
+        {.text = "Slide   ", .quick = 'S', .id = kSlide,    .column = 11, .items = kSlideItems,
+         .top = 4, .left = 19, .bottom = 10, .right = 31},
+        {.text = "Control ", .quick = 'C', .id = kControl,  .column = 21, .items = kControlItems,
+         .top = 4, .left = 29, .bottom = 10, .right = 41},
+        {.text = "Settings", .quick = 't', .id = kSettings, .column = 41, .items = kSettingsItems,
+         .top = 4, .left = 49, .bottom = 7,  .right = 68, .returns_after_command = true},
+        {.text = "Quit    ", .quick = 'Q', .id = kQuit,     .column = 51,
+         .command = quit_designer, .returns_after = true},
+    };
+    return kTitles;
+}
+// clang-format on
+
+ui::MenuItem menu_item(const ItemRow& r, int row) {
     ui::MenuItem i;
-    i.text = text;
-    i.quick = quick;
-    i.id = id;
-    i.help = help;
+    i.text = r.text;
+    i.quick = r.quick;
+    i.id = r.id;
+    i.help = help_number(r.help);
+    i.command = r.command;
+    i.on_reach = r.on_reach;
+    i.behaviour = r.behaviour;
+    i.returns_after = r.returns_after;
+    i.enabled = r.enabled;
     i.row = row;
-    i.column = column;
-    i.command = command;
+    i.column = 1;
     return i;
 }
 
-ui::BarTitle title(const char* text, char quick, int id, int column, ui::PullDown pull_down) {
+ui::BarTitle bar_title(const TitleRow& r) {
     ui::BarTitle t;
-    t.item = item(text, quick, id, 1, 0, column, nullptr);
-    t.has_pull_down = true;
-    t.pull_down = std::move(pull_down);
+    t.item.text = r.text;
+    t.item.quick = r.quick;
+    t.item.id = r.id;
+    t.item.help = help_number(HelpTopic::MenuBar);
+    t.item.column = r.column;
+    t.item.command = r.command;
+    t.item.returns_after = r.returns_after;
+    t.has_pull_down = !r.items.empty();
+    if (t.has_pull_down) {
+        t.pull_down.top = r.top;
+        t.pull_down.left = r.left;
+        t.pull_down.bottom = r.bottom;
+        t.pull_down.right = r.right;
+        for (size_t row = 0; row < r.items.size(); ++row)
+            t.pull_down.items.push_back(menu_item(r.items[row], static_cast<int>(row)));
+        t.pull_down.returns_after_command = r.returns_after_command;
+    }
     return t;
-}
-
-ui::PullDown pull_down(int top, int left, int bottom, int right, std::vector<ui::MenuItem> items) {
-    ui::PullDown p;
-    p.top = top;
-    p.left = left;
-    p.bottom = bottom;
-    p.right = right;
-    p.items = std::move(items);
-    return p;
 }
 
 ui::MenuTree build_menu() {
@@ -126,44 +215,8 @@ ui::MenuTree build_menu() {
     tree.title = " Lumivox Presentation Designer ";
     tree.colours = menu_colours(c);
     tree.help = set_help_category;
-    ui::BarTitle file = title("File    ", 'F', kFile, 1,
-                              pull_down(4, 9, 11, 22,
-                                        {item("New...    ", 'N', kNew, 5, 0, 1, file_new),
-                                         item("Open...   ", 'O', kOpen, 3, 1, 1, file_open),
-                                         item("Close     ", 'C', kClose, 4, 2, 1, file_close),
-                                         item("Save      ", 'S', kSave, 6, 3, 1, file_save),
-                                         item("Save As...", 'A', kSaveAs, 7, 4, 1, file_save_as),
-                                         item("Test      ", 'T', kTest, 40, 5, 1, file_test)}));
-    ui::BarTitle slide =
-        title("Slide   ", 'S', kSlide, 11,
-              pull_down(4, 19, 10, 31,
-                        {item("Select...", 'S', kSlideSelect, 12, 0, 1, slide_select),
-                         item("New...   ", 'N', kSlideNew, 10, 1, 1, slide_new),
-                         item("Delete   ", 'D', kSlideDelete, 11, 2, 1, slide_delete),
-                         item("First... ", 'F', kSlideFirst, 13, 3, 1, slide_first),
-                         item("View     ", 'V', kSlideView, 39, 4, 1, slide_view)}));
-    ui::MenuItem select_item = item("Select...", 'S', kControlSelect, 15, 0, 1, control_select);
-    select_item.behaviour = ui::ItemBehaviour::RunsWithPullDownOpen;
-    ui::BarTitle control =
-        title("Control ", 'C', kControl, 21,
-              pull_down(4, 29, 10, 41,
-                        {select_item, item("New...   ", 'N', kControlNew, 16, 1, 1, control_new),
-                         item("Delete   ", 'D', kControlDelete, 17, 2, 1, control_delete),
-                         item("Position ", 'P', kPosition, 18, 3, 1, control_position),
-                         item("Link...  ", 'L', kLink, 19, 4, 1, control_link)}));
-    ui::MenuItem adjust = item("Adjust Colors...", 'C', kAdjustColours, 21, 0, 1, adjust_colours);
-    adjust.on_reach = reach_settings_item;
-    ui::MenuItem save = item("Save Settings   ", 'S', kSaveSettings, 0, 1, 1, save_settings);
-    save.on_reach = reach_settings_item;
-    save.returns_after = true;
-    save.enabled = false;
-    ui::BarTitle settings =
-        title("Settings", 't', kSettings, 41, pull_down(4, 49, 7, 68, {adjust, save}));
-    settings.pull_down.returns_after_command = true;
-    ui::BarTitle quit;
-    quit.item = item("Quit    ", 'Q', kQuit, 1, 0, 51, quit_designer);
-    quit.item.returns_after = true;
-    tree.titles = {file, slide, control, settings, quit};
+    for (const TitleRow& r : menu_rows())
+        tree.titles.push_back(bar_title(r));
     return tree;
 }
 
@@ -188,7 +241,7 @@ std::vector<std::pair<int, bool>> availability() {
         {kSlide, file},
         {kNew, !file},
         {kOpen, !file},
-        {kTest, file && core::presentation.first_slide > 0},
+        {kTest, file && s.presentation.first_slide > 0},
         {kControl, slide},
         {kSlideDelete, slide},
         {kSlideView, slide},
@@ -280,7 +333,7 @@ int designer_main(int argc, char** argv) {
     core::set_error_reporter(error_box);
 
     ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
-    set_help_category(kOpeningCategory);
+    set_help_category(help_number(HelpTopic::Welcome));
     show_help();
     ui::set_mouse_support(ui::MouseSupport::PointerAndKeys);
     reset_state();

@@ -23,10 +23,10 @@ std::string state_text(const std::string& text) {
 void reset_state() {
     DesignerState& s = state();
     s.modified = false;
-    core::free_presentation();
-    core::close_presentation_file();
-    core::presentation.first_slide = -1;
-    core::presentation.compiled = false;
+    core::free_presentation(s.presentation);
+    core::close_presentation_file(s.presentation);
+    s.presentation.first_slide = -1;
+    s.presentation.compiled = false;
     s.current_file = s.selected_slide_text = s.selected_control_text = s.first_slide_text = kNone;
     s.selected_slide_number = s.selected_control_number = -1;
     s.selected_slide = nullptr;
@@ -42,7 +42,7 @@ void resolve_selection() {
     s.selected_control = nullptr;
     core::Slide* found = nullptr;
     if (s.selected_slide_number > 0)
-        for (core::Slide* slide = core::presentation.slides; slide; slide = slide->next)
+        for (core::Slide* slide = s.presentation.slides; slide; slide = slide->next)
             if (slide->number == s.selected_slide_number) {
                 found = slide;
                 break;
@@ -55,7 +55,7 @@ void resolve_selection() {
     for (core::Control* c = found->controls; c; c = c->next)
         if (c->number == s.selected_control_number) {
             s.selected_control = c;
-            s.selected_control_text = state_text(core::describe_control(c, true));
+            s.selected_control_text = state_text(core::describe_control(s.presentation, c, true));
             return;
         }
 }

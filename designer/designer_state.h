@@ -9,6 +9,8 @@
 namespace designer {
 
 struct DesignerState {
+    // The program's one presentation: every command of the designer reaches it through here.
+    core::Presentation& presentation = core::presentation;
     std::string current_file = "<None>"; // without extension, or "<None>"
     std::string selected_slide_text = "<None>";
     std::string selected_control_text = "<None>";

@@ -37,11 +37,6 @@ uint32_t approximate_core(size_t before) {
     return growth > 15 ? static_cast<uint32_t>(growth - 15) : 0;
 }
 
-// The listing's own lists, released when the listing ends whichever way.
-struct Listing : core::Presentation {
-    ~Listing() { core::free_presentation(*this); }
-};
-
 // Why a record's fields could not be read: the file ended ("Bad Code: -1", the end-of-file
 // code, as the listing has always said), or a text ran past its 119 characters.
 const char* field_error(FILE* f) {
@@ -50,7 +45,8 @@ const char* field_error(FILE* f) {
 }
 
 int list_records(FILE* f, FILE* out) {
-    Listing listing;
+    // The listing's own lists, released when the listing ends whichever way.
+    core::OwnedPresentation listing;
     core::ListBuilder lists(listing);
     char text[core::lvp::kTextBufferSize];
     const size_t mark = platform::dos::heap_in_use();
@@ -91,7 +87,8 @@ int list_records(FILE* f, FILE* out) {
             control->command = core::duplicate_text(text);
             if (!control->command) return stop(f, out, "Out of memory... Too long command names!");
         }
-        std::fprintf(out, "\n (%d)%s", control->number, core::describe_control(control, false));
+        std::fprintf(out, "\n (%d)%s", control->number,
+                     core::describe_control(listing, control, false));
     }
 }
 

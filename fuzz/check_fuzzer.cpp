@@ -13,14 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* f =
         size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::fopen("/dev/null", "rb");
     if (!f) return 0;
-    if (core::read_presentation_stream(core::presentation, f) >= 0) {
-        std::vector<checker::Finding> findings = checker::check_presentation("/nonexistent/FUZZ");
+    core::Presentation presentation;
+    if (core::read_presentation_stream(presentation, f) >= 0) {
+        std::vector<checker::Finding> findings =
+            checker::check_presentation(presentation, "/nonexistent/FUZZ");
         for (const checker::Finding& finding : findings)
-            if (checker::finding_line(finding).empty()) std::abort();
-        if (checker::link_graph(findings).rfind("digraph show {", 0) != 0) std::abort();
+            if (checker::finding_line(presentation, finding).empty()) std::abort();
+        if (checker::link_graph(presentation, findings).rfind("digraph show {", 0) != 0)
+            std::abort();
     }
-    core::free_presentation();
-    core::close_presentation_file();
-    core::presentation.compiled = false;
+    core::free_presentation(presentation);
+    core::close_presentation_file(presentation);
+    presentation.compiled = false;
     return 0;
 }

@@ -26,10 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            : std::fopen("/dev/null", "rb");
     if (!f) return 0;
     if (offset > 0 && std::fseek(f, offset, SEEK_SET) == 0) {
-        core::read_presentation_stream(core::presentation, f);
-        core::free_presentation();
-        core::close_presentation_file();
-        core::presentation.compiled = false;
+        core::Presentation presentation;
+        core::read_presentation_stream(presentation, f);
+        core::free_presentation(presentation);
+        core::close_presentation_file(presentation);
+        presentation.compiled = false;
     } else {
         std::fclose(f);
     }

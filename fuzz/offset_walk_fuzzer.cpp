@@ -17,26 +17,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* f =
         size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : std::fopen("/dev/null", "rb");
     if (!f) return 0;
-    int16_t count = core::read_presentation_stream(core::presentation, f);
-    core::close_presentation_file();
+    core::Presentation presentation;
+    int16_t count = core::read_presentation_stream(presentation, f);
+    core::close_presentation_file(presentation);
     if (count > 0) {
         // Distinct data positions, so that landing on the wrong record shows.
         int32_t mark = 0x01C2C2C2;
-        for (core::Slide* s = core::presentation.slides; s; s = s->next)
+        for (core::Slide* s = presentation.slides; s; s = s->next)
             s->data_offset = mark++;
-        if (!core::write_presentation(name.c_str(), true, false)) std::abort();
+        if (!core::write_presentation(presentation, name.c_str(), true, false)) std::abort();
         int32_t search = 1;
-        for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
-            search = core::find_offset_field(search);
+        for (const core::Slide* s = presentation.slides; s; s = s->next) {
+            search = core::find_offset_field(presentation, search);
             int32_t value = 0;
-            if (search < 0 || !core::read_i32(core::presentation.file, value) ||
-                value != s->data_offset)
+            if (search < 0 || !core::read_i32(presentation.file, value) || value != s->data_offset)
                 std::abort();
         }
-        core::close_presentation_file();
+        core::close_presentation_file(presentation);
         std::remove((name + ".LVP").c_str());
     }
-    core::free_presentation();
-    core::presentation.compiled = false;
+    core::free_presentation(presentation);
+    presentation.compiled = false;
     return 0;
 }

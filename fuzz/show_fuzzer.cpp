@@ -86,16 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* f = lvp_size ? fmemopen(const_cast<uint8_t*>(lvp), lvp_size, "rb")
                        : std::fopen("/dev/null", "rb");
     if (!f) return 0;
-    int16_t count = core::read_presentation_stream(core::presentation, f);
+    core::Presentation presentation;
+    int16_t count = core::read_presentation_stream(presentation, f);
     if (count > 0) {
         try {
-            show::run_show("", test_mode, !test_mode);
+            show::run_show(presentation, "", test_mode, !test_mode);
         } catch (const ShowStopped&) {}
     }
     platform::graphics::close_graph();
     platform::bios::set_virtual_clock_budget(0, nullptr);
-    core::free_presentation();
-    core::close_presentation_file();
-    core::presentation.compiled = false;
+    core::free_presentation(presentation);
+    core::close_presentation_file(presentation);
+    presentation.compiled = false;
     return 0;
 }

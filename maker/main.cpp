@@ -1,4 +1,5 @@
 // lumimake: makes a self-running presentation.
+#include "core/presentation.h"
 #include "core/program_options.h"
 #include "maker/self_running_maker.h"
 #include "platform/backends/host_choice.h"
@@ -11,5 +12,5 @@ int main(int argc, char** argv) {
              "the\ncompiled presentation NAME.LVP appended."}))
         return 0;
     platform::backends::install_console_host();
-    return maker::maker_main(argc, argv);
+    return maker::maker_main(core::presentation, argc, argv);
 }

@@ -43,22 +43,22 @@ int fail(const char* message) {
 }
 
 // Moves each data position of an appended compiled presentation by the base.
-bool move_data_offsets(int32_t base) {
-    std::vector<int32_t> fields = core::collect_offset_fields(base);
-    if (core::presentation.slides && fields.empty()) return false;
+bool move_data_offsets(core::Presentation& presentation, int32_t base) {
+    std::vector<int32_t> fields = core::collect_offset_fields(presentation, base);
+    if (presentation.slides && fields.empty()) return false;
     std::vector<int32_t> values;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
+    for (const core::Slide* s = presentation.slides; s; s = s->next) {
         int64_t moved = int64_t{s->data_offset} + base;
         if (moved > INT32_MAX) return false;
         values.push_back(static_cast<int32_t>(moved));
     }
-    return core::write_offset_fields(core::presentation.file, fields, values) &&
-           std::fflush(core::presentation.file) == 0;
+    return core::write_offset_fields(presentation.file, fields, values) &&
+           std::fflush(presentation.file) == 0;
 }
 
 } // namespace
 
-int maker_main(int argc, char** argv) {
+int maker_main(core::Presentation& presentation, int argc, char** argv) {
     std::printf("Lumivox Self Propelled Presentation Utility\n");
     if (argc != 2 && argc != 3) {
         std::printf("\nUsage:   LUMIMAKE <infile> [<outfile>]\nExample: LUMIMAKE MYFILE CMPFILE\n");
@@ -69,9 +69,9 @@ int maker_main(int argc, char** argv) {
     const std::string input = core::presentation_to_read(argv[1]);
     const std::string output = program_name(argc == 3 ? argv[2] : input);
     const std::string input_name = core::without_lvp(input);
-    if (core::read_presentation(argv[1], -1) <= 0) return 1;
-    const bool compiled = core::presentation.compiled;
-    core::close_presentation_file();
+    if (core::read_presentation(presentation, argv[1], -1) <= 0) return 1;
+    const bool compiled = presentation.compiled;
+    core::close_presentation_file(presentation);
     if (!core::ask_overwrite(output.c_str())) {
         std::printf("\n");
         return 1;
@@ -104,19 +104,21 @@ int maker_main(int argc, char** argv) {
             platform::dos::file_size(platform::dos::host_path(input));
         if (size && base + *size > INT32_MAX) return fail(core::kTooLargeMessage);
         if (!core::append_file(input, out.temporary())) return fail("Trouble appending LVP file.");
-        core::presentation.file = platform::dos::open_file(out.temporary(), "r+b");
-        if (!core::presentation.file) return fail("Trouble appending LVP file.");
-    } else if (!core::write_presentation(out.temporary().c_str(), output.c_str(), true, true)) {
+        presentation.file = platform::dos::open_file(out.temporary(), "r+b");
+        if (!presentation.file) return fail("Trouble appending LVP file.");
+    } else if (!core::write_presentation(presentation, out.temporary().c_str(), output.c_str(),
+                                         true, true)) {
         return 1;
     }
     std::printf("\n");
     if (compiled) {
-        if (!move_data_offsets(base)) return fail(("\nCan't write file: " + output).c_str());
-    } else if (!core::append_slide_files(input_name.c_str(), base, output.c_str())) {
+        if (!move_data_offsets(presentation, base))
+            return fail(("\nCan't write file: " + output).c_str());
+    } else if (!core::append_slide_files(presentation, input_name.c_str(), base, output.c_str())) {
         return 1;
     }
-    FILE* f = core::presentation.file;
-    core::presentation.file = nullptr;
+    FILE* f = presentation.file;
+    presentation.file = nullptr;
     if (std::fclose(f) != 0 || !out.commit()) {
         std::printf("\nCan't write file: %s\n", output.c_str());
         return 1;

@@ -1,4 +1,5 @@
 // lumishow: the presentation player.
+#include "core/presentation.h"
 #include "core/program_options.h"
 #include "platform/backends/host_choice.h"
 #include "platform/backends/window_host.h"
@@ -15,5 +16,5 @@ int main(int argc, char** argv) {
     // A window asked for by name and not to be had is an error, not a reason to play elsewhere.
     if (!platform::backends::install_host_from_environment(platform::backends::make_window_host))
         return 1;
-    return player::player_main(argc, argv);
+    return player::player_main(core::presentation, argc, argv);
 }

@@ -48,15 +48,15 @@ bool fail(bool test_mode) {
     return false;
 }
 
-const Slide* find_slide(int16_t number) {
-    for (const Slide* s = core::presentation.slides; s; s = s->next)
+const Slide* find_slide(const core::Presentation& p, int16_t number) {
+    for (const Slide* s = p.slides; s; s = s->next)
         if (s->number == number) return s;
     return nullptr;
 }
 
 // Draws the slide from its file or from the compiled presentation; false after the message.
-bool draw_slide_data(const Slide& slide, const char* name, bool test_mode) {
-    core::Presentation& p = core::presentation;
+bool draw_slide_data(const core::Presentation& p, const Slide& slide, const char* name,
+                     bool test_mode) {
     if (p.compiled && p.file) {
         std::fseek(p.file, slide.data_offset, SEEK_SET);
         draw_slide(p.file, -1);
@@ -177,8 +177,7 @@ void show_end_screen(bool copy_warning) {
     gfx::clear_device();
 }
 
-bool run_show(const char* name, bool test_mode, bool copy_warning) {
-    core::Presentation& p = core::presentation;
+bool run_show(const core::Presentation& p, const char* name, bool test_mode, bool copy_warning) {
     if (p.first_slide < 1) {
         platform::textui::console_write("No first slide defined.");
         return fail(test_mode);
@@ -196,13 +195,13 @@ bool run_show(const char* name, bool test_mode, bool copy_warning) {
     while (current > 0) {
         if (!is(last_kind, ControlKind::OverlaySlide) && !is(last_kind, ControlKind::TimedOverlay))
             gfx::clear_device();
-        const Slide* slide = find_slide(current);
+        const Slide* slide = find_slide(p, current);
         if (!slide) {
             gfx::close_graph();
             platform::textui::console_printf("Can't find slide number %d.", current);
             return fail(test_mode);
         }
-        if (!draw_slide_data(*slide, name, test_mode)) return false;
+        if (!draw_slide_data(p, *slide, name, test_mode)) return false;
 
         if (const Control* timed = first_timed_control(*slide)) {
             // Only the low 16 bits of the delay count, as the tick wait takes a word.

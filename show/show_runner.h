@@ -3,13 +3,17 @@
 
 #include <cstdint>
 
+namespace core {
+struct Presentation;
+} // namespace core
+
 namespace show {
 
-// Plays the program's presentation from its first slide until an action or an empty history
-// ends it. `name` is the presentation name as loaded (it locates plain slide files); in test
-// mode Esc ends the show and each message waits for a key; the copy warning goes on the
-// end-of-show screen of a self-running copy. False when the show ended on an error.
-bool run_show(const char* name, bool test_mode, bool copy_warning);
+// Plays p from its first slide until an action or an empty history ends it. `name` is the
+// presentation name as loaded (it locates plain slide files); in test mode Esc ends the show
+// and each message waits for a key; the copy warning goes on the end-of-show screen of a
+// self-running copy. False when the show ended on an error.
+bool run_show(const core::Presentation& p, const char* name, bool test_mode, bool copy_warning);
 
 // The previous-slide history: 16 numbers, newest first, kept for the whole run of the program.
 void history_push(int16_t slide_number);

@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
     }
     std::ifstream text(argv[1]);
     if (!text) return fail(argv[1], 0, "cannot be read");
-    core::ListBuilder lists(core::presentation);
+    // The one presentation of this program, built here from the text and written out.
+    core::OwnedPresentation presentation;
+    core::ListBuilder lists(presentation);
     std::string line;
     int number = 0;
     while (std::getline(text, line)) {
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
         // A line whose first word starts with # is a comment; commands may hold # themselves.
         if (!(in >> word) || word[0] == '#') continue;
         if (word == "first") {
-            if (!read_word16(in, core::presentation.first_slide))
+            if (!read_word16(in, presentation.first_slide))
                 return fail(argv[1], number, "bad first slide");
             continue;
         }
@@ -122,5 +124,5 @@ int main(int argc, char** argv) {
             return fail(argv[1], number, "bad control (or no slide before it)");
         }
     }
-    return core::write_presentation(argv[2], false, false) ? 0 : 1;
+    return core::write_presentation(presentation, argv[2], false, false) ? 0 : 1;
 }

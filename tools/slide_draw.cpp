@@ -1,24 +1,61 @@
 // sldraw: draws a slide file as the show would, on a headless screen of the adapter that
-// LUMIVOX_ADAPTER names, and writes it as a PNG picture when a second name is given.
+// LUMIVOX_ADAPTER names, and writes it as a PNG, SVG or PDF picture when a second name is given.
+#include <cctype>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "core/program_options.h"
 #include "core/replacing_file.h"
+#include "exporter/slide_picture.h"
 #include "platform/backends/headless_host.h"
 #include "platform/graphics/bgi.h"
 #include "platform/graphics/png_writer.h"
 #include "show/graphics_startup.h"
 #include "show/slide_renderer.h"
 
+namespace {
+
+bool is_png_name(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".png";
+}
+
+int write_vectors(FILE* slide, exporter::PictureFormat format, const char* path) {
+    core::ReplacingFile picture(path, core::Naming::Host);
+    FILE* out = picture.ready() ? std::fopen(picture.temporary().c_str(), "wb") : nullptr;
+    bool ok =
+        out && exporter::write_slide_picture(slide, exporter::screen_of_graphics(), format, out);
+    if (out && std::fclose(out) != 0) ok = false;
+    if (!ok || !picture.commit()) {
+        std::fprintf(stderr, "sldraw: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (core::answer_help_or_version(argc, argv,
-                                     {"sldraw", "SLIDE.SLD [PICTURE.PNG]",
+                                     {"sldraw", "SLIDE.SLD [PICTURE.{png,svg,pdf}]",
                                       "Draws a slide file as lumishow draws it, on a screen in "
-                                      "memory, and writes it as a PNG picture."}))
+                                      "memory, and writes it as a picture: a PNG of the\n"
+                                      "screen's pixels, or an SVG or PDF of its vectors."}))
         return 0;
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: sldraw SLIDE.SLD [PICTURE.PNG]\n");
+        std::fprintf(stderr, "usage: sldraw SLIDE.SLD [PICTURE.{png,svg,pdf}]\n");
+        return 1;
+    }
+    exporter::PictureFormat vector_format{};
+    const bool vectors = argc == 3 && exporter::picture_format_of(argv[2], vector_format);
+    if (argc == 3 && !vectors && !is_png_name(argv[2])) {
+        std::fprintf(stderr,
+                     "sldraw: cannot write %s: the picture's name must end in .png, .svg or .pdf\n",
+                     argv[2]);
         return 1;
     }
     FILE* f = std::fopen(argv[1], "rb");
@@ -30,6 +67,11 @@ int main(int argc, char** argv) {
     if (!show::start_graphics()) {
         std::fprintf(stderr, "sldraw: no graphics mode (LUMIVOX_ADAPTER)\n");
         return 1;
+    }
+    if (vectors) {
+        const int status = write_vectors(f, vector_format, argv[2]);
+        std::fclose(f);
+        return status;
     }
     show::draw_slide(f, -1);
     std::fclose(f);

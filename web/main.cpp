@@ -1,8 +1,9 @@
 // lumiweb: a presentation as one web page.
+#include "core/presentation.h"
 #include "platform/backends/host_choice.h"
 #include "web/web_show.h"
 
 int main(int argc, char** argv) {
     platform::backends::install_console_host();
-    return web::web_main(argc, argv);
+    return web::web_main(core::presentation, argc, argv);
 }

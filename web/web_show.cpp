@@ -65,8 +65,8 @@ std::vector<unsigned char> read_all(FILE* f) {
 }
 
 // A slide's bytes: its file, or its block of the compiled presentation (up to the next block).
-bool slide_bytes(const std::string& name, const core::Slide& s, std::vector<unsigned char>& out) {
-    core::Presentation& p = core::presentation;
+bool slide_bytes(const core::Presentation& p, const std::string& name, const core::Slide& s,
+                 std::vector<unsigned char>& out) {
     if (p.compiled && p.file) {
         int64_t end = -1;
         for (const core::Slide* t = s.next; t && end < 0; t = t->next)
@@ -92,15 +92,14 @@ bool slide_bytes(const std::string& name, const core::Slide& s, std::vector<unsi
 
 } // namespace
 
-std::string show_page(const std::string& name, const std::string& title) {
-    std::string show =
-        "{\"first\":" + std::to_string(core::presentation.first_slide) + ",\"slides\":[";
+std::string show_page(const core::Presentation& p, const std::string& name,
+                      const std::string& title) {
+    std::string show = "{\"first\":" + std::to_string(p.first_slide) + ",\"slides\":[";
     bool first_slide = true;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
+    for (const core::Slide* s = p.slides; s; s = s->next) {
         std::vector<unsigned char> bytes;
-        if (!slide_bytes(name, *s, bytes)) {
-            if (core::presentation.compiled)
-                std::printf("Can't read the data of slide %d.\n", s->number);
+        if (!slide_bytes(p, name, *s, bytes)) {
+            if (p.compiled) std::printf("Can't read the data of slide %d.\n", s->number);
             return "";
         }
         show += first_slide ? "" : ",";
@@ -117,7 +116,7 @@ std::string show_page(const std::string& name, const std::string& title) {
                     ",\"target\":" + std::to_string(c->target) +
                     ",\"delay\":" + std::to_string(c->delay) +
                     ",\"command\":" + json_text(c->command ? c->command : "") +
-                    ",\"label\":" + json_text(core::describe_control(c, true)) + "}";
+                    ",\"label\":" + json_text(core::describe_control(p, c, true)) + "}";
         }
         show += "]}";
     }
@@ -137,7 +136,7 @@ std::string show_page(const std::string& name, const std::string& title) {
     return page;
 }
 
-int web_main(int argc, char** argv) {
+int web_main(core::Presentation& presentation, int argc, char** argv) {
     if (core::answer_help_or_version(
             argc, argv,
             {"lumiweb", "NAME [OUT]",
@@ -150,11 +149,11 @@ int web_main(int argc, char** argv) {
         return 1;
     }
     const std::string name = core::without_lvp(argv[1]);
-    if (core::read_presentation(name.c_str(), -1) < 0) return 1;
+    if (core::read_presentation(presentation, name.c_str(), -1) < 0) return 1;
     const std::string out = (argc == 3 ? core::without_lvp(argv[2]) : name) + ".html";
-    std::string page = show_page(name, core::base_name_of(name));
-    core::close_presentation_file();
-    core::free_presentation();
+    std::string page = show_page(presentation, name, core::base_name_of(name));
+    core::close_presentation_file(presentation);
+    core::free_presentation(presentation);
     if (page.empty()) return 1;
 
     core::ReplacingFile replacing(out);

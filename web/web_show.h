@@ -3,14 +3,19 @@
 
 #include <string>
 
+namespace core {
+struct Presentation;
+} // namespace core
+
 namespace web {
 
-// The page for the program's presentation, read from `name` (which locates plain slide files):
-// the player page with the show's slides (their slide file bytes) and controls inside. Empty,
-// after the player's message for the slide that cannot be read, on failure.
-std::string show_page(const std::string& name, const std::string& title);
+// The page for p, read from `name` (which locates plain slide files): the player page with the
+// show's slides (their slide file bytes) and controls inside. Empty, after the player's message
+// for the slide that cannot be read, on failure.
+std::string show_page(const core::Presentation& p, const std::string& name,
+                      const std::string& title);
 
-// The program: lumiweb NAME [OUT].
-int web_main(int argc, char** argv);
+// The program: lumiweb NAME [OUT], with `presentation` the one it reads the show into.
+int web_main(core::Presentation& presentation, int argc, char** argv);
 
 } // namespace web

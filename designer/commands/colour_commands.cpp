@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/executable_patch.h"
+#include "core/help_topics.h"
 #include "designer/designer_frame.h"
 #include "designer/designer_state.h"
 #include "designer/help/help_categories.h"
@@ -21,9 +22,11 @@ namespace designer {
 
 namespace {
 
+using core::help_number;
+using core::HelpTopic;
+
 namespace ui = platform::textui;
 
-constexpr int16_t kPermanentCategory = 37;
 constexpr const char* kCannotChange = "Ooops... Couldn't change EXE file.";
 
 struct NamedColour {
@@ -151,27 +154,31 @@ ui::MenuTree colour_menu_tree() {
     tree.vertical = true;
     tree.colours = menu_colours(c);
     tree.help = set_help_category;
+    // One title of the column: its text and quick letter, its page of help, what it runs.
     struct Entry {
-        const char* text;
-        char letter;
-        int16_t help;
-        ui::MenuRoutine command;
+        const char* text = "";
+        char letter = 0;
+        HelpTopic help = HelpTopic::None;
+        ui::MenuRoutine command = nullptr;
     };
+    using enum HelpTopic;
+    // clang-format off
     const Entry entries[7] = {
-        {"Normal Text Color", 'N', 25, choose_normal},
-        {"Bold Text Color", 'B', 26, choose_bold},
-        {"Menu Graphics Color", 'G', 27, choose_graphics},
-        {"Error Text Color", 'E', 30, choose_error},
-        {"Highlight Foreground", 'F', 28, choose_highlight_foreground},
-        {"Highlight Background", 'H', 29, choose_highlight_background},
-        {"Unselectable Color", 'U', 31, choose_unselectable},
+        {.text = "Normal Text Color",    .letter = 'N', .help = NormalTextColour,    .command = choose_normal},
+        {.text = "Bold Text Color",      .letter = 'B', .help = BoldTextColour,      .command = choose_bold},
+        {.text = "Menu Graphics Color",  .letter = 'G', .help = MenuGraphicsColour,  .command = choose_graphics},
+        {.text = "Error Text Color",     .letter = 'E', .help = ErrorTextColour,     .command = choose_error},
+        {.text = "Highlight Foreground", .letter = 'F', .help = HighlightForeground, .command = choose_highlight_foreground},
+        {.text = "Highlight Background", .letter = 'H', .help = HighlightBackground, .command = choose_highlight_background},
+        {.text = "Unselectable Color",   .letter = 'U', .help = UnselectableColour,  .command = choose_unselectable},
     };
+    // clang-format on
     for (int row = 0; row < 7; ++row) {
         ui::BarTitle t;
         t.item.text = entries[row].text;
         t.item.quick = entries[row].letter;
         t.item.id = row + 1;
-        t.item.help = entries[row].help;
+        t.item.help = help_number(entries[row].help);
         t.item.row = row;
         t.item.command = entries[row].command;
         // The error colour is not in the menu: the menu need not be drawn again after it.
@@ -225,7 +232,7 @@ bool store_settings() {
 void adjust_colours() {
     DesignerState& s = state();
     if (colour_menu()) {
-        if (ask_yes_no("Make changes permanent [Y/N]?", kPermanentCategory)) {
+        if (ask_yes_no("Make changes permanent [Y/N]?", help_number(HelpTopic::SaveSettings))) {
             if (store_or_say()) s.settings_unsaved = false;
         } else {
             s.settings_unsaved = true;
@@ -237,7 +244,8 @@ void adjust_colours() {
 
 void save_settings() {
     DesignerState& s = state();
-    if (ask_yes_no("Save save current settings as defaults[Y/N]?", kPermanentCategory) &&
+    if (ask_yes_no("Save save current settings as defaults[Y/N]?",
+                   help_number(HelpTopic::SaveSettings)) &&
         store_or_say())
         s.settings_unsaved = false;
     update_availability();

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/control_description.h"
+#include "core/help_topics.h"
 #include "core/presentation.h"
 #include "designer/commands/slide_screens.h"
 #include "designer/designer_frame.h"
@@ -25,37 +26,10 @@ namespace designer {
 namespace {
 
 using core::ControlKind;
+using core::help_number;
+using core::HelpTopic;
 
-constexpr int16_t kLinkCategory = 19;
-constexpr int16_t kTimedRuleCategory = 43;
-constexpr int16_t kCommandCategory = 46;
-constexpr int16_t kDelayCategory = 47;
 constexpr size_t kEntrySize = 80;
-
-// The link menu, in its order.
-const char* const kLinkItems[] = {
-    "Link to Another Slide...",
-    "Overlay Another Slide...",
-    "Link to Previous Slide...",
-    "Link to an External Command...",
-    "Link to External Command and Pause...",
-    "Link to DOS Shell",
-    "Timed Link...",
-    "Timed Overlay...",
-    "Link to Program Exit",
-    nullptr,
-};
-enum LinkItem {
-    kAnotherSlide,
-    kOverlaySlide,
-    kPreviousSlide,
-    kExternalCommand,
-    kCommandAndPause,
-    kDosShell,
-    kTimedLink,
-    kTimedOverlay,
-    kProgramExit,
-};
 
 bool is_timed(const core::Control& c) {
     return core::is_kind(c, ControlKind::TimedJump) || core::is_kind(c, ControlKind::TimedOverlay);
@@ -75,7 +49,7 @@ void release_command(core::Control& c) {
 int16_t insist_on_a_slide() {
     char name[kSlideNameSize] = {};
     for (;;) {
-        int16_t number = select_slide(name);
+        int16_t number = select_slide(state().presentation, name);
         if (number != -1 || platform::bios::input_ended()) return number;
     }
 }
@@ -83,39 +57,85 @@ int16_t insist_on_a_slide() {
 // False when the command text could not be stored (after the message).
 bool link_command(core::Control& c, ControlKind kind) {
     char entry[kEntrySize] = {};
-    if (!ask_text("External Command: ", entry, sizeof entry, kCommandCategory)) return true;
+    if (!ask_text("External Command: ", entry, sizeof entry,
+                  help_number(HelpTopic::ExternalCommand)))
+        return true;
     set_kind(c, kind);
     release_command(c);
     c.command = core::duplicate_text(entry);
     if (!c.command) {
-        error_box("Not enough memory for command!", kNoMemoryCategory);
+        error_box("Not enough memory for command!", help_number(HelpTopic::NotEnoughMemory));
         return false;
     }
     control_position();
     return true;
 }
 
-void link_timed(core::Control& c, ControlKind kind) {
+bool link_timed(core::Control& c, ControlKind kind) {
     char entry[kEntrySize] = {};
-    if (!ask_text("Delay time (seconds): ", entry, sizeof entry, kDelayCategory)) return;
+    if (!ask_text("Delay time (seconds): ", entry, sizeof entry, help_number(HelpTopic::DelayTime)))
+        return true;
     release_command(c);
     c.delay = delay_ticks(entry);
     set_kind(c, kind);
     c.target = -1;
     c.target = insist_on_a_slide();
     if (kind == ControlKind::TimedJump) control_position();
+    return true;
 }
 
-void link_slide(core::Control& c, ControlKind kind) {
+bool link_slide(core::Control& c, ControlKind kind) {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(name);
+    int16_t number = select_slide(state().presentation, name);
     if (number > 0) {
         release_command(c);
         set_kind(c, kind);
         c.target = number;
     }
     control_position();
+    return true;
 }
+
+// A link that names no slide: back to the one shown before.
+bool link_previous(core::Control& c, ControlKind kind) {
+    release_command(c);
+    set_kind(c, kind);
+    c.target = -1;
+    control_position();
+    return true;
+}
+
+// A link that needs nothing more than its kind.
+bool link_plain(core::Control& c, ControlKind kind) {
+    release_command(c);
+    set_kind(c, kind);
+    control_position();
+    return true;
+}
+
+// One choice of the link menu: its text, the kind it gives the control and the step that asks
+// for the rest; a step returns false when the control is to be left undescribed.
+struct LinkChoice {
+    const char* text = "";
+    ControlKind kind = ControlKind::JumpToSlide;
+    bool (*link)(core::Control&, ControlKind) = nullptr;
+};
+
+// The link menu, in its order.
+// clang-format off
+const LinkChoice kLinkChoices[] = {
+    {.text = "Link to Another Slide...",              .kind = ControlKind::JumpToSlide,          .link = link_slide},
+    {.text = "Overlay Another Slide...",              .kind = ControlKind::OverlaySlide,         .link = link_slide},
+    {.text = "Link to Previous Slide...",             .kind = ControlKind::JumpToPrevious,       .link = link_previous},
+    {.text = "Link to an External Command...",        .kind = ControlKind::ExternalCommand,      .link = link_command},
+    {.text = "Link to External Command and Pause...", .kind = ControlKind::ExternalCommandPause, .link = link_command},
+    {.text = "Link to DOS Shell",                     .kind = ControlKind::DosShell,             .link = link_plain},
+    {.text = "Timed Link...",                         .kind = ControlKind::TimedJump,            .link = link_timed},
+    {.text = "Timed Overlay...",                      .kind = ControlKind::TimedOverlay,         .link = link_timed},
+    {.text = "Link to Program Exit",                  .kind = ControlKind::ProgramExit,          .link = link_plain},
+};
+// clang-format on
+constexpr size_t kLinkChoiceCount = sizeof kLinkChoices / sizeof kLinkChoices[0];
 
 } // namespace
 
@@ -159,7 +179,7 @@ void control_select() {
     DesignerState& s = state();
     if (!s.selected_slide) return;
     char text[kControlTextSize] = {};
-    int16_t number = select_control(*s.selected_slide, text);
+    int16_t number = select_control(s.presentation, *s.selected_slide, text);
     if (number <= 0) return;
     s.selected_control_number = number;
     resolve_selection();
@@ -185,13 +205,13 @@ void control_new() {
         }
     }
     if (timed) {
-        error_box("Slide already has timed control!!", kTimedRuleCategory);
+        error_box("Slide already has timed control!!", help_number(HelpTopic::OneTimedControl));
         resolve_selection();
         return;
     }
     auto* control = new (std::nothrow) core::Control;
     if (!control) {
-        error_box("Not enough memory for control!", kNoMemoryCategory);
+        error_box("Not enough memory for control!", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
     control->kind = -1;
@@ -214,7 +234,7 @@ void control_new() {
         s.selected_control_number = remembered;
         resolve_selection();
     } else if (is_timed(*control) && control->prev) {
-        error_box("Slide already has other controls!!", kTimedRuleCategory);
+        error_box("Slide already has other controls!!", help_number(HelpTopic::OneTimedControl));
         control_delete();
         s.selected_control_number = remembered;
         resolve_selection();
@@ -242,7 +262,8 @@ void control_position() {
     DesignerState& s = state();
     if (!s.selected_control || !s.selected_slide) return;
     s.modified = true;
-    position_control_area(*s.selected_control, *s.selected_slide, s.current_file.c_str());
+    position_control_area(s.presentation, *s.selected_control, *s.selected_slide,
+                          s.current_file.c_str());
     platform::textui::show_cursor(false);
 }
 
@@ -250,53 +271,21 @@ void control_link() {
     DesignerState& s = state();
     core::Control* control = s.selected_control;
     if (!control) return;
-    push_help_category(kLinkCategory);
+    push_help_category(help_number(HelpTopic::LinkControl));
     ColourSettings colours = colour_settings();
-    int16_t chosen = pick_list(5, 20, 17, 60, 0, attribute(colours.menu_graphics),
-                               attribute(colours.normal_text), attribute(colours.highlight),
-                               kLinkItems, 0, nullptr);
+    const char* names[kLinkChoiceCount + 1] = {};
+    for (size_t i = 0; i < kLinkChoiceCount; ++i)
+        names[i] = kLinkChoices[i].text;
+    int16_t chosen =
+        pick_list(5, 20, 17, 60, 0, attribute(colours.menu_graphics),
+                  attribute(colours.normal_text), attribute(colours.highlight), names, 0, nullptr);
     pop_help_category();
     if (chosen < 0) return;
     s.modified = true;
-    switch (chosen) {
-    case kAnotherSlide:
-        link_slide(*control, ControlKind::JumpToSlide);
-        break;
-    case kOverlaySlide:
-        link_slide(*control, ControlKind::OverlaySlide);
-        break;
-    case kPreviousSlide:
-        release_command(*control);
-        set_kind(*control, ControlKind::JumpToPrevious);
-        control->target = -1;
-        control_position();
-        break;
-    case kExternalCommand:
-        if (!link_command(*control, ControlKind::ExternalCommand)) return;
-        break;
-    case kCommandAndPause:
-        if (!link_command(*control, ControlKind::ExternalCommandPause)) return;
-        break;
-    case kDosShell:
-        release_command(*control);
-        set_kind(*control, ControlKind::DosShell);
-        control_position();
-        break;
-    case kTimedLink:
-        link_timed(*control, ControlKind::TimedJump);
-        break;
-    case kTimedOverlay:
-        link_timed(*control, ControlKind::TimedOverlay);
-        break;
-    case kProgramExit:
-        release_command(*control);
-        set_kind(*control, ControlKind::ProgramExit);
-        control_position();
-        break;
-    default:
-        return;
-    }
-    s.selected_control_text = state_text(core::describe_control(control, true));
+    if (static_cast<size_t>(chosen) >= kLinkChoiceCount) return;
+    const LinkChoice& choice = kLinkChoices[chosen];
+    if (!choice.link(*control, choice.kind)) return;
+    s.selected_control_text = state_text(core::describe_control(s.presentation, control, true));
     refresh_status();
 }
 

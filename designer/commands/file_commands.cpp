@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/help_topics.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
@@ -20,12 +21,12 @@ namespace designer {
 
 namespace {
 
+using core::help_number;
+using core::HelpTopic;
+
 namespace ui = platform::textui;
 
 constexpr size_t kEntrySize = 80;
-constexpr int16_t kFileNameCategory = 48;
-constexpr int16_t kCompiledCategory = 44;
-constexpr int16_t kSaveChangesCategory = 50;
 
 // A typed name: its extension, if any, replaced by ".LVP".
 std::string presentation_file(const char* entry) {
@@ -36,7 +37,7 @@ std::string presentation_file(const char* entry) {
 // user stopped.
 std::string ask_new_name(const char* prompt) {
     char entry[kEntrySize] = {};
-    if (!ask_text(prompt, entry, sizeof entry, kFileNameCategory)) return "";
+    if (!ask_text(prompt, entry, sizeof entry, help_number(HelpTopic::FileName))) return "";
     std::string file = presentation_file(entry);
     if (!confirm_overwrite(file.c_str())) return "";
     return core::strip_extension(file);
@@ -47,21 +48,22 @@ std::string ask_new_name(const char* prompt) {
 void open_presentation(const std::string& name) {
     DesignerState& s = state();
     s.current_file = state_text(core::without_lvp(name));
-    s.slide_count = core::read_presentation(s.current_file.c_str(), -1);
+    s.slide_count = core::read_presentation(s.presentation, s.current_file.c_str(), -1);
     if (s.slide_count < 0) {
         reset_state();
         return;
     }
     // The name of the file the reader found, so that every later save writes that file.
     s.current_file = state_text(core::without_lvp(core::presentation_to_read(s.current_file)));
-    for (const core::Slide* slide = core::presentation.slides; slide; slide = slide->next)
-        if (core::presentation.first_slide > 0 && slide->number == core::presentation.first_slide) {
+    const core::Presentation& p = s.presentation;
+    for (const core::Slide* slide = p.slides; slide; slide = slide->next)
+        if (p.first_slide > 0 && slide->number == p.first_slide) {
             s.first_slide_text =
                 state_text(core::strip_extension(slide->file_name ? slide->file_name : ""));
             break;
         }
-    if (core::presentation.compiled &&
-        !ask_yes_no("Compiled file.  Edit anyway [Y/N]?", kCompiledCategory))
+    if (p.compiled &&
+        !ask_yes_no("Compiled file.  Edit anyway [Y/N]?", help_number(HelpTopic::CompiledFile)))
         file_close();
 }
 
@@ -83,15 +85,16 @@ void file_open() {
 
 void file_close() {
     DesignerState& s = state();
-    if (s.modified && ask_yes_no("Save Changes [Y/N]?", kSaveChangesCategory)) file_save();
+    if (s.modified && ask_yes_no("Save Changes [Y/N]?", help_number(HelpTopic::SaveChanges)))
+        file_save();
     reset_state();
     refresh_status();
 }
 
 void file_save() {
     DesignerState& s = state();
-    if (!core::write_presentation(s.current_file.c_str(), false, false)) return;
-    core::presentation.compiled = false;
+    if (!core::write_presentation(s.presentation, s.current_file.c_str(), false, false)) return;
+    s.presentation.compiled = false;
     s.modified = false;
 }
 
@@ -106,10 +109,10 @@ void file_save_as() {
 void file_test() {
     ui::SavedScreen* saved = ui::save_screen();
     if (!saved) {
-        error_box("Not enough memory for graphics mode.", kNoMemoryCategory);
+        error_box("Not enough memory for graphics mode.", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
-    show::run_show(state().current_file.c_str(), true, false);
+    show::run_show(state().presentation, state().current_file.c_str(), true, false);
     resolve_selection();
     ui::restore_screen(saved);
     ui::show_cursor(false);

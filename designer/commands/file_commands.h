@@ -1,5 +1,5 @@
 // The File menu's commands: New, Open, Close, Save, Save As and Test, on the designer's state
-// and the program's presentation.
+// and the presentation it holds.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/help_topics.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "designer/commands/slide_screens.h"
@@ -17,7 +18,8 @@ namespace designer {
 
 namespace {
 
-constexpr int16_t kJumpedToCategory = 49;
+using core::help_number;
+using core::HelpTopic;
 
 // A slide in the presentation's own folder is stored by its base name, so that the show and its
 // slides can move together; others keep their path.
@@ -31,8 +33,8 @@ std::string stored_slide_name(const std::string& chosen) {
     return core::dir_of(name) == home ? core::base_name_of(name) : name;
 }
 
-bool targeted_from_other_slides(const core::Slide& slide) {
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
+bool targeted_from_other_slides(const core::Presentation& p, const core::Slide& slide) {
+    for (const core::Slide* s = p.slides; s; s = s->next)
         if (s != &slide)
             for (const core::Control* c = s->controls; c; c = c->next)
                 if (c->target == slide.number) return true;
@@ -41,12 +43,12 @@ bool targeted_from_other_slides(const core::Slide& slide) {
 
 } // namespace
 
-int16_t free_slide_number() {
+int16_t free_slide_number(const core::Presentation& p) {
     int16_t candidate = 1;
-    for (const core::Slide* s = core::presentation.slides; s;) {
+    for (const core::Slide* s = p.slides; s;) {
         if (s->number == candidate) {
             ++candidate;
-            s = core::presentation.slides;
+            s = p.slides;
         } else {
             s = s->next;
         }
@@ -56,7 +58,7 @@ int16_t free_slide_number() {
 
 void slide_select() {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(name);
+    int16_t number = select_slide(state().presentation, name);
     if (number <= 0) return;
     DesignerState& s = state();
     s.selected_control_number = -1;
@@ -79,20 +81,20 @@ void slide_new() {
     char* file_name = slide ? core::duplicate_text(state_text(name).c_str()) : nullptr;
     if (!slide || !file_name) {
         delete slide;
-        error_box("Not enough memory for slide!", kNoMemoryCategory);
+        error_box("Not enough memory for slide!", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
-    slide->number = free_slide_number();
+    slide->number = free_slide_number(s.presentation);
     slide->file_name = file_name;
     slide->data_offset = -1;
-    core::Slide* last = core::presentation.slides;
+    core::Slide* last = s.presentation.slides;
     while (last && last->next)
         last = last->next;
     if (last) {
         last->next = slide;
         slide->prev = last;
     } else {
-        core::presentation.slides = slide;
+        s.presentation.slides = slide;
     }
     s.selected_slide_text = file_name;
     s.selected_slide_number = slide->number;
@@ -105,10 +107,11 @@ void slide_delete() {
     DesignerState& s = state();
     core::Slide* slide = s.selected_slide;
     if (s.selected_slide_number == -1 || !slide) return;
-    if (targeted_from_other_slides(*slide) &&
-        !ask_yes_no("Slide is jumped to.  Delete anyway [Y/N]?", kJumpedToCategory))
+    if (targeted_from_other_slides(s.presentation, *slide) &&
+        !ask_yes_no("Slide is jumped to.  Delete anyway [Y/N]?",
+                    help_number(HelpTopic::SlideIsJumpedTo)))
         return;
-    (slide->prev ? slide->prev->next : core::presentation.slides) = slide->next;
+    (slide->prev ? slide->prev->next : s.presentation.slides) = slide->next;
     if (slide->next) slide->next->prev = slide->prev;
     core::free_slide(slide);
     s.selected_slide = nullptr;
@@ -122,11 +125,11 @@ void slide_delete() {
 
 void slide_first() {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(name);
+    int16_t number = select_slide(state().presentation, name);
     if (number == -1) return;
-    core::presentation.first_slide = number;
-    if (number == 0) return;
     DesignerState& s = state();
+    s.presentation.first_slide = number;
+    if (number == 0) return;
     s.modified = true;
     s.first_slide_text = state_text(core::strip_extension(name));
     refresh_status();
@@ -134,7 +137,7 @@ void slide_first() {
 
 void slide_view() {
     const DesignerState& s = state();
-    if (s.selected_slide) view_slide(*s.selected_slide, s.current_file.c_str());
+    if (s.selected_slide) view_slide(s.presentation, *s.selected_slide, s.current_file.c_str());
 }
 
 } // namespace designer

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+namespace core {
+struct Presentation;
+} // namespace core
+
 namespace designer {
 
 void slide_select();
@@ -13,7 +17,7 @@ void slide_delete();
 void slide_first();
 void slide_view();
 
-// The lowest positive number no slide of the presentation has.
-int16_t free_slide_number();
+// The lowest positive number no slide of p has.
+int16_t free_slide_number(const core::Presentation& p);
 
 } // namespace designer

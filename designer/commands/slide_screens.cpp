@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/control_description.h"
+#include "core/help_topics.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "designer/area_units.h"
@@ -23,13 +24,14 @@ namespace designer {
 
 namespace {
 
+using core::help_number;
+using core::HelpTopic;
+
 namespace gfx = platform::graphics;
 namespace ui = platform::textui;
 
 constexpr int16_t kSlideColour = 4;
 constexpr int kLabelColour = 14;
-constexpr int16_t kNoGraphicsCategory = 33;
-constexpr int16_t kNoSlideCategory = 41;
 
 bool is_timed(const core::Control& c) {
     return core::is_kind(c, core::ControlKind::TimedJump) ||
@@ -44,13 +46,14 @@ class SlideScreen {
               bool with_pointer) {
         m_saved = ui::save_screen();
         if (!m_saved) {
-            error_box("Not enough memory for graphics mode.", kNoMemoryCategory);
+            error_box("Not enough memory for graphics mode.",
+                      help_number(HelpTopic::NotEnoughMemory));
             return false;
         }
         if (!show::start_graphics()) {
             ui::restore_screen(m_saved);
             m_saved = nullptr;
-            error_box("No graphics mode found.", kNoGraphicsCategory);
+            error_box("No graphics mode found.", help_number(HelpTopic::NoGraphicsMode));
             return false;
         }
         m_max_x = gfx::get_max_x();
@@ -60,7 +63,7 @@ class SlideScreen {
         FILE* f = platform::dos::open_file(path, "rb");
         if (!f) {
             close();
-            error_box((std::string(missing) + path).c_str(), kNoSlideCategory);
+            error_box((std::string(missing) + path).c_str(), help_number(HelpTopic::FileNotFound));
             return false;
         }
         if (with_pointer) {
@@ -72,14 +75,14 @@ class SlideScreen {
         return true;
     }
 
-    void draw_controls(const core::Slide& slide, int16_t skipped) {
+    void draw_controls(const core::Presentation& p, const core::Slide& slide, int16_t skipped) {
         gfx::set_color(kLabelColour);
         gfx::set_text_style(0, 0, 1);
         gfx::set_text_justify(gfx::LeftText, gfx::TopText);
         int timed_y = 4;
         for (const core::Control* c = slide.controls; c; c = c->next) {
             if (c->number == skipped) continue;
-            const char* text = core::describe_control(c, true);
+            const char* text = core::describe_control(p, c, true);
             if (is_timed(*c)) {
                 gfx::out_text_xy(4, timed_y, text);
                 timed_y += 12;
@@ -114,20 +117,20 @@ class SlideScreen {
 
 } // namespace
 
-void view_slide(const core::Slide& slide, const char* presentation) {
+void view_slide(const core::Presentation& p, const core::Slide& slide, const char* name) {
     SlideScreen screen;
-    if (!screen.open(slide, presentation, "Can't find slide file: ", false)) return;
-    screen.draw_controls(slide, 0);
+    if (!screen.open(slide, name, "Can't find slide file: ", false)) return;
+    screen.draw_controls(p, slide, 0);
     platform::bios::read_key_code();
     screen.close();
     ui::show_cursor(false);
 }
 
-void position_control_area(core::Control& control, const core::Slide& slide,
-                           const char* presentation) {
+void position_control_area(const core::Presentation& p, core::Control& control,
+                           const core::Slide& slide, const char* name) {
     SlideScreen screen;
-    if (!screen.open(slide, presentation, "Can't fine slide file: ", true)) return;
-    screen.draw_controls(slide, control.number);
+    if (!screen.open(slide, name, "Can't fine slide file: ", true)) return;
+    screen.draw_controls(p, slide, control.number);
     int16_t x1 = units_to_pixel(control.x1, screen.max_x());
     int16_t y1 = units_to_pixel(control.y1, screen.max_y());
     int16_t x2 = units_to_pixel(control.x2, screen.max_x());

@@ -4,19 +4,20 @@
 
 namespace core {
 struct Control;
+struct Presentation;
 struct Slide;
 } // namespace core
 
 namespace designer {
 
-// Draws the slide, the outline and description of each of its controls (timed ones as lines
-// of text), and waits for a key.
-void view_slide(const core::Slide& slide, const char* presentation);
+// Draws the slide of p, the outline and description of each of its controls (timed ones as
+// lines of text), and waits for a key; `name` is the presentation's, which locates slide files.
+void view_slide(const core::Presentation& p, const core::Slide& slide, const char* name);
 
-// Draws the slide and its other controls, lets the user move and resize the control's area
+// Draws the slide of p and its other controls, lets the user move and resize the control's area
 // with the box editor, and stores the area (corners ordered) when Enter is pressed. The area
 // stays as it was when the screen cannot be shown.
-void position_control_area(core::Control& control, const core::Slide& slide,
-                           const char* presentation);
+void position_control_area(const core::Presentation& p, core::Control& control,
+                           const core::Slide& slide, const char* name);
 
 } // namespace designer

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/help_topics.h"
 #include "core/path_utils.h"
 #include "designer/help/help_categories.h"
 #include "designer/help/help_file.h"
@@ -24,12 +25,12 @@ namespace designer {
 
 namespace {
 
+using core::help_number;
+using core::HelpTopic;
+
 namespace ui = platform::textui;
 namespace keys = platform::bios;
 
-constexpr int16_t kOpeningCategory = 35;
-constexpr int16_t kFileMissingCategory = 41;
-constexpr int16_t kKeyMissingCategory = 36;
 constexpr int kFirstItemId = 200;
 constexpr int kIndicatorColumn = 52;
 constexpr int kEscapeNoteColumn = 6;
@@ -71,7 +72,7 @@ const HelpIndexEntry* find(std::FILE* f, const std::vector<HelpIndexEntry>* inde
     if (index) e = name ? find_help_entry(*index, *name) : find_help_entry(*index, number);
     if (!e || std::fseek(f, e->offset, SEEK_SET) != 0) {
         std::string message = "Help Key not found: " + (name ? *name : std::to_string(number));
-        error_box(message.c_str(), kKeyMissingCategory);
+        error_box(message.c_str(), help_number(HelpTopic::HelpKeyNotFound));
         return nullptr;
     }
     return e;
@@ -140,7 +141,7 @@ class CategoryView {
                                 : m_more             ? " PgDn "
                                                      : "";
         ui::window_bottom_text(indicator, kIndicatorColumn, g.reference);
-        if (m_number != kOpeningCategory)
+        if (m_number != help_number(HelpTopic::Welcome))
             ui::window_bottom_text(" ESC to Return to Lumivox ", kEscapeNoteColumn, g.reference);
     }
 
@@ -274,7 +275,8 @@ void show_help() {
             CategoryView(f, index ? &*index : nullptr, category).run();
         std::fclose(f);
     } else {
-        error_box("Help file not found.  Help will not be available.", kFileMissingCategory);
+        error_box("Help file not found.  Help will not be available.",
+                  help_number(HelpTopic::FileNotFound));
     }
 
     ui::close_window();

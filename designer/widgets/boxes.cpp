@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/control_description.h"
+#include "core/help_topics.h"
 #include "designer/help/help_categories.h"
 #include "designer/settings_record.h"
 #include "designer/widgets/pick_list.h"
@@ -21,12 +22,14 @@ namespace designer {
 
 namespace {
 
+using core::help_number;
+using core::HelpTopic;
+
 namespace ui = platform::textui;
 
 using platform::bios::kBackspace;
 using platform::bios::kEnter;
 using platform::bios::kEsc;
-constexpr int16_t kOverwriteCategory = 24;
 
 // Waits for a key, or in pointer mode for a button; true for the right button.
 uint16_t wait_key_or_button(bool& right_button) {
@@ -144,7 +147,7 @@ bool confirm_overwrite(const char* path) {
     if (!platform::dos::file_exists(path ? path : "")) return true;
     std::string question =
         std::string("OK to overwrite file: ") + core::shorten_path(path, 30) + " [Y/N]?";
-    return ask_yes_no(question.c_str(), kOverwriteCategory);
+    return ask_yes_no(question.c_str(), help_number(HelpTopic::OverwriteFile));
 }
 
 } // namespace designer

@@ -6,9 +6,6 @@
 
 namespace designer {
 
-// The help category of every "not enough memory" message.
-inline constexpr int16_t kNoMemoryCategory = 32;
-
 // A failure message in a red box; waits for a key or a button (F1 shows help meanwhile). It is
 // also the designer's reporter for the core.
 void error_box(const char* message, int16_t help_category);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/help_topics.h"
 #include "core/path_utils.h"
 #include "designer/help/help_categories.h"
 #include "designer/settings_record.h"
@@ -18,6 +19,9 @@
 namespace designer {
 
 namespace {
+
+using core::help_number;
+using core::HelpTopic;
 
 namespace ui = platform::textui;
 namespace dos = platform::dos;
@@ -168,7 +172,7 @@ const char* choose_file(int top, int left, int bottom, int right, int box_type,
 
 bool select_file(const char* pattern, char* out, size_t limit) {
     ColourSettings c = colour_settings();
-    push_help_category(38);
+    push_help_category(help_number(HelpTopic::FileChooser));
     const char* path =
         choose_file(5, 14, 17, 66, 0, attribute(c.menu_graphics), attribute(c.normal_text),
                     attribute(c.highlight), true, pattern, nullptr);

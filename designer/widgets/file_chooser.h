@@ -20,8 +20,8 @@ const char* choose_file(int top, int left, int bottom, int right, int box_type,
                         uint8_t border_colour, uint8_t normal_colour, uint8_t bar_colour,
                         bool titled, const char* wanted, void (*on_open)());
 
-// The designer's chooser for the pattern (help category 38); true with the path copied into
-// `out` (which holds `limit` bytes, 79 for the designer's names).
+// The designer's chooser for the pattern (with the file chooser's help page); true with the path
+// copied into `out` (which holds `limit` bytes, 79 for the designer's names).
 bool select_file(const char* pattern, char* out, size_t limit);
 
 } // namespace designer

@@ -54,11 +54,11 @@ void copy_text(char* out, size_t size, const char* text) {
 
 } // namespace
 
-int16_t select_slide(char* name) {
+int16_t select_slide(const core::Presentation& p, char* name) {
     std::vector<const core::Slide*> slides;
     std::vector<std::string> texts;
     try {
-        for (const core::Slide* s = core::presentation.slides; s; s = s->next) {
+        for (const core::Slide* s = p.slides; s; s = s->next) {
             slides.push_back(s);
             texts.push_back(item_text(core::shorten_path(s->file_name, kNameWidth)));
         }
@@ -74,13 +74,13 @@ int16_t select_slide(char* name) {
     return s->number;
 }
 
-int16_t select_control(const core::Slide& slide, char* text) {
+int16_t select_control(const core::Presentation& p, const core::Slide& slide, char* text) {
     std::vector<const core::Control*> controls;
     std::vector<std::string> texts;
     try {
         for (const core::Control* c = slide.controls; c; c = c->next) {
             controls.push_back(c);
-            texts.push_back(item_text(core::describe_control(c, true)));
+            texts.push_back(item_text(core::describe_control(p, c, true)));
         }
     } catch (const std::bad_alloc&) {
         ui::kit_error_window("Not Enough Memory for Control Selection");

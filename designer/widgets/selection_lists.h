@@ -5,8 +5,9 @@
 #include <cstdint>
 
 namespace core {
+struct Presentation;
 struct Slide;
-}
+} // namespace core
 
 namespace designer {
 
@@ -14,12 +15,13 @@ namespace designer {
 inline constexpr size_t kSlideNameSize = 120;
 inline constexpr size_t kControlTextSize = 80;
 
-// The slides by their file names. The chosen slide's number, with its file name copied into
+// p's slides by their file names. The chosen slide's number, with its file name copied into
 // `name` (kSlideNameSize bytes); 0 when there are no slides or no memory, -1 when cancelled.
-int16_t select_slide(char* name);
+int16_t select_slide(const core::Presentation& p, char* name);
 
-// The slide's controls by their descriptions. The chosen control's number, with its item text
-// copied into `text` (kControlTextSize bytes); 0 when there are none, no memory, or cancelled.
-int16_t select_control(const core::Slide& slide, char* text);
+// The slide's controls by their descriptions (link targets named from p's slides). The chosen
+// control's number, with its item text copied into `text` (kControlTextSize bytes); 0 when there
+// are none, no memory, or cancelled.
+int16_t select_control(const core::Presentation& p, const core::Slide& slide, char* text);
 
 } // namespace designer

@@ -58,6 +58,7 @@ const SdlLibrary* load_sdl(std::string& problem) {
     found = found && bind(lib.RenderClear, "SDL_RenderClear");
     found = found && bind(lib.RenderCopy, "SDL_RenderCopy");
     found = found && bind(lib.RenderPresent, "SDL_RenderPresent");
+    found = found && bind(lib.GetRendererOutputSize, "SDL_GetRendererOutputSize");
     found = found && bind(lib.CreateTexture, "SDL_CreateTexture");
     found = found && bind(lib.DestroyTexture, "SDL_DestroyTexture");
     found = found && bind(lib.UpdateTexture, "SDL_UpdateTexture");

@@ -26,6 +26,7 @@ struct SdlLibrary {
     decltype(&SDL_CreateRenderer) CreateRenderer;
     decltype(&SDL_DestroyRenderer) DestroyRenderer;
     decltype(&SDL_RenderSetLogicalSize) RenderSetLogicalSize;
+    decltype(&SDL_GetRendererOutputSize) GetRendererOutputSize;
     decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor;
     decltype(&SDL_RenderClear) RenderClear;
     decltype(&SDL_RenderCopy) RenderCopy;

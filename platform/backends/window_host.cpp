@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backends/cp437_glyphs.h"
+#include "platform/backends/picture_scaling.h"
 #include "platform/backends/sdl_keys.h"
 #include "platform/backends/sdl_library.h"
 #include "platform/backends/terminal_state.h"
@@ -49,7 +50,7 @@ class WindowHost : public Host {
     WindowHost() { keep_terminal(); }
 
     ~WindowHost() override {
-        for (SDL_Texture* t : {m_picture, m_text})
+        for (SDL_Texture* t : {m_picture, m_text, m_reduced})
             if (t) sdl().DestroyTexture(t);
         if (m_renderer) sdl().DestroyRenderer(m_renderer);
         if (m_window) sdl().DestroyWindow(m_window);
@@ -223,8 +224,49 @@ class WindowHost : public Host {
         m_argb.resize(m_fb->pixels.size());
         for (size_t i = 0; i < m_fb->pixels.size(); ++i)
             m_argb[i] = 0xFF000000u | graphics::palette_rgb(*m_fb, m_fb->pixels[i]);
+        // Scaled down by the renderer, every other line of pixels would be skipped: a window
+        // smaller than the picture is given the picture reduced to its own pixels instead.
+        const SDL_Rect area = shown_area();
+        if (area.w < m_fb->width || area.h < m_fb->height) {
+            if (!reduced_texture(area.w, area.h)) return;
+            const uint32_t black = 0xFF000000u | graphics::palette_rgb(*m_fb, 0);
+            std::vector<uint32_t> small =
+                reduce_picture(m_argb, m_fb->width, m_fb->height, area.w, area.h, black);
+            sdl().UpdateTexture(m_reduced, nullptr, small.data(), area.w * 4);
+            // Pixel for pixel: without the logical size for this one copy, so the renderer's own
+            // rounding cannot stretch it by a row. The logical size is back before any event
+            // is read, which the renderer maps through it.
+            sdl().RenderSetLogicalSize(m_renderer, 0, 0);
+            sdl().SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+            sdl().RenderClear(m_renderer);
+            sdl().RenderCopy(m_renderer, m_reduced, nullptr, &area);
+            sdl().RenderPresent(m_renderer);
+            sdl().RenderSetLogicalSize(m_renderer, kLogicalWidth, kLogicalHeight);
+            return;
+        }
         sdl().UpdateTexture(m_picture, nullptr, m_argb.data(), m_fb->width * 4);
         show(m_picture);
+    }
+
+    // The window's pixels that the picture fills, letterboxed at 4:3.
+    SDL_Rect shown_area() const {
+        int w = 0, h = 0;
+        if (sdl().GetRendererOutputSize(m_renderer, &w, &h) != 0)
+            return {0, 0, kLogicalWidth, kLogicalHeight};
+        SDL_Rect r = picture_area(w, h);
+        if (r.w < 1) r.w = 1;
+        if (r.h < 1) r.h = 1;
+        return r;
+    }
+
+    bool reduced_texture(int w, int h) {
+        if (m_reduced && m_reduced_w == w && m_reduced_h == h) return true;
+        if (m_reduced) sdl().DestroyTexture(m_reduced);
+        m_reduced = sdl().CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, w, h);
+        m_reduced_w = w;
+        m_reduced_h = h;
+        return m_reduced != nullptr;
     }
 
     // The text screen: the cells in use, a line of its own while a child runs, or a black
@@ -350,6 +392,8 @@ class WindowHost : public Host {
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_picture = nullptr;
     SDL_Texture* m_text = nullptr;
+    SDL_Texture* m_reduced = nullptr; // the picture at the window's size when that is smaller
+    int m_reduced_w = 0, m_reduced_h = 0;
     int m_picture_w = 0;
     int m_picture_h = 0;
     Mode m_mode = Mode::Console;

@@ -30,10 +30,12 @@ RunResult compile(const std::vector<std::string>& args, const std::string& input
 // Reads a compiled file and checks that every slide's data position holds its slide file.
 void expect_compiled(const std::string& name, const std::vector<std::vector<uint8_t>>& slides) {
     std::vector<uint8_t> file = read_bytes(name + ".LVP");
-    ASSERT_EQ(core::read_presentation(name.c_str(), -1), static_cast<int16_t>(slides.size()));
-    EXPECT_TRUE(core::presentation.compiled);
+    core::Presentation presentation;
+    ASSERT_EQ(core::read_presentation(presentation, name.c_str(), -1),
+              static_cast<int16_t>(slides.size()));
+    EXPECT_TRUE(presentation.compiled);
     size_t i = 0;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next, ++i) {
+    for (const core::Slide* s = presentation.slides; s; s = s->next, ++i) {
         ASSERT_LT(i, slides.size());
         ASSERT_GE(s->data_offset, 0);
         ASSERT_LE(s->data_offset + slides[i].size(), file.size());
@@ -43,10 +45,10 @@ void expect_compiled(const std::string& name, const std::vector<std::vector<uint
     size_t total = 0;
     for (const auto& s : slides)
         total += s.size();
-    EXPECT_EQ(file.size(), static_cast<size_t>(core::presentation.slides->data_offset) + total);
-    core::free_presentation();
-    core::close_presentation_file();
-    core::presentation.compiled = false;
+    EXPECT_EQ(file.size(), static_cast<size_t>(presentation.slides->data_offset) + total);
+    core::free_presentation(presentation);
+    core::close_presentation_file(presentation);
+    presentation.compiled = false;
 }
 
 LvpBytes two_slides() {

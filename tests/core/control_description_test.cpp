@@ -93,7 +93,8 @@ class DescribeControl : public ::testing::TestWithParam<DescriptionCase> {
         second->file_name = duplicate_text("INTRO");
         lists.add_slide(second);
     }
-    void TearDown() override { free_presentation(); }
+    void TearDown() override { free_presentation(presentation); }
+    Presentation presentation;
 };
 
 } // namespace
@@ -105,14 +106,15 @@ TEST_P(DescribeControl, BothForms) {
     control.target = static_cast<int16_t>(c.target);
     control.delay = c.delay;
     control.command = const_cast<char*>(c.command);
-    EXPECT_STREQ(describe_control(&control, true), c.with_names);
-    EXPECT_STREQ(describe_control(&control, false), c.without_names);
+    EXPECT_STREQ(describe_control(presentation, &control, true), c.with_names);
+    EXPECT_STREQ(describe_control(presentation, &control, false), c.without_names);
     control.command = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DescribeControl, ::testing::ValuesIn(kDescriptions));
 
 TEST(DescribeControlLimits, LongNamesAreShortenedAndLongCommandsKeptWhole) {
+    Presentation presentation;
     ListBuilder lists(presentation);
     Slide* s = new Slide;
     s->number = 1;
@@ -121,7 +123,7 @@ TEST(DescribeControlLimits, LongNamesAreShortenedAndLongCommandsKeptWhole) {
     Control jump;
     jump.kind = 0xC3;
     jump.target = 1;
-    std::string text = describe_control(&jump, true);
+    std::string text = describe_control(presentation, &jump, true);
     EXPECT_EQ(text, "Jump to Slide: C:\\...\\ANOTHERLONGDIR\\SLIDE01");
     EXPECT_LT(text.size() - std::string("Jump to Slide: ").size(), 30u);
 
@@ -129,8 +131,8 @@ TEST(DescribeControlLimits, LongNamesAreShortenedAndLongCommandsKeptWhole) {
     Control run;
     run.kind = 0xC6;
     run.command = command.data();
-    EXPECT_EQ(std::string(describe_control(&run, true)),
+    EXPECT_EQ(std::string(describe_control(presentation, &run, true)),
               "External Command: " + command + ", with Pause");
     run.command = nullptr;
-    free_presentation();
+    free_presentation(presentation);
 }

@@ -15,10 +15,10 @@ namespace {
 
 class Reader : public ::testing::Test {
   protected:
-    void TearDown() override { reset_presentation(); }
+    void TearDown() override { reset_presentation(presentation); }
     int16_t read(const LvpBytes& bytes, const char* name = "SHOW") {
         bytes.write(std::string(name) + ".LVP");
-        return read_presentation(name, -1);
+        return read_presentation(presentation, name, -1);
     }
     std::vector<const Slide*> slides() const {
         std::vector<const Slide*> list;
@@ -26,6 +26,7 @@ class Reader : public ::testing::Test {
             list.push_back(s);
         return list;
     }
+    Presentation presentation;
     TempFolder folder;
     ReportCapture capture;
 };
@@ -53,7 +54,7 @@ TEST_F(Reader, HeaderTextIsNeverExamined) {
     b.header(true).start(1).slide(1, "A").end(); // says compiled, but no CompiledTag
     EXPECT_EQ(read(b), 1);
     EXPECT_FALSE(presentation.compiled);
-    free_presentation();
+    free_presentation(presentation);
 
     LvpBytes odd;
     odd.raw_text("anything at all\r\n").start(2).slide(2, "B").end(true);
@@ -136,7 +137,7 @@ TEST_F(Reader, BytesThatOpenNoRecordEndTheReadWithoutMessage) {
         EXPECT_EQ(presentation.file, nullptr);
         ASSERT_EQ(slides().size(), 1u) << "slides read so far stay linked";
         EXPECT_EQ(slides()[0]->controls->target, 2);
-        free_presentation();
+        free_presentation(presentation);
     }
     EXPECT_TRUE(capture.reports().empty());
 }
@@ -161,7 +162,7 @@ TEST_F(Reader, TruncationWhereATagOrFieldIsExpected) {
     EXPECT_EQ(read(missing_end), -1);
     EXPECT_EQ(presentation.file, nullptr);
     EXPECT_EQ(slides().size(), 1u);
-    free_presentation();
+    free_presentation(presentation);
 
     LvpBytes cut_name = LvpBytes::plain(1);
     cut_name.raw({0xC2}).i16(1).i32(0).raw_text("NO-TERMINATOR");
@@ -176,13 +177,13 @@ TEST_F(Reader, TextsUpTo119BytesAreReadLongerOnesRejected) {
     ASSERT_EQ(read(ok), 1);
     EXPECT_EQ(std::string(presentation.slides->file_name), longest);
     EXPECT_EQ(std::string(presentation.slides->controls->command).size(), 119u);
-    free_presentation();
+    free_presentation(presentation);
 
     LvpBytes long_name = LvpBytes::plain(1);
     long_name.slide(1, std::string(120, 'N')).end();
     EXPECT_EQ(read(long_name), -1);
     EXPECT_EQ(presentation.file, nullptr);
-    free_presentation();
+    free_presentation(presentation);
 
     LvpBytes long_command = LvpBytes::plain(1);
     long_command.slide(1, "A").command(1, std::string(500, 'C'), true).end();
@@ -199,7 +200,7 @@ TEST_F(Reader, ControlBeforeAnySlideIsRejected) {
 }
 
 TEST_F(Reader, MissingFileIsReportedWithTheUpperCasePath) {
-    EXPECT_EQ(read_presentation("nowhere/show", -1), -1);
+    EXPECT_EQ(read_presentation(presentation, "nowhere/show", -1), -1);
     ASSERT_EQ(capture.reports().size(), 1u);
     EXPECT_EQ(capture.reports()[0].message, "Can't find file: NOWHERE/SHOW.LVP");
     EXPECT_EQ(capture.reports()[0].help_category, 41);
@@ -209,23 +210,25 @@ TEST_F(Reader, MissingFileIsReportedWithTheUpperCasePath) {
 
 TEST_F(Reader, NamesTakeOneExtensionAndAreFoundRegardlessOfCase) {
     LvpBytes::plain(1).slide(1, "A").end().write("DEMO.LVP");
-    EXPECT_EQ(read_presentation("demo", -1), 1);
-    free_presentation();
-    EXPECT_EQ(read_presentation("DEMO.lvp", 0), 1) << "a trailing .LVP is the extension";
-    free_presentation();
-    EXPECT_EQ(read_presentation("demo.txt", 0), 1) << "another extension is replaced";
-    free_presentation();
-    EXPECT_EQ(read_presentation("MISSING.TXT", 0), -1);
+    EXPECT_EQ(read_presentation(presentation, "demo", -1), 1);
+    free_presentation(presentation);
+    EXPECT_EQ(read_presentation(presentation, "DEMO.lvp", 0), 1)
+        << "a trailing .LVP is the extension";
+    free_presentation(presentation);
+    EXPECT_EQ(read_presentation(presentation, "demo.txt", 0), 1) << "another extension is replaced";
+    free_presentation(presentation);
+    EXPECT_EQ(read_presentation(presentation, "MISSING.TXT", 0), -1);
     ASSERT_FALSE(capture.reports().empty());
     EXPECT_EQ(capture.reports().back().message, "Can't find file: MISSING.LVP");
     ::mkdir("FOLDER.LVP", 0755);
-    EXPECT_EQ(read_presentation("FOLDER", -1), -1) << "a folder is not a presentation";
+    EXPECT_EQ(read_presentation(presentation, "FOLDER", -1), -1)
+        << "a folder is not a presentation";
 }
 
 TEST_F(Reader, EmbeddedOffsetIgnoresTheName) {
     // The test program itself holds no presentation at that offset: nothing is found there,
     // but the name of a missing file is never looked at.
-    read_presentation("no-such-file", 1);
+    read_presentation(presentation, "no-such-file", 1);
     for (const ReportedError& r : capture.reports())
         EXPECT_EQ(r.message.find("NO-SUCH-FILE"), std::string::npos);
 }
@@ -235,7 +238,7 @@ TEST_F(Reader, ReadingAgainClosesTheEarlierStream) {
     compiled.header(true).start(1).slide(1, "A", 44).end(true);
     ASSERT_EQ(read(compiled), 1);
     ASSERT_NE(presentation.file, nullptr);
-    free_presentation();
+    free_presentation(presentation);
     EXPECT_EQ(read(LvpBytes::plain(1).slide(1, "B").end(), "OTHER"), 1);
     EXPECT_EQ(presentation.file, nullptr);
 }

@@ -22,75 +22,77 @@ namespace {
 
 class Writer : public ::testing::Test {
   protected:
-    void TearDown() override { reset_presentation(); }
+    void TearDown() override { reset_presentation(presentation); }
+
+    Slide* add_slide(int16_t number, const char* name, int32_t offset) {
+        ListBuilder lists(presentation);
+        Slide* last = presentation.slides;
+        while (last && last->next)
+            last = last->next;
+        Slide* s = new Slide;
+        s->number = number;
+        s->file_name = duplicate_text(name);
+        s->data_offset = offset;
+        if (last) {
+            last->next = s;
+            s->prev = last;
+        } else {
+            presentation.slides = s;
+        }
+        return s;
+    }
+
+    Control* add_control(Slide* s, int kind, int16_t number) {
+        Control* c = new Control;
+        c->kind = static_cast<int16_t>(kind);
+        c->number = number;
+        c->x1 = static_cast<int16_t>(number * 100);
+        c->y1 = static_cast<int16_t>(-number);
+        c->x2 = 10000;
+        c->y2 = static_cast<int16_t>(12000 + number);
+        Control** link = &s->controls;
+        Control* prev = nullptr;
+        while (*link) {
+            prev = *link;
+            link = &(*link)->next;
+        }
+        *link = c;
+        c->prev = prev;
+        return c;
+    }
+
+    // Every kind on two slides, with values that include the byte 0xC2.
+    void build_every_kind() {
+        presentation.first_slide = static_cast<int16_t>(0xC2C2);
+        Slide* a = add_slide(1, "TITLE", 0x00C2C2C2);
+        int16_t n = 1;
+        for (int kind : {0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xCB, 0xCC, 0xCD, 0xCE}) {
+            Control* c = add_control(a, kind, n++);
+            c->target = static_cast<int16_t>(kind == 0xC3 || kind == 0xCB || kind >= 0xCC ? 2 : -1);
+            if (kind == 0xCC || kind == 0xCD) c->delay = 0x7FC2C2C2;
+            if (kind == 0xC5 || kind == 0xC6) c->command = duplicate_text("ECHO \xC2\xC2");
+        }
+        add_slide(2, "SLIDES\\\xC2ONE", -1);
+    }
+
+    Presentation presentation;
     TempFolder folder;
     ReportCapture capture;
 };
-
-Slide* add_slide(int16_t number, const char* name, int32_t offset) {
-    ListBuilder lists(presentation);
-    Slide* last = presentation.slides;
-    while (last && last->next)
-        last = last->next;
-    Slide* s = new Slide;
-    s->number = number;
-    s->file_name = duplicate_text(name);
-    s->data_offset = offset;
-    if (last) {
-        last->next = s;
-        s->prev = last;
-    } else {
-        presentation.slides = s;
-    }
-    return s;
-}
-
-Control* add_control(Slide* s, int kind, int16_t number) {
-    Control* c = new Control;
-    c->kind = static_cast<int16_t>(kind);
-    c->number = number;
-    c->x1 = static_cast<int16_t>(number * 100);
-    c->y1 = static_cast<int16_t>(-number);
-    c->x2 = 10000;
-    c->y2 = static_cast<int16_t>(12000 + number);
-    Control** link = &s->controls;
-    Control* prev = nullptr;
-    while (*link) {
-        prev = *link;
-        link = &(*link)->next;
-    }
-    *link = c;
-    c->prev = prev;
-    return c;
-}
-
-// Every kind on two slides, with values that include the byte 0xC2.
-void build_every_kind() {
-    presentation.first_slide = static_cast<int16_t>(0xC2C2);
-    Slide* a = add_slide(1, "TITLE", 0x00C2C2C2);
-    int16_t n = 1;
-    for (int kind : {0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xCB, 0xCC, 0xCD, 0xCE}) {
-        Control* c = add_control(a, kind, n++);
-        c->target = static_cast<int16_t>(kind == 0xC3 || kind == 0xCB || kind >= 0xCC ? 2 : -1);
-        if (kind == 0xCC || kind == 0xCD) c->delay = 0x7FC2C2C2;
-        if (kind == 0xC5 || kind == 0xC6) c->command = duplicate_text("ECHO \xC2\xC2");
-    }
-    add_slide(2, "SLIDES\\\xC2ONE", -1);
-}
 
 } // namespace
 
 TEST_F(Writer, EmptyPresentationSizes) {
     presentation.first_slide = 1;
-    ASSERT_TRUE(write_presentation("EMPTY", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "EMPTY", false, false));
     EXPECT_EQ(presentation.file, nullptr);
     EXPECT_EQ(read_bytes("EMPTY.LVP"), LvpBytes::plain(1).end().bytes());
     EXPECT_EQ(read_bytes("EMPTY.LVP").size(), 34u);
 
-    ASSERT_TRUE(write_presentation("EMPTYC", true, false));
+    ASSERT_TRUE(write_presentation(presentation, "EMPTYC", true, false));
     ASSERT_NE(presentation.file, nullptr) << "a compiled write stays open";
     EXPECT_EQ(std::ftell(presentation.file), 44);
-    close_presentation_file();
+    close_presentation_file(presentation);
     LvpBytes compiled;
     compiled.header(true).start(1).end(true);
     EXPECT_EQ(read_bytes("EMPTYC.LVP"), compiled.bytes());
@@ -101,7 +103,7 @@ TEST_F(Writer, RecordBytesAreExact) {
     Slide* s = add_slide(1, "A", -1);
     add_control(s, 0xC4, 1);
     add_slide(2, "B", 7);
-    ASSERT_TRUE(write_presentation("X", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "X", false, false));
     LvpBytes expected = LvpBytes::plain(1);
     expected.slide(1, "A").shell(1, {100, -1, 10000, 12001}).slide(2, "B", 7).end();
     EXPECT_EQ(read_bytes("X.LVP"), expected.bytes());
@@ -109,11 +111,11 @@ TEST_F(Writer, RecordBytesAreExact) {
 
 TEST_F(Writer, RoundTripKeepsEveryField) {
     build_every_kind();
-    ASSERT_TRUE(write_presentation("ROUND", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "ROUND", false, false));
     std::vector<uint8_t> first = read_bytes("ROUND.LVP");
-    free_presentation();
+    free_presentation(presentation);
     presentation.first_slide = 0;
-    ASSERT_EQ(read_presentation("ROUND", -1), 2);
+    ASSERT_EQ(read_presentation(presentation, "ROUND", -1), 2);
     EXPECT_EQ(presentation.first_slide, static_cast<int16_t>(0xC2C2));
     const Slide* a = presentation.slides;
     EXPECT_EQ(a->data_offset, 0x00C2C2C2);
@@ -135,7 +137,7 @@ TEST_F(Writer, RoundTripKeepsEveryField) {
     }
     EXPECT_EQ(count, 9);
     // Written again, the bytes are the same.
-    ASSERT_TRUE(write_presentation("ROUND", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "ROUND", false, false));
     EXPECT_EQ(read_bytes("ROUND.LVP"), first);
 }
 
@@ -143,30 +145,30 @@ TEST_F(Writer, AppendModeWritesAtTheEndOfAnExistingFile) {
     write_bytes("PLAYER", {1, 2, 3});
     presentation.first_slide = 1;
     add_slide(1, "A", -1);
-    ASSERT_TRUE(write_presentation("PLAYER", true, true));
+    ASSERT_TRUE(write_presentation(presentation, "PLAYER", true, true));
     EXPECT_NE(presentation.file, nullptr);
-    close_presentation_file();
+    close_presentation_file(presentation);
     std::vector<uint8_t> bytes = read_bytes("PLAYER");
     LvpBytes expected;
     expected.raw({1, 2, 3}).header(true).start(1).slide(1, "A").end(true);
     EXPECT_EQ(bytes, expected.bytes());
 
-    EXPECT_FALSE(write_presentation("MISSING", true, true));
+    EXPECT_FALSE(write_presentation(presentation, "MISSING", true, true));
     EXPECT_EQ(capture.reports().back().message, "Can't create file: MISSING");
     EXPECT_EQ(capture.reports().back().help_category, 34);
 }
 
 TEST_F(Writer, NamesGetTheirExtensionAndUnwritablePlacesAreReported) {
     presentation.first_slide = 1;
-    ASSERT_TRUE(write_presentation("TWICE.LVP", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "TWICE.LVP", false, false));
     EXPECT_EQ(read_bytes("TWICE.LVP.LVP").size(), 34u);
 
     ASSERT_EQ(::mkdir("locked", 0555), 0);
     if (geteuid() != 0) {
-        EXPECT_FALSE(write_presentation("locked/SHOW", false, false));
+        EXPECT_FALSE(write_presentation(presentation, "locked/SHOW", false, false));
         EXPECT_EQ(capture.reports().back().message, "Can't create file: locked/SHOW.LVP");
     }
-    EXPECT_FALSE(write_presentation("nofolder/SHOW", false, false));
+    EXPECT_FALSE(write_presentation(presentation, "nofolder/SHOW", false, false));
     EXPECT_EQ(capture.reports().back().message, "Can't create file: nofolder/SHOW.LVP");
 }
 
@@ -185,7 +187,7 @@ TEST_F(Writer, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {
         presentation.first_slide = 1;
         for (int i = 1; i <= 20; ++i)
             add_slide(static_cast<int16_t>(i), "A-LONGER-SLIDE-NAME", -1);
-        _exit(write_presentation("SHOW", false, false) ? 0 : 7);
+        _exit(write_presentation(presentation, "SHOW", false, false) ? 0 : 7);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -196,7 +198,7 @@ TEST_F(Writer, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {
         EXPECT_EQ(entry.path().filename(), "SHOW.LVP") << "no temporary file is left";
 
     presentation.first_slide = 2;
-    ASSERT_TRUE(write_presentation("SHOW", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "SHOW", false, false));
     struct stat st;
     ASSERT_EQ(stat("SHOW.LVP", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
@@ -254,7 +256,7 @@ TEST_F(Writer, PlainSavesOntoLinksReadOnlyFilesAndLongNames) {
         pid_t pid = fork();
         if (pid == 0) {
             if (c.as_nobody && setuid(65534) != 0) _exit(9);
-            _exit(write_presentation(name, false, false) ? 0 : 1);
+            _exit(write_presentation(presentation, name, false, false) ? 0 : 1);
         }
         int status = 0;
         waitpid(pid, &status, 0);

@@ -28,12 +28,12 @@ class ReportCapture {
     }
 };
 
-// Puts the program's presentation back in its start state between tests.
-inline void reset_presentation() {
-    core::free_presentation();
-    core::close_presentation_file();
-    core::presentation.compiled = false;
-    core::presentation.first_slide = -1;
+// Puts a test's presentation back in its start state: lists released, stream closed.
+inline void reset_presentation(core::Presentation& presentation) {
+    core::free_presentation(presentation);
+    core::close_presentation_file(presentation);
+    presentation.compiled = false;
+    presentation.first_slide = -1;
 }
 
 } // namespace testing_support

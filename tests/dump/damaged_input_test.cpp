@@ -23,16 +23,17 @@ void read_both_ways(const std::vector<uint8_t>& bytes, FILE* silent_out) {
     FILE* f = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
     if (bytes.empty()) f = std::fopen("/dev/null", "rb");
     ASSERT_NE(f, nullptr);
-    int16_t count = core::read_presentation_stream(core::presentation, f);
+    core::Presentation presentation;
+    int16_t count = core::read_presentation_stream(presentation, f);
     int walked = 0;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
+    for (const core::Slide* s = presentation.slides; s; s = s->next)
         ++walked;
     if (count >= 0) {
         EXPECT_EQ(count, walked);
     }
-    core::free_presentation();
-    core::close_presentation_file();
-    core::presentation.compiled = false;
+    core::free_presentation(presentation);
+    core::close_presentation_file(presentation);
+    presentation.compiled = false;
 
     FILE* again = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
     if (bytes.empty()) again = std::fopen("/dev/null", "rb");

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <regex>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -39,11 +41,12 @@ LvpBytes write_big_show(int slides, size_t slide_size) {
 }
 
 bool is_complete_compiled(const std::string& name, int slides) {
-    int16_t count = core::read_presentation(name.c_str(), -1);
-    bool ok = count == slides && core::presentation.compiled;
-    core::free_presentation();
-    core::close_presentation_file();
-    core::presentation.compiled = false;
+    core::Presentation presentation;
+    int16_t count = core::read_presentation(presentation, name.c_str(), -1);
+    bool ok = count == slides && presentation.compiled;
+    core::free_presentation(presentation);
+    core::close_presentation_file(presentation);
+    presentation.compiled = false;
     return ok;
 }
 
@@ -225,4 +228,88 @@ TEST(Faults, MakerHittingAWriteLimitLeavesNoProgram) {
         for (auto& e : fs::directory_iterator("."))
             EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     }
+}
+
+namespace {
+
+// The order of the calls that put each file in place, from strace's log: "" when every rename
+// over `target` followed an fsync of the renamed file and was followed by an fsync of the
+// folder, else what was wrong.
+std::string replacement_order(const std::string& log_path, const std::string& target,
+                              const std::string& folder) {
+    std::ifstream log(log_path);
+    std::string line;
+    std::set<std::string> synced; // names of files put on the disk so far
+    std::string renamed;          // a rename over the target still waiting for the folder's fsync
+    int replaced = 0;
+    static const std::regex kSync(R"((?:fsync|fdatasync)\(\d+<([^>]*)>\) = 0)");
+    static const std::regex kRename(
+        R"re(rename(?:at2?)?\((?:[^,]+, )?"([^"]+)", (?:[^,]+, )?"([^"]+)")re");
+    while (std::getline(log, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, kSync)) {
+            const std::string path = m[1];
+            if (path == folder && !renamed.empty()) {
+                renamed.clear();
+                ++replaced;
+            }
+            synced.insert(fs::path(path).filename().string());
+        } else if (std::regex_search(line, m, kRename) &&
+                   fs::path(m[2].str()).filename() == target) {
+            const std::string from = fs::path(m[1].str()).filename().string();
+            if (!synced.count(from)) return "renamed before its data was on the disk: " + line;
+            renamed = line;
+        }
+    }
+    if (!renamed.empty()) return "the folder was not put on the disk after: " + renamed;
+    return replaced > 0 ? "" : "no rename over " + target;
+}
+
+} // namespace
+
+// Every writer puts its file in place the same way: the data on the disk, then the rename, then
+// the folder's entry on the disk, so a power cut never leaves an empty file under the real name.
+TEST(Faults, EveryWriterPutsItsDataOnTheDiskBeforeTheNameAndTheFolderAfter) {
+    if (command_output("command -v strace").empty()) GTEST_SKIP() << "strace is not installed";
+    TempFolder folder;
+    folder.copy_examples({"title.sld", "menu.sld"});
+    LvpBytes::plain(1)
+        .slide(1, "title")
+        .jump(1, 2)
+        .slide(2, "menu")
+        .exit(1)
+        .end()
+        .write("SHOW.LVP");
+    fs::copy_file(LUMIVOX_TEST_DIR "/self_patcher", "patcher");
+    std::ofstream("save.txt") << "key Enter\nkey Enter\nkey S\nkey Esc\nkey Q\nkey Enter\n";
+    struct Case {
+        const char* what;
+        std::string program;
+        std::vector<std::string> args;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"the designer's save", program("lumiedit"), {"SHOW"}, "SHOW.LVP"},
+        {"a compile", program("lumicomp"), {"SHOW", "OUT"}, "OUT.LVP"},
+        {"a made program", program("lumimake"), {"SHOW", "SELF"}, "SELF"},
+        {"a web page", program("lumiweb"), {"SHOW", "PAGE"}, "PAGE.html"},
+        {"a self-patch", "./patcher", {"patch", "7"}, "patcher"},
+    };
+    const std::string here = fs::canonical(".").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {
+            "-f",        "-y", "-o",
+            "trace.log", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+            c.program};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunOptions options;
+        // LeakSanitizer cannot watch a process that strace traces.
+        options.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
+                       "LUMIVOX_INPUT=" + here + "/save.txt", "ASAN_OPTIONS=detect_leaks=0"};
+        RunResult r = run("/usr/bin/strace", args, options);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(replacement_order("trace.log", c.target, here), "");
+    }
+    EXPECT_EQ(run("./patcher", {"show"}).out, "7\n") << "the patched copy is the program now";
 }

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kPrograms[] = {"lumishow", "lumiedit", "lumicomp",
-                                 "lumimake", "lumidump", "lumicheck"};
+const char* const kPrograms[] = {"lumishow", "lumiedit",  "lumicomp", "lumimake",
+                                 "lumidump", "lumicheck", "lumipdf"};
 const char* const kTools[] = {"sldraw", "sldtext", "lvptext", "lumihelp"};
-const char* const kPages[] = {"lumishow.1", "lumiedit.1",  "lumicomp.1", "lumimake.1",
-                              "lumidump.1", "lumicheck.1", "lumiweb.1",  "lumivox.5"};
+const char* const kPages[] = {"lumishow.1",  "lumiedit.1", "lumicomp.1", "lumimake.1", "lumidump.1",
+                              "lumicheck.1", "lumiweb.1",  "lumipdf.1",  "lumivox.5"};
 
 std::vector<std::string> names_in(const std::string& folder) {
     std::vector<std::string> out;

@@ -34,18 +34,19 @@ class MakerProgram : public ShowProgram {
     }
     // Reads the presentation that a made program carries, as the program itself would.
     int16_t read_embedded(const std::string& path) {
-        core::free_presentation();
-        core::close_presentation_file();
-        core::presentation.compiled = false;
+        core::free_presentation(presentation);
+        core::close_presentation_file(presentation);
+        presentation.compiled = false;
         FILE* f = std::fopen(path.c_str(), "rb");
         std::fseek(f, static_cast<long>(player_size), SEEK_SET);
-        return core::read_presentation_stream(core::presentation, f);
+        return core::read_presentation_stream(presentation, f);
     }
     void TearDown() override {
-        core::free_presentation();
-        core::close_presentation_file();
+        core::free_presentation(presentation);
+        core::close_presentation_file(presentation);
     }
     uintmax_t player_size = 0;
+    core::Presentation presentation;
 };
 
 } // namespace
@@ -87,8 +88,8 @@ TEST_F(MakerProgram, PlainInputIsAppendedCompiledWithItsSlidesInOrder) {
                        out.begin() + static_cast<long>(player.size()) + 34);
     EXPECT_EQ(header, "Compiled Lumivox Presentation File");
     ASSERT_EQ(read_embedded(folder.file("OUT")), 2);
-    EXPECT_TRUE(core::presentation.compiled);
-    const core::Slide* a = core::presentation.slides;
+    EXPECT_TRUE(presentation.compiled);
+    const core::Slide* a = presentation.slides;
     const core::Slide* b = a->next;
     EXPECT_STREQ(a->file_name, "A");
     EXPECT_EQ(a->controls->next->kind, 0xC7);
@@ -125,9 +126,9 @@ TEST_F(MakerProgram, CompiledInputIsAppendedWholeWithOffsetsMoved) {
     quiet.cwd = folder.path();
     ASSERT_EQ(run(program("lumicomp"), {"TRICKY", "PACKED"}, quiet).status, 0);
     std::vector<uint8_t> packed = read_bytes(folder.file("PACKED.LVP"));
-    ASSERT_EQ(core::read_presentation("PACKED", -1), 3);
+    ASSERT_EQ(core::read_presentation(presentation, "PACKED", -1), 3);
     std::vector<int32_t> before;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next)
+    for (const core::Slide* s = presentation.slides; s; s = s->next)
         before.push_back(s->data_offset);
 
     ASSERT_EQ(make({"PACKED", "SELF"}).status, 0);
@@ -135,7 +136,7 @@ TEST_F(MakerProgram, CompiledInputIsAppendedWholeWithOffsetsMoved) {
     EXPECT_EQ(self.size(), player_size + packed.size());
     ASSERT_EQ(read_embedded(folder.file("SELF")), 3);
     size_t i = 0;
-    for (const core::Slide* s = core::presentation.slides; s; s = s->next, ++i)
+    for (const core::Slide* s = presentation.slides; s; s = s->next, ++i)
         EXPECT_EQ(s->data_offset, before[i] + static_cast<int32_t>(player_size)) << "slide " << i;
     EXPECT_TRUE(std::equal(packed.begin() + before[0], packed.end(),
                            self.begin() + before[0] + static_cast<long>(player_size)));

@@ -79,12 +79,13 @@ class Commands : public ::testing::Test {
         ASSERT_TRUE(ui::text_kit_init());
         designer::reset_state();
         designer::open_presentation(folder.file("SHOW"));
-        designer::state().selected_slide_number = core::presentation.slides->number;
+        designer::state().selected_slide_number = designer::state().presentation.slides->number;
         designer::resolve_selection();
     }
     std::vector<int16_t> numbers() const {
         std::vector<int16_t> out;
-        for (const core::Control* c = core::presentation.slides->controls; c; c = c->next)
+        for (const core::Control* c = designer::state().presentation.slides->controls; c;
+             c = c->next)
             out.push_back(c->number);
         return out;
     }
@@ -165,7 +166,7 @@ TEST_F(Commands, TimedControlsMustBeAloneOnTheirSlideWhenNewMakesThem) {
         }
         EXPECT_EQ(numbers(), c.after);
         if (!c.message) {
-            const core::Control* kept = core::presentation.slides->controls;
+            const core::Control* kept = designer::state().presentation.slides->controls;
             EXPECT_TRUE(core::is_kind(*kept, core::ControlKind::TimedJump));
             EXPECT_EQ(kept->delay, 45);
             EXPECT_EQ(kept->target, 1);
@@ -182,7 +183,7 @@ TEST_F(Commands, LinkOnAnExistingControlMayMakeItTimedAndKeepsACommandWhenTheLis
     designer::state().selected_control_number = 1;
     designer::resolve_selection();
     designer::control_link();
-    const core::Control* c = core::presentation.slides->controls;
+    const core::Control* c = designer::state().presentation.slides->controls;
     EXPECT_TRUE(core::is_kind(*c, core::ControlKind::ExternalCommand));
     ASSERT_NE(c->command, nullptr);
     EXPECT_STREQ(c->command, "DIR");
@@ -201,18 +202,18 @@ TEST_F(Commands, SlidesAreNumberedFromTheLowestFreeAndDeletesAskOnlyForOtherSlid
     designer::state().selected_slide_number = 2;
     designer::resolve_selection();
     designer::slide_delete();
-    EXPECT_EQ(designer::free_slide_number(), 2);
+    EXPECT_EQ(designer::free_slide_number(designer::state().presentation), 2);
     // Slide 3 is jumped to from slide 1: asked, and No keeps it.
     designer::state().selected_slide_number = 3;
     designer::resolve_selection();
     designer::slide_delete();
     EXPECT_TRUE(lines_hold(rows("asked"), "Slide is jumped to.  Delete anyway [Y/N]?"));
-    ASSERT_NE(core::presentation.slides->next, nullptr);
-    EXPECT_EQ(core::presentation.slides->next->number, 3);
+    ASSERT_NE(designer::state().presentation.slides->next, nullptr);
+    EXPECT_EQ(designer::state().presentation.slides->next->number, 3);
     EXPECT_FALSE(lines_hold(rows("nothing"), "jumped to")) << "the first delete asked nothing";
     // The chooser from the presentation's folder: A.SLD is stored by its base name.
     designer::slide_new();
-    const core::Slide* added = core::presentation.slides->next->next;
+    const core::Slide* added = designer::state().presentation.slides->next->next;
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->number, 2);
     EXPECT_STREQ(added->file_name, "A");
@@ -226,7 +227,9 @@ TEST_F(Commands, AListOfTwelveControlsPagesWithItsIndicator) {
     b.end();
     open(b, "snap first\nkey End\nsnap second\nkey Enter\n");
     char text[designer::kControlTextSize];
-    EXPECT_EQ(designer::select_control(*core::presentation.slides, text), 12);
+    EXPECT_EQ(designer::select_control(designer::state().presentation,
+                                       *designer::state().presentation.slides, text),
+              12);
     std::vector<std::string> first = rows("first"), second = rows("second");
     ASSERT_EQ(first.size(), 25u);
     EXPECT_NE(first[5].find("Select Control..."), std::string::npos);

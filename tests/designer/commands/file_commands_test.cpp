@@ -62,7 +62,7 @@ class FileCommands : public ::testing::Test {
     }
     // What a control command would do: slide 1's jump now goes to slide 3.
     void change_the_jump() {
-        core::presentation.slides->controls->target = 3;
+        designer::state().presentation.slides->controls->target = 3;
         designer::state().modified = true;
     }
     std::vector<std::string> rows(const std::string& name) {

@@ -77,7 +77,7 @@ class SlideScreens : public ::testing::Test {
 
     void position(core::Control& c, const std::string& script) {
         start(script);
-        designer::position_control_area(c, slide, folder.file("SHOW").c_str());
+        designer::position_control_area(presentation, c, slide, folder.file("SHOW").c_str());
     }
 
     Picture picture(const std::string& name) { return read_picture(folder.file(name + ".png")); }
@@ -101,6 +101,8 @@ class SlideScreens : public ::testing::Test {
 
     TempFolder folder;
     core::Slide slide;
+    // The presentation the screens name link targets from: no slide, so every one is INVALID.
+    core::Presentation presentation;
     std::array<ui::TextCell, ui::kColumns * ui::kRows> before{};
 };
 
@@ -230,7 +232,7 @@ TEST_F(SlideScreens, OtherControlsAreOutlinedAndLabelledAndTimedOnesListed) {
     EXPECT_EQ(count(p, kLabelYellow, 63, 47, 191, 143), 0);
 
     start("snap viewed\nkey Space\n");
-    designer::view_slide(slide, folder.file("SHOW").c_str());
+    designer::view_slide(presentation, slide, folder.file("SHOW").c_str());
     Picture v = picture("viewed");
     // Enter stored control 1 as 985, 981, 2989, 2985 (each value truncated): 62, 46 - 190, 142.
     EXPECT_GT(count(v, kLabelYellow, 62, 46, 190, 46), 100) << "the view outlines every control";
@@ -249,7 +251,7 @@ TEST_F(SlideScreens, AMissingSlideFileIsNamedAndNothingChanges) {
     EXPECT_TRUE(ui::screen().cells == before);
 
     start("snap said\nkey Enter\n");
-    designer::view_slide(slide, folder.file("SHOW").c_str());
+    designer::view_slide(presentation, slide, folder.file("SHOW").c_str());
     EXPECT_TRUE(lines_hold(file_lines(folder.file("said.txt")), "Can't find slide file: "));
     EXPECT_TRUE(ui::screen().cells == before);
 }

@@ -1,11 +1,12 @@
 // The help file: its builder's checks, the reader's lines, markers and carets, and the built
-// LUMIEDIT.HLP holding every category the designer uses.
+// LUMIEDIT.HLP holding every category the designer uses, each help topic among them.
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
 
+#include "core/help_topics.h"
 #include "designer/help/help_file.h"
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/program_runner.h"
@@ -124,6 +125,19 @@ TEST(HelpFile, TheBuiltFileHoldsEveryCategoryTheDesignerUses) {
     for (int number : used)
         EXPECT_NE(designer::find_help_entry(*index, static_cast<int16_t>(number)), nullptr)
             << "category " << number;
+    // The topics the code names and the categories of the help source are the same numbers: a
+    // topic without its page, or a page that no topic names, is a mistake in one of the two.
+    std::set<int16_t> topics;
+    for (core::HelpTopic topic : core::kHelpTopics) {
+        const int16_t number = core::help_number(topic);
+        EXPECT_NE(number, core::help_number(core::HelpTopic::None));
+        EXPECT_TRUE(topics.insert(number).second) << "topic " << number << " is listed twice";
+        EXPECT_NE(designer::find_help_entry(*index, number), nullptr)
+            << "topic " << number << " has no category in the help source";
+    }
+    for (const designer::HelpIndexEntry& e : *index)
+        EXPECT_EQ(topics.count(e.number), 1u)
+            << "category " << e.number << " (" << e.name << ") is no help topic";
     // Every category's text: lines of at most 79, references that resolve, an end marker.
     for (const designer::HelpIndexEntry& e : *index) {
         SCOPED_TRACE(e.name);

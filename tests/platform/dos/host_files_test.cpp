@@ -45,11 +45,12 @@ void plain_show(const std::string& file, const std::string& slide) {
 std::pair<int, bool> parsed(const std::string& file) {
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return {-1, false};
-    int count = core::read_presentation_stream(core::presentation, f);
-    bool compiled = core::presentation.compiled;
-    core::free_presentation();
-    core::close_presentation_file();
-    core::presentation.compiled = false;
+    core::Presentation presentation;
+    int count = core::read_presentation_stream(presentation, f);
+    bool compiled = presentation.compiled;
+    core::free_presentation(presentation);
+    core::close_presentation_file(presentation);
+    presentation.compiled = false;
     return {count, compiled};
 }
 

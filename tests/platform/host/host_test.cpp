@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "platform/backends/headless_host.h"
 #include "platform/bios/ticks.h"
@@ -71,12 +72,13 @@ TEST(ConsoleText, ShowMessagesAppearOnTheTextScreenAtTheCursor) {
     setenv("LUMIVOX_SNAPSHOTS", folder.path().c_str(), 1);
     platform::bios::use_virtual_clock(true);
     platform::backends::install_headless_host("snap message\nkey x\n");
-    ASSERT_EQ(core::read_presentation("SHOW", 0), 1);
+    core::Presentation presentation;
+    ASSERT_EQ(core::read_presentation(presentation, "SHOW", 0), 1);
     namespace ui = platform::textui;
     ASSERT_TRUE(ui::text_kit_init());
     ui::clear_screen(0x1F);
     ui::screen_goto(10, 4);
-    EXPECT_FALSE(show::run_show("SHOW", true, false));
+    EXPECT_FALSE(show::run_show(presentation, "SHOW", true, false));
     std::vector<std::string> rows;
     std::istringstream in(read_text(folder.file("message.txt")));
     for (std::string line; std::getline(in, line);)
@@ -87,6 +89,7 @@ TEST(ConsoleText, ShowMessagesAppearOnTheTextScreenAtTheCursor) {
     EXPECT_EQ(ui::screen().at(10, 4).attribute, 0x1F);
     ui::text_kit_end();
     unsetenv("LUMIVOX_SNAPSHOTS");
+    core::free_presentation(presentation);
 }
 
 namespace {

@@ -1,0 +1,105 @@
+// lumipdf's arguments, the presentation read, the screen chosen, the PDF put in place.
+#include "exporter/pdf_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/path_utils.h"
+#include "core/presentation.h"
+#include "core/presentation_names.h"
+#include "core/presentation_reader.h"
+#include "core/program_options.h"
+#include "core/replacing_file.h"
+#include "exporter/show_pdf.h"
+#include "exporter/slide_vectors.h"
+#include "show/graphics_startup.h"
+
+namespace exporter {
+
+namespace {
+
+constexpr const char* kUsage = "usage: lumipdf [--colours 16|256] NAME [OUT]\n";
+
+// The arguments left once `--colours` is taken out; false for an unknown option or value.
+bool take_options(int argc, char** argv, bool& cad_colours, std::vector<std::string>& names) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string value;
+        if (a == "--colours" || a == "--colors") {
+            if (++i == argc) return false;
+            value = argv[i];
+        } else if (a.rfind("--colours=", 0) == 0 || a.rfind("--colors=", 0) == 0) {
+            value = a.substr(a.find('=') + 1);
+        } else if (a.size() > 1 && a[0] == '-') {
+            return false;
+        } else {
+            names.push_back(a);
+            continue;
+        }
+        if (value != "16" && value != "256") return false;
+        cad_colours = value == "256";
+    }
+    return names.size() == 1 || names.size() == 2;
+}
+
+std::string pdf_name(const std::string& name) {
+    std::string out = core::without_lvp(name);
+    const std::string ext = out.size() >= 4 ? out.substr(out.size() - 4) : "";
+    if (ext == ".pdf" || ext == ".PDF") return out;
+    return out + ".pdf";
+}
+
+} // namespace
+
+int pdf_main(core::Presentation& p, int argc, char** argv) {
+    if (core::answer_help_or_version(
+            argc, argv,
+            {"lumipdf", "[--colours 16|256] NAME [OUT]",
+             "Writes the presentation NAME.LVP as a PDF, OUT.pdf (NAME.pdf when OUT is not\n"
+             "given): a page a slide in the show's order, a page for each overlay the show\n"
+             "draws and the end screen last, drawn as vectors in the colours lumishow shows on\n"
+             "VGA (--colours 256: on svga). Each area is a link where the show's control goes,\n"
+             "with the control's description; previous is the viewer's Back; a command or the\n"
+             "shell is a note naming it; a timed control turns the page in presentation mode."}))
+        return 0;
+    bool cad_colours = false;
+    std::vector<std::string> names;
+    if (!take_options(argc, argv, cad_colours, names)) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 1;
+    }
+    const std::string name = core::without_lvp(names[0]);
+    if (core::read_presentation(p, name.c_str(), -1) < 0) {
+        std::fprintf(stderr, "lumipdf: cannot read the presentation %s.LVP\n", name.c_str());
+        return 1;
+    }
+    // The screen whose pictures the pages are: the player's VGA, or svga's 256 colours.
+    setenv("LUMIVOX_ADAPTER", cad_colours ? "svga" : "vga", 1);
+    if (!show::start_graphics()) {
+        std::fprintf(stderr, "lumipdf: no graphics mode\n");
+        return 1;
+    }
+    const std::string out = pdf_name(names.size() == 2 ? names[1] : name);
+    core::ReplacingFile replacing(out);
+    FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
+    std::string error = f ? "" : "cannot create it";
+    bool ok =
+        f && write_show_pdf(p, name, core::base_name_of(name), screen_of_graphics(), f, error);
+    if (f && std::fclose(f) != 0 && ok) {
+        ok = false;
+        error = "cannot write it";
+    }
+    core::close_presentation_file(p);
+    if (!ok || !replacing.commit()) {
+        if (ok) error = replacing.failure();
+        std::fprintf(stderr, "lumipdf: %s: %s\n", out.c_str(), error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "lumipdf: wrote %s\n", out.c_str());
+    return 0;
+}
+
+} // namespace exporter

@@ -1,0 +1,89 @@
+// Slides as vector pictures: sldraw's SVG and PDF rendered again agree with its PNG of the same
+// slide, on every real slide and the demo's, and a name it cannot write is refused.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "tests/support/picture.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The real slides: the project's own, the demo's, and the unlicensed sets when they are here.
+std::vector<std::string> real_slides() {
+    std::vector<std::string> slides;
+    std::vector<std::string> folders = {LUMIVOX_OWN_SLIDES,
+                                        std::string(LUMIVOX_BIN_DIR) + "/../examples"};
+    const char* given = std::getenv("LUMIVOX_REAL_SLIDES");
+    const std::string shared = given && *given ? given : LUMIVOX_SHARED_SLIDES;
+    if (fs::is_directory(shared)) folders.push_back(shared);
+    for (const std::string& folder : folders)
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            if (e.path().extension() == ".sld") slides.push_back(e.path());
+    std::sort(slides.begin(), slides.end());
+    return slides;
+}
+
+// The pixels a renderer lit at least half: the fringe its smoothing adds beside a line is left
+// out, as no pixel of the player's stands for it.
+Picture without_fringe(Picture p) {
+    for (uint32_t& c : p.rgb) {
+        const uint32_t brightest = std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF});
+        if (brightest < 0x80) c = 0;
+    }
+    return p;
+}
+
+// The picture a vector file makes when a renderer draws it at 640 x 480.
+Picture rendered(const std::string& file, bool pdf) {
+    const std::string png = file + ".png";
+    const std::string command =
+        pdf ? "pdftoppm -r 72 -scale-to-x 640 -scale-to-y 480 -png -singlefile '" + file + "' '" +
+                  file + "' 2>&1"
+            : "rsvg-convert -w 640 -h 480 -b black -o '" + png + "' '" + file + "' 2>&1";
+    EXPECT_EQ(command_output(command), "") << command;
+    return read_picture(png);
+}
+
+} // namespace
+
+TEST(SlidePictures, VectorPicturesLightThePixelsThePlayerLights) {
+    TempFolder folder;
+    const std::vector<std::string> slides = real_slides();
+    ASSERT_GE(slides.size(), 11u);
+    for (const std::string& slide : slides) {
+        SCOPED_TRACE(slide);
+        const std::string base = folder.file(fs::path(slide).stem().string());
+        ASSERT_EQ(run(program("sldraw"), {slide, base + ".png"}).status, 0);
+        const Picture pixels = read_picture(base + ".png");
+        for (const char* extension : {".svg", ".pdf"}) {
+            SCOPED_TRACE(extension);
+            RunResult r = run(program("sldraw"), {slide, base + extension});
+            ASSERT_EQ(r.status, 0) << r.err;
+            const Picture vectors = rendered(base + extension, extension[1] == 'p');
+            ASSERT_EQ(vectors.width, 640);
+            EXPECT_GE(lit_share_within(pixels, vectors, 1), 0.99);
+            EXPECT_GE(lit_share_within(without_fringe(vectors), pixels, 1), 0.99);
+        }
+    }
+}
+
+TEST(SlidePictures, ANameOfNoPictureFormatIsRefusedAndNothingWritten) {
+    TempFolder folder;
+    const std::string slide = std::string(LUMIVOX_OWN_SLIDES) + "/velisp/SLIDE1.sld";
+    for (const char* name : {"X.txt", "X", "X.svg.bak"}) {
+        SCOPED_TRACE(name);
+        RunResult r = run(program("sldraw"), {slide, name});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(".png, .svg or .pdf"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(name));
+    }
+}

@@ -1,0 +1,112 @@
+// A window smaller than the picture: every one-pixel line of a slide still shows, on the screen
+// under Xvfb and in the reduction that the window applies.
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/backends/picture_scaling.h"
+#include "tests/platform/backends/window/window_support.h"
+#include "tests/support/lvp_bytes.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tools/sld_writer.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu, kRed = 0xFFFF0000u;
+
+// Lines one pixel wide, seven pixels apart, across a picture of 640 x 480.
+std::vector<uint32_t> ruled(bool rows) {
+    std::vector<uint32_t> p(640 * 480, kBlack);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if ((rows ? y : x) % 7 == 3) p[static_cast<size_t>(y) * 640 + x] = kWhite;
+    return p;
+}
+
+} // namespace
+
+TEST(PictureScaling, EveryLineOfOnePixelSurvivesEverySmallerSize) {
+    const struct {
+        int width, height;
+    } sizes[] = {{500, 375}, {320, 240}, {639, 479}, {100, 75}, {1, 1}};
+    for (bool rows : {true, false})
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::to_string(size.width) + (rows ? " rows" : " columns"));
+            const std::vector<uint32_t> small = platform::backends::reduce_picture(
+                ruled(rows), 640, 480, size.width, size.height, kBlack);
+            ASSERT_EQ(small.size(), static_cast<size_t>(size.width) * size.height);
+            const int lines = rows ? 480 : 640, shown = rows ? size.height : size.width;
+            for (int line = 3; line < lines; line += 7) {
+                // A row or column of the result within one of where the line falls is lit all
+                // along.
+                const int at = line * shown / lines;
+                bool whole = false;
+                for (int near = std::max(0, at - 1); near <= std::min(shown - 1, at + 1) && !whole;
+                     ++near) {
+                    whole = true;
+                    for (int along = 0; along < (rows ? size.width : size.height); ++along) {
+                        const size_t i = rows ? static_cast<size_t>(near) * size.width + along
+                                              : static_cast<size_t>(along) * size.width + near;
+                        whole = whole && small[i] == kWhite;
+                    }
+                }
+                EXPECT_TRUE(whole) << "line " << line;
+            }
+        }
+    // The first colour of a block that is not black is the block's; a block of black stays so.
+    std::vector<uint32_t> two = {kBlack, kRed, kBlack, kBlack, kWhite, kBlack, kBlack, kBlack};
+    EXPECT_EQ(platform::backends::reduce_picture(two, 4, 2, 2, 1, kBlack),
+              (std::vector<uint32_t>{kRed, kBlack}));
+}
+
+// A slide of one-pixel lines, ruled both ways, in a window of 500 x 375.
+TEST(Window, ASmallWindowShowsEveryLineOfOnePixel) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    tools::SldBytes s;
+    s.header(639, 479).colour(7);
+    for (int16_t y = 5; y < 480; y += 9)
+        s.vector(0, y, 639, y);
+    for (int16_t v = 5; v < 640; v += 11)
+        s.vector(v, 0, v, 479);
+    ASSERT_TRUE(s.end().write("RULED.SLD"));
+    LvpBytes::plain(1).slide(1, "RULED").exit(1).end().write("SHOW.LVP");
+    Child show(program("lumishow"), {"SHOW"},
+               {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck});
+    ASSERT_FALSE(wait_for_screen(x, folder.file("first.png"), [](const Picture& p) {
+                     return count_colour(p, 0xFFFFFF) > 10000u;
+                 }).empty());
+    x.shell("xdotool search --name Lumivox windowsize --sync 500 375");
+    const WindowGeometry w = lumivox_window(x);
+    ASSERT_EQ(w.width, 500);
+    ASSERT_EQ(w.height, 375);
+    // Each line where the scaled line lies, within a pixel, at 20 places along it.
+    auto every_line_shows = [&](const Picture& p) {
+        for (int y = 5; y < 480; y += 9)
+            for (int k = 0; k < 20; ++k) {
+                // Slides count y upwards: the line's row of the picture is 479 - y.
+                const int sx = w.x + (k * 32 + 5) * 500 / 640, sy = w.y + (479 - y) * 375 / 480;
+                bool found = false;
+                for (int d = -1; d <= 1 && !found; ++d)
+                    found = p.at(sx, sy + d) == 0xFFFFFF;
+                if (!found) return false;
+            }
+        for (int v = 5; v < 640; v += 11)
+            for (int k = 0; k < 20; ++k) {
+                const int sx = w.x + v * 500 / 640, sy = w.y + (k * 24 + 3) * 375 / 480;
+                bool found = false;
+                for (int d = -1; d <= 1 && !found; ++d)
+                    found = p.at(sx + d, sy) == 0xFFFFFF;
+                if (!found) return false;
+            }
+        return true;
+    };
+    const Picture shot = wait_for_screen(x, folder.file("small.png"), every_line_shows);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(every_line_shows(shot)) << "a line is missing in " << folder.file("small.png");
+}
