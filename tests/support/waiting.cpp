@@ -8,26 +8,20 @@
 
 namespace testing_support {
 
-namespace {
-
-// Short enough that a test goes on almost as soon as its state comes, long enough that the
-// looking (a tmux capture, a screenshot) does not load the machine.
-constexpr std::chrono::milliseconds kInterval{20};
-
-} // namespace
-
-bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds patience) {
+bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds patience,
+                std::chrono::milliseconds interval) {
     const auto end = std::chrono::steady_clock::now() + patience;
     for (;;) {
         if (done()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(kInterval);
+        std::this_thread::sleep_for(interval);
     }
 }
 
 bool wait_until(const std::string& what, const std::function<bool()>& done,
-                const std::function<std::string()>& seen, std::chrono::milliseconds patience) {
-    if (poll_until(done, patience)) return true;
+                const std::function<std::string()>& seen, std::chrono::milliseconds patience,
+                std::chrono::milliseconds interval) {
+    if (poll_until(done, patience, interval)) return true;
     ADD_FAILURE() << "the awaited " << what << " did not come in " << patience.count()
                   << " ms; instead:\n"
                   << (seen ? seen() : std::string("(nothing to show)"));

@@ -13,14 +13,21 @@ namespace testing_support {
 // machine, so that only a fault runs it out.
 inline constexpr std::chrono::milliseconds kPatience{10000};
 
-// Looks at `done` until it holds or `patience` has passed; true when it held. Reports nothing.
-bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds patience = kPatience);
+// How long a wait rests between two looks: short enough that a test goes on almost as soon as
+// its state comes, long enough that the looking (a tmux capture) does not load the machine.
+inline constexpr std::chrono::milliseconds kInterval{20};
+
+// Looks at `done` until it holds or `patience` has passed, resting `interval` between looks;
+// true when it held. Reports nothing.
+bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds patience = kPatience,
+                std::chrono::milliseconds interval = kInterval);
 
 // As poll_until, but on expiry the test fails with "the awaited WHAT did not come" and what
 // `seen` describes of the state it found instead.
 bool wait_until(const std::string& what, const std::function<bool()>& done,
                 const std::function<std::string()>& seen,
-                std::chrono::milliseconds patience = kPatience);
+                std::chrono::milliseconds patience = kPatience,
+                std::chrono::milliseconds interval = kInterval);
 
 // Waits until the file holds the text, or with no text until it holds anything; a file filled
 // by one short write (a shell command's few lines) is then whole.

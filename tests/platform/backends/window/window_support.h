@@ -110,7 +110,9 @@ inline std::string describe(const Picture& p) {
 }
 
 // Screenshots until one satisfies the test, for up to 25 s (a sanitizer build starts slowly);
-// the last one taken. On expiry the test fails with what that screenshot showed.
+// the last one taken. On expiry the test fails with what that screenshot showed. A screenshot
+// makes the server send the whole screen, so the looks are further apart than other waits'
+// and leave the server free for the program.
 inline Picture wait_for_screen(const XvfbSession& x, const std::string& path,
                                const std::function<bool(const Picture&)>& test) {
     Picture shot;
@@ -120,7 +122,7 @@ inline Picture wait_for_screen(const XvfbSession& x, const std::string& path,
             shot = x.screenshot(path);
             return !shot.empty() && test(shot);
         },
-        [&] { return describe(shot); }, std::chrono::seconds(25));
+        [&] { return describe(shot); }, std::chrono::seconds(25), std::chrono::milliseconds(100));
     return shot;
 }
 
