@@ -4,14 +4,29 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/program_runner.h"
+#include "tests/support/text_snapshot.h"
 #include "tests/support/waiting.h"
 
 namespace testing_support {
+
+namespace {
+
+// The process that holds an X server's lock file, as the server writes it; 0 when none does.
+pid_t lock_owner(const std::string& lock) {
+    try {
+        return static_cast<pid_t>(std::stol(read_text(lock)));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+} // namespace
 
 XvfbSession::XvfbSession() {
     for (int n = 90 + getpid() % 50; n < 190; ++n) {
@@ -29,10 +44,13 @@ XvfbSession::XvfbSession() {
             _exit(127);
         }
         m_pid = pid;
-        // Until the server answers, or it ends: another test took the number first.
+        // Until this server answers, or it ends: another test's server took the number first.
+        // A server that answers is this one only when the lock it leaves names it: tests started
+        // together may both find the number free.
         bool up = false, ended = false;
         poll_until([&] {
-            up = shell("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n";
+            up =
+                lock_owner(lock) == m_pid && shell("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n";
             int status;
             ended = !up && waitpid(m_pid, &status, WNOHANG) == m_pid;
             return up || ended;
