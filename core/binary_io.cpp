@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/dos/host_files.h"
+
 namespace core {
 
 bool read_u8(FILE* f, uint8_t& value) {
@@ -50,7 +52,13 @@ bool read_text(FILE* f, char* buffer, size_t capacity) {
 
 void BinaryWriter::bytes(const void* data, size_t length) {
     if (!m_ok || length == 0) return;
-    if (std::fwrite(data, 1, length, m_file) != length) m_ok = false;
+    if (std::fwrite(data, 1, length, m_file) != length) fail();
+}
+
+void BinaryWriter::fail() {
+    // The reason is taken at once: later calls (fclose, a rename) overwrite it.
+    m_ok = false;
+    m_failure = platform::dos::last_failure();
 }
 
 void BinaryWriter::u8(uint8_t value) {
@@ -74,7 +82,7 @@ void BinaryWriter::text(const char* text) {
 }
 
 void BinaryWriter::flush() {
-    if (m_ok && std::fflush(m_file) != 0) m_ok = false;
+    if (m_ok && std::fflush(m_file) != 0) fail();
 }
 
 void encode_i32(int32_t value, uint8_t out[4]) {

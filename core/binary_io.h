@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace core {
 
@@ -30,10 +31,14 @@ class BinaryWriter {
     // Flushes the stream; part of the sticky error.
     void flush();
     bool ok() const { return m_ok; }
+    // The host's reason for the first failed write ("File too large"), empty while none failed.
+    const std::string& failure() const { return m_failure; }
 
   private:
+    void fail();
     FILE* m_file;
     bool m_ok = true;
+    std::string m_failure;
 };
 
 // Encodes a 32-bit value little-endian into four bytes.

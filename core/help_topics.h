@@ -51,6 +51,9 @@ enum class HelpTopic : int16_t {
     FileName = 48,
     SlideIsJumpedTo = 49,
     SaveChanges = 50,
+    RecoverChanges = 51,
+    FileChangedOnDisk = 52,
+    UndoAndRedo = 53,
     SlidesAndControls = 100,
 };
 
@@ -98,6 +101,9 @@ inline constexpr HelpTopic kHelpTopics[] = {
     HelpTopic::FileName,
     HelpTopic::SlideIsJumpedTo,
     HelpTopic::SaveChanges,
+    HelpTopic::RecoverChanges,
+    HelpTopic::FileChangedOnDisk,
+    HelpTopic::UndoAndRedo,
     HelpTopic::SlidesAndControls,
 };
 

@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "platform/dos/dos_paths.h"
+
 namespace core {
 
 namespace {
@@ -44,8 +46,17 @@ bool has_separator(const std::string& path) {
 }
 
 std::string slide_file_path(const std::string& presentation_name, const std::string& slide_name) {
-    if (has_separator(slide_name)) return slide_name + ".SLD";
-    return dir_of(presentation_name) + slide_name + ".SLD";
+    if (!has_separator(slide_name)) return dir_of(presentation_name) + slide_name + ".SLD";
+    const std::string as_named = slide_name + ".SLD";
+    // A relative name with a folder (SLIDES\TITLE) is looked for where the program runs first,
+    // as it always was; when it is not there, beside the presentation, where the designer
+    // stores slides below the presentation's folder, so that a show's folder can move whole.
+    const bool relative = slide_name[0] != '\\' && slide_name[0] != '/' &&
+                          !(slide_name.size() >= 2 && slide_name[1] == ':');
+    const std::string home = dir_of(presentation_name);
+    if (!relative || home.empty() || platform::dos::file_exists(as_named)) return as_named;
+    const std::string beside = home + as_named;
+    return platform::dos::file_exists(beside) ? beside : as_named;
 }
 
 } // namespace core

@@ -24,7 +24,8 @@ std::string upper_case(std::string text);
 bool has_separator(const std::string& path);
 
 // The path of a slide file: the name itself when it holds a separator, else the directory of
-// the presentation name followed by it; then ".SLD".
+// the presentation name followed by it; then ".SLD". A relative name with a separator that names
+// no file from the current folder is taken beside the presentation when a file is there.
 std::string slide_file_path(const std::string& presentation_name, const std::string& slide_name);
 
 } // namespace core

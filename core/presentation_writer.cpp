@@ -11,6 +11,7 @@
 #include "core/presentation.h"
 #include "core/replacing_file.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 
 namespace core {
 
@@ -56,8 +57,12 @@ void write_records(BinaryWriter& out, const Presentation& p, bool compiled) {
     out.flush();
 }
 
-bool report(const char* what, const std::string& path) {
-    report_error((what + path).c_str(), help_number(HelpTopic::CannotCreateFile));
+// The message names the host's reason too: "disk full" and "permission denied" call for
+// different remedies, and the user has nothing else to go by.
+bool report(const char* what, const std::string& path, const std::string& reason) {
+    std::string message = what + path;
+    if (!reason.empty()) message += ": " + reason;
+    report_error(message.c_str(), help_number(HelpTopic::CannotCreateFile));
     return false;
 }
 
@@ -65,17 +70,23 @@ bool report(const char* what, const std::string& path) {
 // byte is written and on the disk, so a failed save leaves the old file as it was.
 bool write_plain_file(Presentation& p, const std::string& path) {
     ReplacingFile replacing(path);
-    FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "r+b") : nullptr;
-    if (!f) return report("Can't create file: ", path);
+    if (!replacing.ready()) return report("Can't create file: ", path, replacing.failure());
+    FILE* f = std::fopen(replacing.temporary().c_str(), "r+b");
+    if (!f) return report("Can't create file: ", path, platform::dos::last_failure());
     BinaryWriter out(f);
     write_records(out, p, false);
-    bool ok = out.ok();
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || !replacing.commit()) return report("Can't write file: ", path);
+    std::string failure = out.failure();
+    if (std::fclose(f) != 0 && failure.empty()) failure = platform::dos::last_failure();
+    if (!out.ok() || !failure.empty()) return report("Can't write file: ", path, failure);
+    if (!replacing.commit()) return report("Can't write file: ", path, replacing.failure());
     return true;
 }
 
 } // namespace
+
+bool write_presentation_file(Presentation& p, const std::string& path) {
+    return write_plain_file(p, path);
+}
 
 bool write_presentation(Presentation& p, const char* name, bool compiled, bool append) {
     std::string shown = name ? name : "";
@@ -95,12 +106,12 @@ bool write_presentation(Presentation& p, const char* name, const char* shown, bo
         p.file = platform::dos::open_file(path, "r+b");
         if (p.file && std::fseek(p.file, 0, SEEK_END) != 0) close_presentation_file(p);
     }
-    if (!p.file) return report("Can't create file: ", shown);
+    if (!p.file) return report("Can't create file: ", shown, platform::dos::last_failure());
     BinaryWriter out(p.file);
     write_records(out, p, compiled);
     if (!out.ok()) {
         close_presentation_file(p);
-        return report("Can't write file: ", shown);
+        return report("Can't write file: ", shown, out.failure());
     }
     return true;
 }

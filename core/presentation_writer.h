@@ -1,6 +1,8 @@
 // Storing a presentation in the file format, plain or compiled.
 #pragma once
 
+#include <string>
+
 namespace core {
 
 struct Presentation;
@@ -15,5 +17,9 @@ bool write_presentation(Presentation& p, const char* name, bool compiled, bool a
 // temporary file written.
 bool write_presentation(Presentation& p, const char* name, const char* shown, bool compiled,
                         bool append);
+
+// Writes the presentation as a plain file at exactly this path, no extension added, replaced
+// as a plain write replaces NAME.LVP; false, with a message, when it cannot be written.
+bool write_presentation_file(Presentation& p, const std::string& path);
 
 } // namespace core

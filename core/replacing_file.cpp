@@ -44,8 +44,9 @@ void remove_stale_temporaries(const std::string& folder) {
     }
 }
 
-// A new, empty file in the folder, exclusively created under a name of this process's.
-std::string create_temporary_in(const std::string& folder) {
+// A new name in the folder, one of this process's, given to a file by `make`, which fails when
+// the name is taken; empty when no name could be had.
+template <typename Make> std::string new_temporary_in(const std::string& folder, Make make) {
     remove_stale_temporaries(folder);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -55,12 +56,19 @@ std::string create_temporary_in(const std::string& folder) {
         // Looked after before it exists, so that no signal can leave it behind; a name with this
         // process's number is never another running program's.
         platform::dos::remove_on_exit(candidate);
-        if (platform::dos::create_exclusive(candidate, 0600)) return candidate;
+        if (make(candidate)) return candidate;
         platform::dos::keep(candidate);
         if (platform::dos::name_taken(candidate)) continue;
         return {};
     }
     return {};
+}
+
+// A new, empty file in the folder, exclusively created under a name of this process's.
+std::string create_temporary_in(const std::string& folder) {
+    return new_temporary_in(folder, [](const std::string& candidate) {
+        return platform::dos::create_exclusive(candidate, 0600);
+    });
 }
 
 // Puts the complete file `from` in place of `to`, both host paths, `to` no link.
@@ -115,6 +123,26 @@ std::string create_temporary_beside(const std::string& path) {
 
 bool replace_file(const std::string& complete, const std::string& destination) {
     return put_in_place(platform::dos::host_path(complete), replacement_target(destination));
+}
+
+bool keep_as_backup(const std::string& path, const std::string& backup) {
+    const std::string kept = replacement_target(path);
+    if (!platform::dos::file_mode(kept)) return true;
+    const std::string target = replacement_target(backup);
+    // A second name for the file as it stands costs no space and cannot meet a write limit; the
+    // save that follows puts a new file under the first name and leaves this one alone.
+    std::string linked = new_temporary_in(dir_of(target), [&](const std::string& candidate) {
+        return platform::dos::link_path(kept, candidate);
+    });
+    if (!linked.empty()) {
+        if (put_in_place(linked, target)) return true;
+        std::remove(linked.c_str());
+        platform::dos::keep(linked);
+        return false;
+    }
+    // A file system without second names: a copy.
+    ReplacingFile copy(target, Naming::Host);
+    return copy.ready() && copy_file(kept, copy.temporary()) && copy.commit();
 }
 
 ReplacingFile::ReplacingFile(const std::string& path, Naming naming)

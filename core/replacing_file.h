@@ -36,6 +36,11 @@ std::string create_temporary_beside(const std::string& path);
 // is what is replaced. On failure the destination is as it was.
 bool replace_file(const std::string& complete, const std::string& destination);
 
+// Keeps the file at `path` as it stands under the name `backup` too, replacing what had that
+// name in one step, so that the next replacement of `path` leaves the old version behind; true
+// when there is no file to keep. On failure `backup` is as it was and last_failure says why.
+bool keep_as_backup(const std::string& path, const std::string& backup);
+
 // A file written under a temporary name beside the one it replaces and put in its place by
 // `commit`; whatever ends the program first (a return, a failure, a signal), the temporary is
 // removed and the old file stays as it was.

@@ -19,14 +19,19 @@
 #include "designer/designer_state.h"
 #include "designer/help/help_categories.h"
 #include "designer/help/help_window.h"
+#include "designer/settings_file.h"
 #include "designer/settings_record.h"
+#include "designer/undo_history.h"
+#include "designer/unsaved_work.h"
 #include "designer/widgets/boxes.h"
 #include "platform/bios/bios_keys.h"
+#include "platform/bios/keyboard.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/own_executable.h"
 #include "platform/textui/cell_screen.h"
 #include "platform/textui/error_window.h"
 #include "platform/textui/menu.h"
+#include "platform/textui/text_keys.h"
 #include "platform/textui/text_kit.h"
 #include "platform/textui/text_mouse.h"
 #include "platform/textui/windows.h"
@@ -68,6 +73,32 @@ enum Item {
 };
 
 constexpr const char* kNone = "<None>";
+// The keys of undo and redo, alike in the window and in every terminal.
+constexpr uint16_t kCtrlU = 0x1615;
+constexpr uint16_t kAltBackspace = 0x0E00;
+constexpr uint16_t kCtrlR = 0x1312;
+// The status of a run whose input ended, as of a headless run whose script ran out.
+constexpr int kInputEndedStatus = 3;
+
+// Every command's changes become one step to undo, and the status window says which.
+void after_command() {
+    note_changes();
+    show_status(true);
+}
+
+// Undo and redo act between commands only: a command's lists and boxes hold the slide and the
+// control it works on.
+void undo_key() {
+    if (ui::menu_command_running() || !undo_change()) return;
+    refresh_status();
+    ui::menu_to_front();
+}
+
+void redo_key() {
+    if (ui::menu_command_running() || !redo_change()) return;
+    refresh_status();
+    ui::menu_to_front();
+}
 
 void reach_settings_item() {
     state().rebuild_menus = true;
@@ -82,8 +113,14 @@ void quit_designer() {
         return;
     }
     s.rebuild_menus = false;
-    if (s.modified && ask_yes_no("Save Changes [Y/N]?", help_number(HelpTopic::SaveChanges)))
+    if (s.modified && ask_yes_no("Save Changes [Y/N]?", help_number(HelpTopic::SaveChanges))) {
         file_save();
+        // A save that failed has said why: the designer stays, with the changes.
+        if (s.modified) {
+            s.rebuild_menus = true;
+            return;
+        }
+    }
     core::free_presentation(s.presentation);
 }
 
@@ -215,9 +252,18 @@ ui::MenuTree build_menu() {
     tree.title = " Lumivox Presentation Designer ";
     tree.colours = menu_colours(c);
     tree.help = set_help_category;
+    tree.after_command = after_command;
     for (const TitleRow& r : menu_rows())
         tree.titles.push_back(bar_title(r));
     return tree;
+}
+
+// The open file as the status window has always shown it, its name in capitals; only the
+// display: the file keeps the name it has on the host.
+std::string shown_file_name(const std::string& file) {
+    if (file == kNone) return file;
+    const std::string name = core::strip_extension(file);
+    return core::dir_of(name) + core::upper_case(core::base_name_of(name));
 }
 
 void write_status_line(int row, const char* label, const std::string& value) {
@@ -239,8 +285,9 @@ std::vector<std::pair<int, bool>> availability() {
         {kSave, file},
         {kSaveAs, file},
         {kSlide, file},
-        {kNew, !file},
-        {kOpen, !file},
+        // With a file open, New and Open close it first (asking about its changes).
+        {kNew, true},
+        {kOpen, true},
         {kTest, file && s.presentation.first_slide > 0},
         {kControl, slide},
         {kSlideDelete, slide},
@@ -265,7 +312,8 @@ void apply_availability(ui::MenuTree& tree) {
         }
 }
 
-void main_menu() {
+// True when the menu ended by Quit, false when the input ended.
+bool main_menu() {
     DesignerState& s = state();
     for (;;) {
         s.rebuild_menus = false;
@@ -275,7 +323,9 @@ void main_menu() {
         int result = ui::run_menu(tree);
         bool escaped = result < 0 && ui::error_code() == ui::kErrorEscape;
         show_status(false);
-        if (!escaped && !s.rebuild_menus) return;
+        // Input that has ended reads as Esc for ever: nobody is left to choose anything.
+        if (platform::bios::input_ended()) return false;
+        if (!escaped && !s.rebuild_menus) return true;
     }
 }
 
@@ -297,10 +347,12 @@ void show_status(bool shown) {
         ui::window_bottom_text(" F1 for Help ", 25, attribute(c.bold_text));
     }
     ui::window_clear();
-    write_status_line(1, "Current File:      ", core::strip_extension(s.current_file));
+    write_status_line(1, "Current File:      ", shown_file_name(s.current_file));
     write_status_line(3, "Selected Slide:    ", core::strip_extension(s.selected_slide_text));
     write_status_line(5, "Selected Control:  ", s.selected_control_text);
     write_status_line(7, "First Slide:       ", s.first_slide_text);
+    const std::string undo = next_undo();
+    if (!undo.empty()) write_status_line(8, "Undo: ", undo);
 }
 
 void refresh_status() {
@@ -315,6 +367,7 @@ void update_availability() {
 
 int designer_main(int argc, char** argv) {
     if (!ui::text_kit_init()) return 1;
+    load_user_settings();
     ColourSettings c = colour_settings();
     ui::clear_screen(attribute(c.normal_text));
     ui::show_cursor(false);
@@ -331,6 +384,10 @@ int designer_main(int argc, char** argv) {
         ui::kit_error_window("Help system will not be available. Not enough memory.");
     set_help_window(0, 0, 24, 79, ui::Border::Single, true);
     core::set_error_reporter(error_box);
+    guard_unsaved_work();
+    for (uint16_t key : {kCtrlU, kAltBackspace})
+        ui::bind_hot_key(key, undo_key);
+    ui::bind_hot_key(kCtrlR, redo_key);
 
     ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
     set_help_category(help_number(HelpTopic::Welcome));
@@ -338,13 +395,23 @@ int designer_main(int argc, char** argv) {
     ui::set_mouse_support(ui::MouseSupport::PointerAndKeys);
     reset_state();
     if (argc >= 2) open_presentation(core::upper_case(argv[1]));
-    main_menu();
+    if (!main_menu()) {
+        keep_unsaved_work();
+        release_unsaved_work();
+        ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
+        ui::show_cursor(true);
+        ui::text_kit_end();
+        std::fprintf(stderr, "lumiedit: the input has ended\n");
+        return kInputEndedStatus;
+    }
+    release_unsaved_work();
 
     ui::clear_screen(ui::screen().at(ui::cursor_row(), ui::cursor_column()).attribute);
     ui::show_cursor(true);
     ui::text_kit_end();
-    // The two exit lines, each after a line break, as the designer has always ended.
-    std::printf("\nLumivox 1.00\nLumivox Presentation Designer");
+    // The two exit lines, each after a line break; the last one ended too, so that the shell's
+    // prompt starts on a line of its own.
+    std::printf("\nLumivox 1.00\nLumivox Presentation Designer\n");
     std::fflush(stdout);
     return 0;
 }

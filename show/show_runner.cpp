@@ -12,6 +12,7 @@
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/graphics/bgi.h"
+#include "platform/host/host.h"
 #include "platform/textui/console_text.h"
 #include "show/graphics_startup.h"
 #include "show/pointer_input.h"
@@ -125,7 +126,10 @@ Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, cons
     }
 }
 
+// The command has the terminal as the player gives it: its output, and the pause after it, are
+// on the terminal's own screen, also where the program has a text screen of its own.
 void run_outside_graphics(const Control& c) {
+    platform::ConsoleTurn turn;
     gfx::close_graph();
     if (is(c, ControlKind::DosShell)) {
         platform::dos::run_shell();

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/control_description.h"
 #include "core/executable_patch.h"
 #include "core/help_topics.h"
 #include "designer/designer_frame.h"
 #include "designer/designer_state.h"
 #include "designer/help/help_categories.h"
+#include "designer/settings_file.h"
 #include "designer/settings_record.h"
 #include "designer/widgets/boxes.h"
 #include "designer/widgets/pick_list.h"
@@ -125,6 +127,52 @@ void choose_highlight_background() {
     show_current_colours();
 }
 
+// The colour at a list position given to the setting of a row of the colour menu, as the
+// choice list would give it.
+void set_by_row(int row, int position) {
+    ColourSettings c = colour_settings();
+    const uint16_t value = kColours[position].value;
+    switch (row) {
+    case 0:
+        c.normal_text = value;
+        break;
+    case 1:
+        c.bold_text = value;
+        break;
+    case 2:
+        c.menu_graphics = value;
+        break;
+    case 3:
+        c.error_text = value;
+        break;
+    case 4:
+        c.highlight = static_cast<uint16_t>((c.highlight & 0xF0) | value);
+        break;
+    case 5:
+        c.highlight = static_cast<uint16_t>(value << 4 | (c.highlight & 0x0F));
+        break;
+    case 6:
+        c.unselectable = value;
+        break;
+    default:
+        return;
+    }
+    set_colour_settings(c);
+    g.changed = true;
+    show_current_colours();
+}
+
+// A click on a colour of " Color Choices " chooses it for the setting under the bar; the menu
+// is built again in the new colours, except after the error colour, which it does not show.
+bool clicked_a_choice(int row_under_bar, int row, int column) {
+    constexpr int kFirstRow = 4, kFirstColumn = 52, kLastColumn = 78;
+    const int position = row - kFirstRow;
+    if (position < 0 || position >= 16 || column < kFirstColumn || column > kLastColumn)
+        return false;
+    set_by_row(row_under_bar, position);
+    return row_under_bar != 3;
+}
+
 void open_choices() {
     ColourSettings c = colour_settings();
     g.choices = ui::open_window(3, 51, 21, 79, ui::Border::Single, attribute(c.menu_graphics),
@@ -152,6 +200,7 @@ ui::MenuTree colour_menu_tree() {
     tree.bottom_column = 4;
     tree.title_width = 22;
     tree.vertical = true;
+    tree.clicked_elsewhere = clicked_a_choice;
     tree.colours = menu_colours(c);
     tree.help = set_help_category;
     // One title of the column: its text and quick letter, its page of help, what it runs.
@@ -191,6 +240,14 @@ ui::MenuTree colour_menu_tree() {
 // Stores the record, or says it could not.
 bool store_or_say() {
     if (store_settings()) return true;
+    // A program file the user may not change (one installed for every user): the colours go
+    // into the user's own configuration, which each start reads.
+    if (save_user_settings()) {
+        notice_box(
+            (std::string("Colors saved in ") + core::shorten_path(user_settings_path().c_str(), 60))
+                .c_str());
+        return true;
+    }
     ui::kit_error_window(kCannotChange);
     return false;
 }

@@ -261,9 +261,9 @@ void control_delete() {
 void control_position() {
     DesignerState& s = state();
     if (!s.selected_control || !s.selected_slide) return;
-    s.modified = true;
-    position_control_area(s.presentation, *s.selected_control, *s.selected_slide,
-                          s.current_file.c_str());
+    if (position_control_area(s.presentation, *s.selected_control, *s.selected_slide,
+                              s.current_file.c_str()))
+        s.modified = true;
     platform::textui::show_cursor(false);
 }
 

@@ -13,6 +13,8 @@
 #include "designer/widgets/file_chooser.h"
 #include "designer/widgets/selection_lists.h"
 #include "platform/dos/directory_search.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/textui/error_window.h"
 
 namespace designer {
 
@@ -21,16 +23,36 @@ namespace {
 using core::help_number;
 using core::HelpTopic;
 
-// A slide in the presentation's own folder is stored by its base name, so that the show and its
-// slides can move together; others keep their path.
+// What a slide's name may hold when it is stored: the chooser's 78 characters.
+constexpr size_t kStoredNameLimit = 78;
+
+// The presentation's folder as an absolute host path ending in a separator, as the chooser
+// names what it lists (a drive, a backslash or a case variant in the name resolved).
+std::string presentation_folder() {
+    std::string home = core::dir_of(state().current_file);
+    if (!home.empty()) {
+        home = platform::dos::host_path(home);
+        if (home.back() != '/') home += '/';
+    }
+    if (home.empty() || home[0] != '/') {
+        std::string here = platform::dos::current_directory();
+        if (here.empty() || here.back() != '/') here += '/';
+        home = here + home;
+    }
+    return home;
+}
+
+// A slide in the presentation's own folder is stored by its base name, and one below it by its
+// path from there with DOS separators (SLIDES\TITLE), so that the show's folder can move whole
+// with its slides; others keep their path.
 std::string stored_slide_name(const std::string& chosen) {
     std::string name = core::strip_extension(chosen);
-    std::string home = core::dir_of(state().current_file);
-    if (home.empty()) {
-        home = platform::dos::current_directory();
-        if (home.empty() || home.back() != '/') home += '/';
-    }
-    return core::dir_of(name) == home ? core::base_name_of(name) : name;
+    const std::string home = presentation_folder();
+    if (name.compare(0, home.size(), home) != 0) return name;
+    std::string below = name.substr(home.size());
+    for (char& c : below)
+        if (c == '/') c = '\\';
+    return below;
 }
 
 bool targeted_from_other_slides(const core::Presentation& p, const core::Slide& slide) {
@@ -73,9 +95,16 @@ void slide_new() {
     s.selected_control_text = "<None>";
     s.selected_control = nullptr;
     s.modified = true;
-    char chosen[80] = {};
-    if (!select_file("*.SLD", chosen, sizeof chosen - 1)) return;
+    char chosen[kChosenPathSize] = {};
+    if (!select_file("*.SLD", chosen, sizeof chosen)) return;
     std::string name = stored_slide_name(chosen);
+    // The limit is the stored name's, not the chosen file's: a slide deep below the
+    // presentation is stored by its short path from there.
+    if (name.size() > kStoredNameLimit) {
+        platform::textui::kit_error_window("Path too long (" + std::to_string(kStoredNameLimit) +
+                                           " characters at most).");
+        return;
+    }
 
     auto* slide = new (std::nothrow) core::Slide;
     char* file_name = slide ? core::duplicate_text(state_text(name).c_str()) : nullptr;

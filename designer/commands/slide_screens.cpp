@@ -126,23 +126,28 @@ void view_slide(const core::Presentation& p, const core::Slide& slide, const cha
     ui::show_cursor(false);
 }
 
-void position_control_area(const core::Presentation& p, core::Control& control,
+bool position_control_area(const core::Presentation& p, core::Control& control,
                            const core::Slide& slide, const char* name) {
     SlideScreen screen;
-    if (!screen.open(slide, name, "Can't fine slide file: ", true)) return;
+    if (!screen.open(slide, name, "Can't fine slide file: ", true)) return false;
     screen.draw_controls(p, slide, control.number);
     int16_t x1 = units_to_pixel(control.x1, screen.max_x());
     int16_t y1 = units_to_pixel(control.y1, screen.max_y());
     int16_t x2 = units_to_pixel(control.x2, screen.max_x());
     int16_t y2 = units_to_pixel(control.y2, screen.max_y());
+    const int16_t shown[4] = {x1, y1, x2, y2};
     edit_box(x1, y1, x2, y2);
     screen.close();
+    // A box left where it was keeps its area: converting it to pixels and back would change
+    // the values by their truncation alone.
+    if (x1 == shown[0] && y1 == shown[1] && x2 == shown[2] && y2 == shown[3]) return false;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     control.x1 = pixel_to_units(x1, screen.max_x());
     control.y1 = pixel_to_units(y1, screen.max_y());
     control.x2 = pixel_to_units(x2, screen.max_x());
     control.y2 = pixel_to_units(y2, screen.max_y());
+    return true;
 }
 
 } // namespace designer

@@ -15,9 +15,10 @@ namespace designer {
 void view_slide(const core::Presentation& p, const core::Slide& slide, const char* name);
 
 // Draws the slide of p and its other controls, lets the user move and resize the control's area
-// with the box editor, and stores the area (corners ordered) when Enter is pressed. The area
-// stays as it was when the screen cannot be shown.
-void position_control_area(const core::Presentation& p, core::Control& control,
+// with the box editor, and stores the area (corners ordered) when Enter is pressed. True when
+// the box was moved or resized; the area stays exactly as it was when it was not, or when the
+// screen cannot be shown.
+bool position_control_area(const core::Presentation& p, core::Control& control,
                            const core::Slide& slide, const char* name);
 
 } // namespace designer

@@ -1,10 +1,14 @@
 // The box editor, drawn in exclusive-or mode so that every drawing is erased by drawing it again.
 #include "designer/widgets/box_editor.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 
+#include "designer/area_units.h"
 #include "designer/settings_record.h"
 #include "platform/bios/bios_keys.h"
 #include "platform/bios/keyboard.h"
@@ -20,6 +24,8 @@ namespace gfx = platform::graphics;
 namespace bios = platform::bios;
 
 constexpr int kHandleReach = 3;
+// Pixels a key moves the box at first, as the keyboard's pointer moves.
+constexpr int kFirstStep = 13;
 
 const char* const kHelpLines[] = {
     "You are positioning a control area on a",  "slide.  You can move the area by placing",
@@ -32,16 +38,37 @@ const char* const kHelpLines[] = {
     "Ins key as the left mouse button.",
 };
 
-enum class EditorInput { Enter, Press };
+enum class EditorInput { Enter, Press, Key };
 
 bool is_enter(uint16_t key) {
     return (key & 0xFF) == 13;
 }
 
-// Waits for Enter or a left press, whose place it gives. Enter and F1 are looked at before each
-// press query and taken from the queue; without a driver every other key is left to the
-// keyboard emulation, with one every other key is dropped.
-EditorInput next_input(int16_t& px, int16_t& py) {
+// The keys that move and size the box when a mouse driver is present (without one the same keys
+// move the emulated pointer): the eight directions, Ins between moving and sizing, + and - for
+// the step.
+bool is_box_key(uint16_t key) {
+    switch (key) {
+    case bios::kUp:
+    case bios::kDown:
+    case bios::kLeft:
+    case bios::kRight:
+    case bios::kHome:
+    case bios::kEnd:
+    case bios::kPgUp:
+    case bios::kPgDn:
+    case bios::kIns:
+        return true;
+    default:
+        return (key & 0xFF) == '+' || (key & 0xFF) == '-';
+    }
+}
+
+// Waits for Enter, a left press (whose place it gives) or, with a driver, a key that moves or
+// sizes the box (its code in `key`). Enter and F1 are looked at before each press query and
+// taken from the queue; without a driver every other key is left to the keyboard emulation,
+// with one every other key is dropped.
+EditorInput next_input(int16_t& px, int16_t& py, uint16_t& box_key) {
     for (;;) {
         uint16_t key = bios::peek_key_code();
         if (is_enter(key)) {
@@ -56,7 +83,9 @@ EditorInput next_input(int16_t& px, int16_t& py) {
         if (show::mouse_driver_present()) {
             if (key) {
                 bios::read_key_code();
-                continue;
+                if (!is_box_key(key)) continue;
+                box_key = key;
+                return EditorInput::Key;
             }
             if (show::mouse_pressed(show::kLeftButton, px, py)) return EditorInput::Press;
         } else if (key) {
@@ -139,6 +168,103 @@ void move(int16_t px, int16_t py, int16_t& x1, int16_t& y1, int16_t& x2, int16_t
     draw_box_with_handles(drawn_x1, drawn_y1, drawn_x2, drawn_y2);
 }
 
+// The box's corners in presentation units on the bottom line of the screen, over a strip of the
+// picture that is put back before each new text and at the end.
+class CornerLine {
+  public:
+    CornerLine() {
+        m_max_x = gfx::get_max_x();
+        m_max_y = gfx::get_max_y();
+        m_top = m_max_y - kHeight + 1;
+        m_under.reset(new (std::nothrow) uint8_t[gfx::image_size(0, m_top, m_max_x, m_max_y)]);
+        if (m_under) gfx::get_image(0, m_top, m_max_x, m_max_y, m_under.get());
+    }
+    ~CornerLine() { put_back(); }
+
+    void show(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool sizing) {
+        if (!m_under) return;
+        put_back();
+        char text[120];
+        std::snprintf(
+            text, sizeof text, "%d,%d - %d,%d  %s, Ins %s, Enter keeps",
+            pixel_to_units(std::min(x1, x2), m_max_x), pixel_to_units(std::min(y1, y2), m_max_y),
+            pixel_to_units(std::max(x1, x2), m_max_x), pixel_to_units(std::max(y1, y2), m_max_y),
+            sizing ? "arrows size" : "arrows move", sizing ? "moves" : "sizes");
+        const int mode = gfx::get_write_mode(), colour = gfx::get_color();
+        gfx::set_write_mode(gfx::CopyPut);
+        gfx::set_fill_style(gfx::kSolidFill, 0);
+        gfx::bar(0, m_top, m_max_x, m_max_y);
+        gfx::set_text_style(0, 0, 1);
+        gfx::set_text_justify(gfx::LeftText, gfx::TopText);
+        gfx::set_color(gfx::get_max_color());
+        gfx::out_text_xy(2, m_top + 1, text);
+        gfx::set_write_mode(mode);
+        gfx::set_color(colour);
+        m_shown = true;
+    }
+
+  private:
+    static constexpr int kHeight = 10;
+
+    void put_back() {
+        if (m_shown && m_under) gfx::put_image(0, m_top, m_under.get(), gfx::CopyPut);
+        m_shown = false;
+    }
+
+    int m_max_x = 0, m_max_y = 0, m_top = 0;
+    std::unique_ptr<uint8_t[]> m_under;
+    bool m_shown = false;
+};
+
+// One key of the keyboard's own positioning: the box moved, or its (x2, y2) corner moved when
+// sizing, by the step in the key's direction.
+void apply_box_key(uint16_t key, bool& sizing, int& step, int16_t& x1, int16_t& y1, int16_t& x2,
+                   int16_t& y2) {
+    int dx = 0, dy = 0;
+    switch (key) {
+    case bios::kUp:
+        dy = -1;
+        break;
+    case bios::kDown:
+        dy = 1;
+        break;
+    case bios::kLeft:
+        dx = -1;
+        break;
+    case bios::kRight:
+        dx = 1;
+        break;
+    case bios::kHome:
+        dx = dy = -1;
+        break;
+    case bios::kEnd:
+        dx = -1, dy = 1;
+        break;
+    case bios::kPgUp:
+        dx = 1, dy = -1;
+        break;
+    case bios::kPgDn:
+        dx = dy = 1;
+        break;
+    case bios::kIns:
+        sizing = !sizing;
+        return;
+    default:
+        // The same steps as the keyboard's pointer: 1 to 31 pixels, 6 at a time.
+        if ((key & 0xFF) == '+') step = step < 25 ? step + 6 : 31;
+        if ((key & 0xFF) == '-') step = step <= 7 ? 1 : step - 6;
+        return;
+    }
+    dx *= step;
+    dy *= step;
+    if (!sizing) {
+        x1 = static_cast<int16_t>(x1 + dx);
+        y1 = static_cast<int16_t>(y1 + dy);
+    }
+    x2 = static_cast<int16_t>(x2 + dx);
+    y2 = static_cast<int16_t>(y2 + dy);
+}
+
 } // namespace
 
 void draw_box_with_handles(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -157,16 +283,31 @@ void edit_box(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
     show::mouse_set_position(static_cast<int16_t>((x1 + x2) / 2),
                              static_cast<int16_t>((y1 + y2) / 2));
     bool redraw = true;
+    bool sizing = false;
+    int step = kFirstStep;
+    std::optional<CornerLine> corners;
+    if (show::mouse_driver_present()) corners.emplace();
     for (;;) {
         if (redraw) {
+            if (corners) corners->show(x1, y1, x2, y2, sizing);
             draw_box_with_handles(x1, y1, x2, y2);
             show::mouse_show();
             redraw = false;
         }
         int16_t px, py;
-        if (next_input(px, py) == EditorInput::Enter) {
+        uint16_t key = 0;
+        EditorInput input = next_input(px, py, key);
+        if (input == EditorInput::Enter) {
+            corners.reset();
             gfx::set_write_mode(gfx::CopyPut);
             return;
+        }
+        if (input == EditorInput::Key) {
+            show::mouse_hide();
+            draw_box_with_handles(x1, y1, x2, y2);
+            apply_box_key(key, sizing, step, x1, y1, x2, y2);
+            redraw = true;
+            continue;
         }
         // Tested in this order, so that the last corner hit wins.
         const Corner corners[4] = {

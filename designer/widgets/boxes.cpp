@@ -1,7 +1,6 @@
 // The four boxes, each a window of its own over whatever is on the screen.
 #include "designer/widgets/boxes.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -56,18 +55,20 @@ uint16_t wait_key_or_button(bool& right_button) {
 
 } // namespace
 
-void error_box(const char* message, int16_t help_category) {
-    ColourSettings c = colour_settings();
-    uint8_t error = attribute(c.error_text);
-    if (ui::open_window(7, 1, 13, 78, ui::Border::Single, error, error) < 0) return;
-    ui::window_title(" Uh oh... ", error);
-    ui::ring_bell();
-    ui::window_centre(1, message ? message : "", error);
+namespace {
+
+// The box of error_box and notice_box: a message, the prompt, a key.
+void message_box(const char* title, const char* message, uint8_t colour, bool bell,
+                 int16_t help_category) {
+    if (ui::open_window(7, 1, 13, 78, ui::Border::Single, colour, colour) < 0) return;
+    ui::window_title(title, colour);
+    if (bell) ui::ring_bell();
+    ui::window_centre(1, message ? message : "", colour);
     if (help_category > 0) {
-        ui::window_centre(3, ">>> Press any key to continue (or F1 for more info) <<<", error);
+        ui::window_centre(3, ">>> Press any key to continue (or F1 for more info) <<<", colour);
         push_help_category(help_category);
     } else {
-        ui::window_centre(3, ">>> Press any key to continue <<<", error);
+        ui::window_centre(3, ">>> Press any key to continue <<<", colour);
     }
     // Keys typed before the box opened are not its answer.
     ui::drop_pushed_keys();
@@ -76,6 +77,18 @@ void error_box(const char* message, int16_t help_category) {
     wait_key_or_button(right);
     if (help_category > 0) pop_help_category();
     ui::close_window();
+}
+
+} // namespace
+
+void error_box(const char* message, int16_t help_category) {
+    message_box(" Uh oh... ", message, attribute(colour_settings().error_text), true,
+                help_category);
+}
+
+void notice_box(const char* message) {
+    ColourSettings c = colour_settings();
+    message_box(" Note ", message, attribute(c.normal_text), false, 0);
 }
 
 bool ask_yes_no(const char* question, int16_t help_category) {
@@ -87,9 +100,9 @@ bool ask_yes_no(const char* question, int16_t help_category) {
         ui::window_goto(1, 3);
         ui::window_write(question ? question : "");
         static const char* const kAnswers[] = {"Yes", "No", nullptr};
-        int16_t answer =
-            pick_list(18, 65, 21, 69, 0, attribute(c.menu_graphics), attribute(c.normal_text),
-                      attribute(c.highlight), kAnswers, 0, nullptr);
+        // Y and N answer at once, as they do at a [Y/N] question anywhere.
+        int16_t answer = pick_answer(18, 65, 21, 69, attribute(c.menu_graphics),
+                                     attribute(c.normal_text), attribute(c.highlight), kAnswers);
         yes = answer == 0;
         ui::close_window();
     }
@@ -137,10 +150,9 @@ bool ask_text(const char* prompt, char* buffer, size_t limit, int16_t help_categ
     ui::close_window();
     ui::show_cursor(false);
     pop_help_category();
-    if (!confirmed || length == 0) return false;
-    for (size_t i = 0; i < length; ++i)
-        buffer[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[i])));
-    return true;
+    // The text keeps the case it was typed in: commands and names reach a host whose names and
+    // programs tell the cases apart.
+    return confirmed && length > 0;
 }
 
 bool confirm_overwrite(const char* path) {

@@ -10,6 +10,10 @@ namespace designer {
 // also the designer's reporter for the core.
 void error_box(const char* message, int16_t help_category);
 
+// The same box in the normal colours, titled " Note ", without the bell: something the user
+// should know that is no failure. Waits for a key.
+void notice_box(const char* message);
+
 // A question answered from a "Yes"/"No" list; true only for "Yes".
 bool ask_yes_no(const char* question, int16_t help_category);
 

@@ -26,9 +26,6 @@ using core::HelpTopic;
 namespace ui = platform::textui;
 namespace dos = platform::dos;
 
-constexpr size_t kMostEntries = 500;
-// The chooser's result buffer: 65 characters of directory, a separator and a 12-character name.
-constexpr size_t kResultLimit = 78;
 // Names wider than this are shortened on the list, so that two columns still fit the designer's
 // window; the entry still chooses the real file.
 constexpr size_t kShownWidth = 22;
@@ -47,7 +44,6 @@ struct ChooserCall {
     void (*on_open)() = nullptr;
     std::string listing;
     std::string pattern;
-    size_t found = 0;
 };
 ChooserCall g_call;
 std::string g_result;
@@ -63,19 +59,18 @@ std::string shown_text(const Entry& e) {
     return cut + kEllipsis + (e.directory ? "\\" : "");
 }
 
-// Directories first, then matching files, at most 500 in all, then in the byte order of their
-// texts; `found` says how many there were before the cut.
-std::vector<Entry> list_current_directory(const std::string& pattern, size_t& found) {
+// Every directory, then every matching file, each group in the byte order of its texts: no
+// entry of a folder is out of reach, however many it holds, and folders are found first.
+std::vector<Entry> list_current_directory(const std::string& pattern) {
     std::vector<Entry> entries;
-    std::vector<std::string> directories = dos::search_directory("*.*", true);
-    std::vector<std::string> files = dos::search_directory(pattern, false);
-    found = directories.size() + files.size();
-    for (const std::string& d : directories)
-        if (entries.size() < kMostEntries) entries.push_back({d, true});
-    for (const std::string& f : files)
-        if (entries.size() < kMostEntries) entries.push_back({f, false});
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.text() < b.text(); });
+    for (const std::string& d : dos::search_directory("*.*", true))
+        entries.push_back({d, true});
+    for (const std::string& f : dos::search_directory(pattern, false))
+        entries.push_back({f, false});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.directory != b.directory) return a.directory;
+        return a.text() < b.text();
+    });
     return entries;
 }
 
@@ -84,9 +79,6 @@ void title_routine() {
     if (g_call.titled)
         ui::window_title(" " + with_separator(g_call.listing) + g_call.pattern + " ",
                          attribute(c.bold_text));
-    if (g_call.found > kMostEntries)
-        ui::window_bottom_text(" The first 500 of " + std::to_string(g_call.found) + " entries ", 2,
-                               attribute(c.bold_text));
     if (g_call.on_open) g_call.on_open();
 }
 
@@ -131,7 +123,7 @@ const char* choose_file(int top, int left, int bottom, int right, int box_type,
             }
             directory.clear();
             g_call.listing = dos::current_directory();
-            std::vector<Entry> entries = list_current_directory(g_call.pattern, g_call.found);
+            std::vector<Entry> entries = list_current_directory(g_call.pattern);
             std::vector<std::string> texts;
             std::vector<const char*> items;
             for (const Entry& e : entries)
@@ -153,14 +145,8 @@ const char* choose_file(int top, int left, int bottom, int right, int box_type,
                 directory = e.name;
                 continue;
             }
-            std::string path = with_separator(g_call.listing) + e.name;
-            if (path.size() > kResultLimit) {
-                ui::kit_error_window("Path too long (" + std::to_string(kResultLimit) +
-                                     " characters at most).");
-                directory = ".";
-                continue;
-            }
-            g_result = path;
+            // Any path is given whole: the limit is on what the caller stores of it.
+            g_result = with_separator(g_call.listing) + e.name;
             ui::set_error_code(ui::kErrorNone);
             return g_result.c_str();
         }

@@ -9,6 +9,8 @@ namespace designer {
 
 // The kit's error code when a directory cannot be made current.
 inline constexpr int kErrorNoDirectory = 23;
+// Room for any path the chooser can give on the host; what a caller stores has its own limit.
+inline constexpr size_t kChosenPathSize = 4096;
 
 // Lists the directory that `wanted` names (an optional drive, an optional directory ending in a
 // separator, then a wildcard pattern) in a pick list over the given frame, and lets the user walk

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "designer/settings_record.h"
 #include "platform/bios/bios_keys.h"
@@ -25,6 +26,8 @@ constexpr uint8_t kVertical = 0xB3;
 constexpr uint8_t kHorizontal = 0xC4;
 constexpr uint8_t kUpArrow = 24;
 constexpr uint8_t kDownArrow = 25;
+// About a second of the clock: letters typed closer together spell one name.
+constexpr uint32_t kTypingTicks = 18;
 
 enum class Hit { Nothing, Item, UpArrow, DownArrow, PageUp, PageDown };
 
@@ -76,11 +79,28 @@ class PickList {
                 ui::set_error_code(ui::kErrorNone);
                 return static_cast<int16_t>(m_count > 0 ? m_current : -1);
             }
+            if (m_letter_chooses) {
+                int chosen = item_by_initial(key);
+                if (chosen >= 0) {
+                    select(chosen);
+                    ui::set_error_code(ui::kErrorNone);
+                    return static_cast<int16_t>(chosen);
+                }
+            }
             act(key);
         }
     }
 
   private:
+    // The first item whose text begins with the key's letter, in either case; -1 for none.
+    int item_by_initial(uint16_t key) const {
+        const int c = std::toupper(key & 0xFF);
+        if ((key & 0xFF) == 0 || !std::isalnum(c)) return -1;
+        for (int i = 0; i < m_count; ++i)
+            if (std::toupper(static_cast<unsigned char>(m_items[i][0])) == c) return i;
+        return -1;
+    }
+
     int16_t cancel() {
         ui::set_error_code(ui::kErrorEscape);
         return -1;
@@ -236,13 +256,42 @@ class PickList {
         }
     }
 
+    // A letter typed within a second of the one before it lengthens the name typed so far, and
+    // the bar goes to the first item from its own on that begins so; a letter on its own (or
+    // one that no item continues with) moves to the next item with that initial.
     void first_letter(uint16_t key) {
-        int c = std::toupper(key & 0xFF);
-        if ((key & 0xFF) == 0) return;
+        const char letter = static_cast<char>(key & 0xFF);
+        if (letter == 0) return;
+        const uint32_t now = bios::ticks_now();
+        const bool continued =
+            !m_typed.empty() && now >= m_typed_at && now - m_typed_at < kTypingTicks;
+        m_typed_at = now;
+        if (continued) {
+            std::string longer = m_typed + letter;
+            for (int k = 0; k < m_count; ++k) {
+                int i = (m_current + k) % m_count;
+                if (begins_with(m_items[i], longer)) {
+                    m_typed = longer;
+                    return select(i);
+                }
+            }
+        }
+        m_typed.assign(1, letter);
+        const int c = std::toupper(static_cast<unsigned char>(letter));
         for (int k = 1; k < m_count; ++k) {
             int i = (m_current + k) % m_count;
             if (std::toupper(static_cast<unsigned char>(m_items[i][0])) == c) return select(i);
         }
+    }
+
+    static bool begins_with(const char* item, const std::string& typed) {
+        for (size_t k = 0; k < typed.size(); ++k) {
+            if (item[k] == '\0') return false;
+            if (std::toupper(static_cast<unsigned char>(item[k])) !=
+                std::toupper(static_cast<unsigned char>(typed[k])))
+                return false;
+        }
+        return true;
     }
 
     void draw_arrows() {
@@ -358,14 +407,23 @@ class PickList {
     int m_columns = 1, m_page = 1, m_column_width = 0, m_inner_width = 0, m_rows = 0;
     int m_spare = 0, m_gap = 0, m_margin = 0;
     bool m_arrows = false, m_indicator = false;
+    std::string m_typed;
+    uint32_t m_typed_at = 0;
+    bool m_letter_chooses = false;
+
+  public:
+    void letter_chooses() { m_letter_chooses = true; }
 };
 
 } // namespace
 
-int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_t border_colour,
-                  uint8_t normal_colour, uint8_t bar_colour, const char* const* items,
-                  int16_t initial, void (*on_open)()) {
+namespace {
+
+int16_t run_pick_list(int top, int left, int bottom, int right, int box_type, uint8_t border_colour,
+                      uint8_t normal_colour, uint8_t bar_colour, const char* const* items,
+                      int16_t initial, void (*on_open)(), bool by_letter) {
     PickList list(top, left, bottom, right, border_colour, normal_colour, bar_colour, items);
+    if (by_letter) list.letter_chooses();
     if (!list.fits()) {
         ui::set_error_code(ui::kErrorTooWide);
         return -1;
@@ -385,6 +443,21 @@ int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_
     ui::close_window();
     ui::set_error_code(code);
     return result;
+}
+
+} // namespace
+
+int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_t border_colour,
+                  uint8_t normal_colour, uint8_t bar_colour, const char* const* items,
+                  int16_t initial, void (*on_open)()) {
+    return run_pick_list(top, left, bottom, right, box_type, border_colour, normal_colour,
+                         bar_colour, items, initial, on_open, false);
+}
+
+int16_t pick_answer(int top, int left, int bottom, int right, uint8_t border_colour,
+                    uint8_t normal_colour, uint8_t bar_colour, const char* const* items) {
+    return run_pick_list(top, left, bottom, right, 0, border_colour, normal_colour, bar_colour,
+                         items, 0, nullptr, true);
 }
 
 } // namespace designer

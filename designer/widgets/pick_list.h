@@ -14,4 +14,9 @@ int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_
                   uint8_t normal_colour, uint8_t bar_colour, const char* const* items,
                   int16_t initial, void (*on_open)());
 
+// The same list for a question's answers, in a single-line frame with the bar on the first:
+// a letter or digit that begins an answer chooses it at once, as Enter on it would.
+int16_t pick_answer(int top, int left, int bottom, int right, uint8_t border_colour,
+                    uint8_t normal_colour, uint8_t bar_colour, const char* const* items);
+
 } // namespace designer

@@ -1,6 +1,7 @@
 // Items of 49 characters at most, each after a blank and padded to 48, in one column.
 #include "designer/widgets/selection_lists.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -27,6 +28,15 @@ std::string item_text(const std::string& text) {
     std::string item = (" " + text).substr(0, kItemLength);
     if (item.size() < kPaddedLength) item.resize(kPaddedLength, ' ');
     return item;
+}
+
+// A slide's number beside its name, as controls name their targets by number: right-aligned in
+// four columns, so that the names stand in one column too.
+std::string slide_item(const core::Slide& s) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%4d  ", s.number);
+    const uint16_t width = static_cast<uint16_t>(kNameWidth - std::strlen(number));
+    return std::string(number) + core::shorten_path(s.file_name ? s.file_name : "", width);
 }
 
 const char* g_title = "";
@@ -60,7 +70,7 @@ int16_t select_slide(const core::Presentation& p, char* name) {
     try {
         for (const core::Slide* s = p.slides; s; s = s->next) {
             slides.push_back(s);
-            texts.push_back(item_text(core::shorten_path(s->file_name, kNameWidth)));
+            texts.push_back(item_text(slide_item(*s)));
         }
     } catch (const std::bad_alloc&) {
         ui::kit_error_window("Not Enough Memory for Slide Selection");

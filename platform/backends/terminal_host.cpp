@@ -79,7 +79,7 @@ class TerminalHost : public Host {
     void stop_graphics() override {
         if (!m_fb) return;
         m_fb = nullptr;
-        if (m_cells) {
+        if (m_cells && !m_console_turn) {
             enter_text_mode();
         } else {
             // The console again, for commands, shells and messages.
@@ -123,7 +123,32 @@ class TerminalHost : public Host {
         }
     }
 
-    bool text_on() const override { return m_cells != nullptr; }
+    bool text_on() const override { return m_cells != nullptr && !m_console_turn; }
+
+    void begin_console() override {
+        if (m_console_turn) return;
+        m_console_turn = true;
+        if (m_mode != Mode::Text) return;
+        present();
+        m_text.suspend();
+        enter_console_mode();
+    }
+
+    void end_console() override {
+        if (!m_console_turn) return;
+        m_console_turn = false;
+        if (m_mode != Mode::Console || !m_cells) return;
+        // The text screen as it was: ncurses takes its modes and its screen up again and
+        // draws every cell.
+        give_back_terminal();
+        m_console_raw = false;
+        m_text.resume();
+        m_mode = Mode::Text;
+        m_pointer_known = false;
+        present();
+        write_all(LUMIVOX_MOUSE_ON);
+        remember_screen_mode(kTextEnter, kTextLeave);
+    }
 
     void present() override {
         if (take_continued()) repaint();
@@ -257,7 +282,8 @@ class TerminalHost : public Host {
                                            e.row, x, y);
             report(x, y);
         } else if (self->m_mode == Mode::Text) {
-            report(e.column, e.row);
+            // Reports are of terminal cells; the screen may stand centred or a row up.
+            report(e.column - self->m_text.origin_column(), e.row - self->m_text.origin_row());
         } else {
             return;
         }
@@ -271,6 +297,7 @@ class TerminalHost : public Host {
     Mode m_before_child = Mode::Console;
     bool m_pointer_known = false;
     bool m_console_raw = false;
+    bool m_console_turn = false;
     bios::ConsoleReader m_reader;
     CursesText m_text;
     textui::CellScreen* m_cells = nullptr;

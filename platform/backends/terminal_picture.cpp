@@ -128,6 +128,41 @@ void TerminalPicture::compose(const Framebuffer& fb, const PictureArea& area, Ce
             }
         }
     }
+    // Text in the picture as the terminal's own text: the font's pixels would be dots no one
+    // can read. Each label starts in the cell of its first pixel and is cut at the area's edge;
+    // lines closer together than a cell's height (a page of help) each take the next free row.
+    struct Taken {
+        int row, first, last;
+    };
+    std::vector<Taken> taken;
+    for (const graphics::TextLabel& label : fb.labels) {
+        if (fb.width <= 0 || fb.height <= 0) break;
+        int row = label.y * area.rows / fb.height;
+        int column = label.x * area.columns / fb.width;
+        const int last = column + static_cast<int>(label.text.size()) - 1;
+        for (bool moved = true; moved && row < area.rows;) {
+            moved = false;
+            for (const Taken& t : taken)
+                if (t.row == row && t.first <= last && column <= t.last) {
+                    ++row;
+                    moved = true;
+                    break;
+                }
+        }
+        if (row < 0 || row >= area.rows) continue;
+        taken.push_back({row, column, last});
+        const uint8_t colour = shown[label.colour] ? shown[label.colour] : 7;
+        for (unsigned char ch : label.text) {
+            if (column >= area.columns) break;
+            if (column >= 0) {
+                Cell& cell = m_cells[static_cast<size_t>(row) * area.columns + column];
+                cell.glyph = ch >= 32 && ch < 127 ? static_cast<char32_t>(ch) : U'?';
+                cell.foreground = colour;
+                cell.background = 0;
+            }
+            ++column;
+        }
+    }
 }
 
 std::string TerminalPicture::changes_since(const std::vector<Cell>& previous) const {

@@ -2,6 +2,7 @@
 // colours, bold and blink standing in for them where it has eight.
 #include "platform/backends/terminal_text.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <curses.h>
@@ -32,8 +33,10 @@ bool CursesText::start(std::string& problem) {
         problem = "The terminal cannot be used for the text screen (TERM is not known).";
         return false;
     }
-    if (COLS < kColumns || LINES < kRows) {
-        problem = "Lumivox needs a terminal of at least 80 x 25 characters; this one has " +
+    // 24 rows are the size most terminals open with: the screen's top row, which holds only a
+    // help window's title, is the one left out there.
+    if (COLS < kColumns || LINES < kRows - 1) {
+        problem = "Lumivox needs a terminal of at least 80 x 24 characters; this one has " +
                   std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
         stop();
         return false;
@@ -52,7 +55,13 @@ bool CursesText::start(std::string& problem) {
     }
     m_shown.fill(TextCell{0, 0xFF});
     m_suspended = false;
+    place();
     return true;
+}
+
+void CursesText::place() {
+    m_origin_row = LINES >= kRows ? (LINES - kRows) / 2 : -1;
+    m_origin_column = COLS >= kColumns ? (COLS - kColumns) / 2 : 0;
 }
 
 void CursesText::suspend() {
@@ -69,6 +78,7 @@ void CursesText::resume() {
     m_shown.fill(TextCell{0, 0xFF});
     if (m_suspended) reset_prog_mode();
     m_suspended = false;
+    place();
     clearok(curscr, TRUE);
 }
 
@@ -97,7 +107,7 @@ void CursesText::present(const textui::CellScreen& cells, bool cursor, int curso
     if (changed || cursor != m_cursor) {
         curs_set(cursor ? 1 : 0);
         m_cursor = cursor;
-        move(cursor_row, cursor_column);
+        move(std::max(cursor_row + m_origin_row, 0), cursor_column + m_origin_column);
         refresh();
     }
 }
@@ -122,7 +132,8 @@ void CursesText::draw(int row, int column, TextCell cell) {
     }
     cchar_t c;
     setcchar(&c, text, attributes, m_colours ? pair(fg, bg) : 0, nullptr);
-    mvadd_wch(row, column, &c);
+    if (row + m_origin_row < 0) return;
+    mvadd_wch(row + m_origin_row, column + m_origin_column, &c);
 }
 
 } // namespace platform::backends

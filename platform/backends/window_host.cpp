@@ -3,18 +3,23 @@
 #include "platform/backends/window_host.h"
 
 #include <SDL.h>
+#include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/backends/cp437_glyphs.h"
 #include "platform/backends/picture_scaling.h"
 #include "platform/backends/sdl_keys.h"
 #include "platform/backends/sdl_library.h"
+#include "platform/backends/sharp_picture.h"
 #include "platform/backends/terminal_state.h"
 #include "platform/bios/console_input.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
+#include "platform/graphics/drawn_vectors.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/mouse/mouse_driver.h"
 #include "platform/textui/cell_screen.h"
@@ -42,12 +47,17 @@ struct TextShown {
     Mode mode = Mode::Console;
     bool cursor = false;
     int row = -1, column = -1;
+    bool child_line = false;
     bool operator==(const TextShown&) const = default;
 };
 
 class WindowHost : public Host {
   public:
-    WindowHost() { keep_terminal(); }
+    WindowHost() {
+        keep_terminal();
+        const char* sharp = std::getenv("LUMIVOX_SHARP");
+        m_sharp = sharp && *sharp && std::string(sharp) != "0";
+    }
 
     ~WindowHost() override {
         for (SDL_Texture* t : {m_picture, m_text, m_reduced})
@@ -71,6 +81,7 @@ class WindowHost : public Host {
             m_picture_h = fb.height;
         }
         m_fb = &fb;
+        graphics::keep_drawn_vectors(m_sharp);
         switch_to(Mode::Graphics);
         return true;
     }
@@ -78,7 +89,7 @@ class WindowHost : public Host {
     void stop_graphics() override {
         if (!m_fb) return;
         m_fb = nullptr;
-        switch_to(m_cells ? Mode::Text : Mode::Console);
+        switch_to(m_cells && !m_console_turn ? Mode::Text : Mode::Console);
     }
 
     bool start_text(textui::CellScreen& cells, std::string& problem) override {
@@ -96,7 +107,36 @@ class WindowHost : public Host {
         if (m_mode == Mode::Text) switch_to(Mode::Console);
     }
 
-    bool text_on() const override { return m_cells != nullptr; }
+    bool text_on() const override { return m_cells != nullptr && !m_console_turn; }
+
+    // The console's turn: the window says that the terminal has the program's attention, from
+    // the command to its pause, and keys come from either.
+    void begin_console() override {
+        m_console_turn = true;
+        if (m_mode == Mode::Text) switch_to(Mode::Console);
+        refresh();
+        present();
+    }
+
+    void end_console() override {
+        m_console_turn = false;
+        if (m_mode == Mode::Console && m_cells) switch_to(Mode::Text);
+        refresh();
+        present();
+    }
+
+    bool serve_during_child(int milliseconds) override {
+        if (!m_window) return false;
+        if (milliseconds <= 0) return true;
+        SDL_Event e;
+        bool got = sdl().WaitEventTimeout(&e, milliseconds);
+        while (got) {
+            handle(e);
+            got = sdl().PollEvent(&e);
+        }
+        present();
+        return true;
+    }
 
     void present() override {
         if (!m_window) return;
@@ -224,14 +264,26 @@ class WindowHost : public Host {
         m_argb.resize(m_fb->pixels.size());
         for (size_t i = 0; i < m_fb->pixels.size(); ++i)
             m_argb[i] = 0xFF000000u | graphics::palette_rgb(*m_fb, m_fb->pixels[i]);
-        // Scaled down by the renderer, every other line of pixels would be skipped: a window
-        // smaller than the picture is given the picture reduced to its own pixels instead.
         const SDL_Rect area = shown_area();
-        if (area.w < m_fb->width || area.h < m_fb->height) {
+        const graphics::DrawnVectors& vectors = graphics::drawn_vectors();
+        // Sharp: the slide's lines drawn again at the window's own pixels, where the screen
+        // holds nothing but lines and polygons. Scaled down by the renderer, every other line
+        // of pixels would be skipped: a window smaller than the picture is given the picture
+        // reduced to its own pixels instead.
+        const bool sharp = m_sharp && vectors.complete;
+        if (sharp || area.w < m_fb->width || area.h < m_fb->height) {
             if (!reduced_texture(area.w, area.h)) return;
-            const uint32_t black = 0xFF000000u | graphics::palette_rgb(*m_fb, 0);
-            std::vector<uint32_t> small =
-                reduce_picture(m_argb, m_fb->width, m_fb->height, area.w, area.h, black);
+            std::vector<uint32_t> small;
+            if (sharp) {
+                std::array<uint32_t, 256> colours;
+                for (int i = 0; i < 256; ++i)
+                    colours[static_cast<size_t>(i)] =
+                        0xFF000000u | graphics::palette_rgb(*m_fb, static_cast<uint8_t>(i));
+                small = sharp_picture(vectors, colours, m_fb->width, m_fb->height, area.w, area.h);
+            } else {
+                const uint32_t black = 0xFF000000u | graphics::palette_rgb(*m_fb, 0);
+                small = reduce_picture(m_argb, m_fb->width, m_fb->height, area.w, area.h, black);
+            }
             sdl().UpdateTexture(m_reduced, nullptr, small.data(), area.w * 4);
             // Pixel for pixel: without the logical size for this one copy, so the renderer's own
             // rounding cannot stretch it by a row. The logical size is back before any event
@@ -275,12 +327,15 @@ class WindowHost : public Host {
         static textui::CellScreen blank;
         const textui::CellScreen* cells = m_cells ? m_cells : &blank;
         bool cursor = m_mode == Mode::Text && textui::cursor_visible();
-        TextShown state{cells,  cells->generation,    m_mode,
-                        cursor, textui::cursor_row(), textui::cursor_column()};
+        const bool child_line =
+            m_mode == Mode::Child || (m_mode == Mode::Console && m_console_turn);
+        TextShown state{cells,     cells->generation,    m_mode,
+                        cursor,    textui::cursor_row(), textui::cursor_column(),
+                        child_line};
         if (state == m_shown_text) return;
         m_shown_text = state;
         m_argb.assign(static_cast<size_t>(kTextWidth) * kTextHeight, 0xFF000000u);
-        if (m_mode == Mode::Child) {
+        if (child_line) {
             textui::CellScreen line;
             for (int c = 0; kChildLine[c]; ++c)
                 line.put(12, 20 + c, static_cast<uint8_t>(kChildLine[c]), 0x0F);
@@ -392,6 +447,7 @@ class WindowHost : public Host {
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_picture = nullptr;
     SDL_Texture* m_text = nullptr;
+    bool m_sharp = false;             // lines drawn at the window's resolution (LUMIVOX_SHARP)
     SDL_Texture* m_reduced = nullptr; // the picture at the window's size when that is smaller
     int m_reduced_w = 0, m_reduced_h = 0;
     int m_picture_w = 0;
@@ -399,6 +455,7 @@ class WindowHost : public Host {
     Mode m_mode = Mode::Console;
     Mode m_before_child = Mode::Console;
     bool m_console_raw = false;
+    bool m_console_turn = false;
     bool m_pointer_known = false;
     bios::ConsoleReader m_console;
     graphics::Framebuffer* m_fb = nullptr;

@@ -8,15 +8,32 @@
 namespace platform::bios {
 
 namespace {
+
 std::deque<uint16_t> g_queue;
+void (*g_watch)() = nullptr;
+
+// Every look at the input is also where signals held for the program are acted on.
+void take_input(bool waiting) {
+    host().pump(waiting);
+    run_input_watch();
+}
+
 } // namespace
+
+void set_input_watch(void (*watch)()) {
+    g_watch = watch;
+}
+
+void run_input_watch() {
+    if (g_watch) g_watch();
+}
 
 void push_key(uint16_t code) {
     g_queue.push_back(code);
 }
 
 bool key_waiting() {
-    if (g_queue.empty()) host().pump(false);
+    if (g_queue.empty()) take_input(false);
     return !g_queue.empty();
 }
 
@@ -27,7 +44,7 @@ uint16_t peek_key_code() {
 uint16_t read_key_code() {
     while (g_queue.empty()) {
         if (host().input_ended()) return 0;
-        host().pump(true);
+        take_input(true);
     }
     uint16_t code = g_queue.front();
     g_queue.pop_front();
@@ -39,7 +56,7 @@ void drop_keys() {
 }
 
 void wait_for_input() {
-    host().pump(true);
+    take_input(true);
 }
 
 bool input_ended() {

@@ -5,6 +5,11 @@
 
 namespace platform::bios {
 
+// A routine run after every look at the input, the place where what signals noted is acted
+// on; and that routine run now (from waits that do not go through the queue).
+void set_input_watch(void (*watch)());
+void run_input_watch();
+
 // Adds a key to the end of the queue.
 void push_key(uint16_t code);
 

@@ -187,7 +187,9 @@ TerminalEvent escape_sequence(const unsigned char* b, size_t n) {
         return key_event(kEsc, 1);
     }
     if (b[1] != '[') {
-        // Alt held with a character.
+        // Alt held with a character; Alt+Backspace is the designer's undo.
+        if (b[1] == 0x7F || b[1] == 0x08)
+            return key_event(code_for_named(NamedKey::Backspace, {false, false, true}), 2);
         if (auto code = code_for_char(b[1], {false, false, true})) return key_event(*code, 2);
         return key_event(kEsc, 1);
     }

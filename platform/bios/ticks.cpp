@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/bios/keyboard.h"
 #include "platform/host/host.h"
 
 namespace platform::bios {
@@ -94,6 +95,7 @@ void wait_ticks(uint32_t n) {
     uint64_t passed = 0;
     while (passed < n) {
         host().idle();
+        run_input_watch();
         uint32_t now = ticks_now();
         passed += now >= last ? now - last : now + kTicksPerDay - last;
         last = now;

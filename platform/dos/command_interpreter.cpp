@@ -20,6 +20,9 @@ namespace platform::dos {
 
 namespace {
 
+// How long a window is served between two looks at the child.
+constexpr int kServeMilliseconds = 50;
+
 const char* variable_or(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
     return value && *value ? value : fallback;
@@ -50,7 +53,32 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return p;
 }
 
+// bash takes its prompt from ~/.bashrc, which sets one on most systems: it is given a start-up
+// file of its own through a pipe, which reads the user's and then sets the show's prompt, so
+// that the shell looks like the user's and yet says where it is. The pipe's end that the child
+// reads, or -1 (then the prompt in the environment is all there is).
+int bash_start_up(std::vector<std::string>& argv) {
+    const std::string& shell = argv[0];
+    const size_t slash = shell.rfind('/');
+    if (shell.substr(slash == std::string::npos ? 0 : slash + 1) != "bash") return -1;
+    static const char kStartUp[] =
+        "[ -f ~/.bashrc ] && . ~/.bashrc\nPS1='Lumivox> '\nPROMPT='Lumivox> '\n";
+    int ends[2];
+    if (::pipe(ends) != 0) return -1;
+    // Far less than a pipe holds: the write cannot block before the child reads.
+    bool written = ::write(ends[1], kStartUp, sizeof kStartUp - 1) ==
+                   static_cast<ssize_t>(sizeof kStartUp - 1);
+    ::close(ends[1]);
+    if (!written) {
+        ::close(ends[0]);
+        return -1;
+    }
+    argv = {shell, "--rcfile", "/dev/fd/" + std::to_string(ends[0]), "-i"};
+    return ends[0];
+}
+
 int run(std::vector<std::string> argv, bool shell_prompt) {
+    const int start_up = shell_prompt ? bash_start_up(argv) : -1;
     std::vector<std::string> env = child_environment(shell_prompt);
     std::vector<char*> args = pointers(argv), envp = pointers(env);
     std::fflush(stdout);
@@ -73,13 +101,22 @@ int run(std::vector<std::string> argv, bool shell_prompt) {
         execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
+    if (start_up >= 0) ::close(start_up);
     int status = -1;
     bool waited = false;
     if (pid > 0) {
+        // A host with a window of its own keeps it drawn while the child runs; any other
+        // simply waits.
         for (;;) {
-            if (waitpid(pid, &status, 0) == pid) {
+            const bool serving = host().serve_during_child(0);
+            pid_t done = waitpid(pid, &status, serving ? WNOHANG : 0);
+            if (done == pid) {
                 waited = true;
                 break;
+            }
+            if (done == 0) {
+                host().serve_during_child(kServeMilliseconds);
+                continue;
             }
             if (errno != EINTR) break; // ECHILD: nothing left to wait for
         }

@@ -54,9 +54,28 @@ std::optional<int64_t> file_size(const std::string& path) {
     return static_cast<int64_t>(st.st_size);
 }
 
-bool name_taken(const std::string& path) {
+std::optional<FileStamp> file_stamp(const std::string& path) {
     struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    FileStamp f;
+    f.device = static_cast<uint64_t>(st.st_dev);
+    f.inode = static_cast<uint64_t>(st.st_ino);
+    f.size = static_cast<int64_t>(st.st_size);
+    f.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return f;
+}
+
+bool link_path(const std::string& existing, const std::string& new_name) {
+    return link(existing.c_str(), new_name.c_str()) == 0;
+}
+
+bool name_taken(const std::string& path) {
+    // Asked after a failed create: the create's reason is the one to report, not this one's.
+    const int saved_errno = errno;
+    struct stat st;
+    const bool taken = lstat(path.c_str(), &st) == 0;
+    errno = saved_errno;
+    return taken;
 }
 
 bool set_mode(const std::string& path, unsigned mode) {
@@ -137,6 +156,22 @@ bool same_file(std::FILE* a, std::FILE* b) {
     struct stat sa, sb;
     return fstat(fileno(a), &sa) == 0 && fstat(fileno(b), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+bool make_folders(const std::string& folder) {
+    std::string path;
+    for (size_t i = 0; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != '/') continue;
+        path = folder.substr(0, i);
+        if (path.empty()) continue;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return false;
+            continue;
+        }
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    return true;
 }
 
 std::vector<std::string> folder_entries(const std::string& folder) {

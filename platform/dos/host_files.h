@@ -26,7 +26,18 @@ bool write_at(std::FILE* f, const void* data, size_t size, int64_t position);
 std::optional<unsigned> file_mode(const std::string& path);
 // The size of a file in bytes, or nullopt when it cannot be asked.
 std::optional<int64_t> file_size(const std::string& path);
-// True when anything (a link too, even a broken one) has this name.
+// What tells one version of a file from another: which file it is, its size and when it was
+// last written, to the nanosecond.
+struct FileStamp {
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0;
+    int64_t modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of a file (following links), or nullopt when it does not exist.
+std::optional<FileStamp> file_stamp(const std::string& path);
+// True when anything (a link too, even a broken one) has this name; last_failure is left as it
+// was.
 bool name_taken(const std::string& path);
 
 // Gives a file or an open stream's file the permission bits; false when the host refuses.
@@ -53,6 +64,10 @@ std::string last_failure();
 // anything that exists. False when the name is taken or the folder refuses.
 bool create_exclusive(const std::string& path, unsigned mode);
 
+// Gives an existing file a second name that must be new; false when the name is taken or the
+// file system has no such names (the reason in last_failure).
+bool link_path(const std::string& existing, const std::string& new_name);
+
 // True for a symbolic link (not followed).
 bool is_link(const std::string& path);
 // The file a path names once every link is followed; empty when it cannot be resolved.
@@ -61,6 +76,9 @@ std::string resolve_links(const std::string& path);
 bool may_write(const std::string& path);
 // True when both streams are the same file.
 bool same_file(std::FILE* a, std::FILE* b);
+
+// Makes a host folder and every folder above it that is missing; true when it exists then.
+bool make_folders(const std::string& folder);
 
 // The names in a folder ("." and ".." left out); empty when it cannot be read.
 std::vector<std::string> folder_entries(const std::string& folder);

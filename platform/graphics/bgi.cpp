@@ -10,6 +10,7 @@
 
 #include "platform/graphics/adapters.h"
 #include "platform/graphics/cad_palette.h"
+#include "platform/graphics/drawn_vectors.h"
 #include "platform/graphics/font8x8.h"
 #include "platform/host/host.h"
 #include "platform/mouse/mouse_driver.h"
@@ -46,6 +47,48 @@ State g;
 uint8_t stored(int colour) {
     if (g.max_colour == 1) return colour != 0 ? 1 : 0;
     return static_cast<uint8_t>(colour & g.max_colour);
+}
+
+// What the screen shows as vectors, kept for a display that draws them sharp.
+bool g_keeping = false;
+DrawnVectors g_vectors;
+// Shapes kept at most: past it the pixels are the picture, as memory is not without end.
+constexpr size_t kMostKeptShapes = 4'000'000;
+
+void forget_vectors() {
+    g_vectors.shapes.clear();
+    g_vectors.points.clear();
+    g_vectors.complete = true;
+}
+
+// Something no shape stands for is on the screen now.
+void not_vectors() {
+    if (!g_keeping || !g_vectors.complete) return;
+    g_vectors.complete = false;
+    g_vectors.shapes.clear();
+    g_vectors.points.clear();
+}
+
+void keep_shape(const Point* points, int n, uint8_t colour, uint8_t fill) {
+    if (!g_keeping || !g_vectors.complete) return;
+    if (g_vectors.shapes.size() == kMostKeptShapes) {
+        not_vectors();
+        return;
+    }
+    g_vectors.shapes.push_back(
+        {static_cast<uint32_t>(g_vectors.points.size()), static_cast<uint16_t>(n), colour, fill});
+    g_vectors.points.insert(g_vectors.points.end(), points, points + n);
+}
+
+// A line that a shape stands for: plain, solid, one pixel wide; anything else is only pixels.
+void keep_line(int x1, int y1, int x2, int y2) {
+    if (!g_keeping) return;
+    if (g.write_mode != CopyPut || g.line_pattern != 0xFFFF || g.thickness != kNormalWidth) {
+        not_vectors();
+        return;
+    }
+    const Point ends[2] = {{x1, y1}, {x2, y2}};
+    keep_shape(ends, 2, stored(g.colour), 0);
 }
 
 inline void plot(int x, int y, uint8_t c, int mode) {
@@ -270,6 +313,8 @@ void init_graph(int& driver, int& mode, const char*) {
     g.fb.two_colours = adapter->max_colour == 1;
     g.fb.cad_colours = adapter->max_colour == 255;
     g.fb.pixels.assign(static_cast<size_t>(adapter->width) * adapter->height, 0);
+    g.fb.labels.clear();
+    forget_vectors();
     ++g.fb.generation;
     if (!host().start_graphics(g.fb)) {
         g.result = grNotDetected;
@@ -322,8 +367,31 @@ int get_graph_mode() {
     return g.mode;
 }
 
+void keep_drawn_vectors(bool on) {
+    g_keeping = on;
+    forget_vectors();
+}
+
+const DrawnVectors& drawn_vectors() {
+    return g_vectors;
+}
+
+namespace {
+
+// The labels that a copy over the rectangle covers, in part or whole, are gone with the pixels.
+void drop_labels(int left, int top, int right, int bottom) {
+    std::erase_if(g.fb.labels, [&](const TextLabel& l) {
+        return l.x <= right && l.x + l.width - 1 >= left && l.y <= bottom &&
+               l.y + l.height - 1 >= top;
+    });
+}
+
+} // namespace
+
 void clear_device() {
+    forget_vectors();
     std::fill(g.fb.pixels.begin(), g.fb.pixels.end(), 0);
+    g.fb.labels.clear();
     g.cx = g.cy = 0;
     ++g.fb.generation;
 }
@@ -363,12 +431,14 @@ void move_to(int x, int y) {
 }
 
 void line_to(int x, int y) {
+    keep_line(g.cx, g.cy, x, y);
     draw_line(g.cx, g.cy, x, y);
     g.cx = x;
     g.cy = y;
 }
 
 void line(int x1, int y1, int x2, int y2) {
+    keep_line(x1, y1, x2, y2);
     draw_line(x1, y1, x2, y2);
 }
 
@@ -381,6 +451,11 @@ int get_y() {
 
 void fill_poly(int n, const Point* points) {
     if (n < 2 || !points) return;
+    if (g.write_mode != CopyPut || g.thickness != kNormalWidth || g.line_pattern != 0xFFFF ||
+        n > 0xFFFF)
+        not_vectors();
+    else
+        keep_shape(points, n, stored(g.colour), stored(g.fill_colour));
     // Even-odd scan conversion through pixel centres, with the edges themselves drawn as the
     // outline afterwards so thin polygons never vanish.
     int top = points[0].y, bottom = points[0].y;
@@ -421,9 +496,11 @@ void fill_poly(int n, const Point* points) {
 }
 
 void bar(int left, int top, int right, int bottom) {
+    not_vectors();
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     uint8_t fill = stored(g.fill_colour);
+    drop_labels(left, top, right, bottom);
     for (int y = std::max(top, 0); y <= std::min(bottom, g.fb.height - 1); ++y)
         fill_span(y, left, right, fill);
     ++g.fb.generation;
@@ -446,6 +523,7 @@ int text_height(const char*) {
 }
 
 void out_text_xy(int x, int y, const char* text) {
+    not_vectors();
     int w = text_width(text), h = text_height(text);
     if (g.justify_h == CenterText) x -= w / 2;
     if (g.justify_h == RightText) x -= w;
@@ -453,6 +531,8 @@ void out_text_xy(int x, int y, const char* text) {
     if (g.justify_v == BottomText) y -= h;
     uint8_t c = stored(g.colour);
     const int s = g.text_size;
+    drop_labels(x, y, x + w - 1, y + h - 1);
+    g.fb.labels.push_back({x, y, w, h, text, c});
     for (size_t i = 0; text[i]; ++i) {
         const uint8_t* rows = glyph_rows(static_cast<unsigned char>(text[i]));
         int gx = x + static_cast<int>(i) * 8 * s;
@@ -491,9 +571,11 @@ void get_image(int left, int top, int right, int bottom, void* buffer) {
 }
 
 void put_image(int left, int top, const void* buffer, int op) {
+    not_vectors();
     const auto* in = static_cast<const uint8_t*>(buffer);
     int w = (in[0] | in[1] << 8) + 1, h = (in[2] | in[3] << 8) + 1;
     const uint8_t* p = in + 4;
+    if (op == CopyPut) drop_labels(left, top, left + w - 1, top + h - 1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             plot(left + x, top + y, *p++, op);

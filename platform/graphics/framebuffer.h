@@ -3,9 +3,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform::graphics {
+
+// A text written into the picture, kept beside its pixels for a display whose cells are too
+// coarse for the font's pixels (a terminal writes it as text of its own). It goes when the
+// picture under it is cleared, filled or put back.
+struct TextLabel {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string text;
+    uint8_t colour = 0;
+};
 
 struct Framebuffer {
     int width = 0;
@@ -13,6 +23,7 @@ struct Framebuffer {
     bool two_colours = false;
     bool cad_colours = false; // the 256 colours of the CAD colour index (svga)
     std::vector<uint8_t> pixels;
+    std::vector<TextLabel> labels;
     // Counts changes, so a backend presents only when something was drawn.
     uint64_t generation = 0;
 

@@ -39,6 +39,14 @@ Host& host() {
     return *h;
 }
 
+ConsoleTurn::ConsoleTurn() {
+    host().begin_console();
+}
+
+ConsoleTurn::~ConsoleTurn() {
+    host().end_console();
+}
+
 void install_host(std::unique_ptr<Host> host) {
     std::unique_ptr<Host>& h = installed();
     h.reset();

@@ -51,6 +51,28 @@ class Host {
     // A child program takes the terminal the program was started from, and gives it back.
     virtual void begin_child() = 0;
     virtual void end_child() = 0;
+    // Serves the display for up to `milliseconds` while a child has the terminal (a window is
+    // drawn again when it is uncovered or resized); false when this host needs no such service
+    // and the caller may simply wait for the child.
+    virtual bool serve_during_child(int milliseconds) {
+        (void)milliseconds;
+        return false;
+    }
+
+    // The text face steps aside for the console, as for a program without one: while the turn
+    // lasts text_on is false, console text and keys go through the terminal (where children run),
+    // and stopping graphics leads to the console. end_console brings the text face back as it was.
+    virtual void begin_console() {}
+    virtual void end_console() {}
+};
+
+// The console's turn for as long as it lives (a show's commands run in the designer).
+class ConsoleTurn {
+  public:
+    ConsoleTurn();
+    ~ConsoleTurn();
+    ConsoleTurn(const ConsoleTurn&) = delete;
+    ConsoleTurn& operator=(const ConsoleTurn&) = delete;
 };
 
 // The installed host; before any is installed, one without input or a screen of its own.

@@ -104,6 +104,9 @@ uint32_t placements() {
 void set_screen_limits(int max_x, int max_y) {
     g_max_x = std::max(max_x, 0);
     g_max_y = std::max(max_y, 0);
+    // A change of face puts the pointer in another space (pixels, cells): where it stands now
+    // was not reached by moving it, so no reader may take the jump for a movement.
+    pointer_placed(g.x, g.y);
 }
 
 void buttons_held(int mask) {
@@ -125,8 +128,7 @@ void mouse_interrupt(Registers& r) {
             return;
         }
         g.buttons[0] = g.buttons[1] = ButtonCounts{};
-        g.x = max_x() / 2;
-        g.y = max_y() / 2;
+        pointer_placed(max_x() / 2, max_y() / 2);
         set_cursor_level(-1);
         r.ax = 0xFFFF;
         r.bx = 2;

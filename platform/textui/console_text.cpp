@@ -13,6 +13,13 @@ namespace platform::textui {
 
 namespace {
 
+struct ConsolePage {
+    bool open = false;
+    bool cleared = false;
+    uint8_t attribute = 0x07;
+};
+ConsolePage g_page;
+
 void scroll_screen_up() {
     CellScreen& s = screen();
     for (int r = 0; r + 1 < kRows; ++r)
@@ -60,7 +67,14 @@ void console_write(std::string_view text) {
         std::fflush(stdout);
         return;
     }
-    if (active_window() != -1) {
+    if (g_page.open) {
+        if (!g_page.cleared) {
+            clear_screen(g_page.attribute);
+            screen_goto(0, 0);
+            g_page.cleared = true;
+        }
+        write_on_screen(text);
+    } else if (active_window() != -1) {
         std::string printable;
         for (char ch : text)
             if (ch != '\r' && ch != '\a') printable += ch;
@@ -69,6 +83,14 @@ void console_write(std::string_view text) {
         write_on_screen(text);
     }
     host().present();
+}
+
+void begin_console_page(uint8_t attribute) {
+    g_page = ConsolePage{true, false, attribute};
+}
+
+void end_console_page() {
+    g_page = ConsolePage{};
 }
 
 void console_printf(const char* format, ...) {

@@ -22,6 +22,9 @@ using bios::kLeft;
 using bios::kRight;
 using bios::kUp;
 
+// Not a key: what the wait gives when a click elsewhere makes the menu return.
+constexpr uint16_t kReturnMenu = 0xFFFF;
+
 struct Running {
     MenuTree* tree = nullptr;
     int bar_window = -1;
@@ -32,6 +35,7 @@ struct Running {
 };
 
 Running g;
+int g_commands_running = 0;
 
 // Draws an item at its place in the active window: the bar, the plain text with its bold
 // quick-select letter, or the whole text as unselectable.
@@ -150,7 +154,12 @@ After choose(MenuItem item, bool in_pull_down) {
     BarTitle& t = g.tree->titles[static_cast<size_t>(g.title)];
     bool returns = item.returns_after || (in_pull_down && t.pull_down.returns_after_command);
     if (in_pull_down && item.behaviour == ItemBehaviour::ClosesPullDownFirst) close_pull_down();
-    if (item.command) item.command();
+    if (item.command) {
+        ++g_commands_running;
+        item.command();
+        --g_commands_running;
+    }
+    if (g.tree->after_command) g.tree->after_command();
     if (returns) {
         close_pull_down();
         return After::Return;
@@ -206,7 +215,12 @@ uint16_t wait(bool& clicked) {
                     TextMouseState s = text_mouse_state();
                     int index;
                     bool in_pull_down;
-                    if (!item_at(s.row, s.column, index, in_pull_down)) continue;
+                    if (!item_at(s.row, s.column, index, in_pull_down)) {
+                        if (!g.open && g.tree->clicked_elsewhere &&
+                            g.tree->clicked_elsewhere(g.title, s.row, s.column))
+                            return kReturnMenu;
+                        continue;
+                    }
                     if (in_pull_down) {
                         move_item(index);
                     } else if (index != g.title || g.open) {
@@ -265,6 +279,15 @@ void enable_menu_item(int id, bool enabled) {
     if (active != g.pull_down_window) activate_window(active);
 }
 
+bool menu_command_running() {
+    return g_commands_running > 0;
+}
+
+void menu_to_front() {
+    if (g.bar_window >= 0) activate_window(g.bar_window);
+    if (g.open && g.pull_down_window >= 0) activate_window(g.pull_down_window);
+}
+
 int run_menu(MenuTree& tree) {
     Running saved = g;
     g = Running{};
@@ -285,6 +308,7 @@ int run_menu(MenuTree& tree) {
     for (;;) {
         bool clicked = false;
         uint16_t key = wait(clicked);
+        if (key == kReturnMenu) break;
         std::vector<MenuItem>* items =
             g.open ? &tree.titles[static_cast<size_t>(g.title)].pull_down.items : nullptr;
         int letter = key & 0xFF;
@@ -292,6 +316,8 @@ int run_menu(MenuTree& tree) {
             if (g.open && !clicked) {
                 close_pull_down();
                 activate_window(g.bar_window);
+                // The bar is back on its title, as after a command that closed the pull-down.
+                draw_bar_title(g.title, true);
                 continue;
             }
             close_pull_down();

@@ -60,12 +60,23 @@ struct MenuTree {
     int bottom_column = 0;
     // Called with an item's help category while the bar rests on it.
     void (*help)(int16_t category) = nullptr;
+    // Called for a left click where no item is, with the title under the bar and the clicked
+    // cell; true makes the menu return as after a command that returns it.
+    bool (*clicked_elsewhere)(int title, int row, int column) = nullptr;
+    // Called after each command an item ran, before the menu goes on.
+    MenuRoutine after_command = nullptr;
 };
 
 // Runs the menu until it returns: 0 after a command that returns the menu, or -1 with the
 // kit's error code 1 when Esc was pressed at the bar (or the right button there), or with the
 // kit's code when a window cannot be opened.
 int run_menu(MenuTree& tree);
+
+// True while a command chosen in a menu runs (its lists and boxes are open).
+bool menu_command_running();
+
+// Brings the running menu's bar, and its open pull-down, in front of any window opened since.
+void menu_to_front();
 
 // Makes an item selectable or not, redrawing it at once when it is on the screen.
 void enable_menu_item(int id, bool enabled);

@@ -56,10 +56,13 @@ uint16_t read_text_key() {
     present_text();
     uint16_t code = 0;
     for (;;) {
+        // A pushed key is given as it is: it was pushed by a hot key's routine (or stands for
+        // the pointer's movement), and running it through the table again would let that
+        // routine, or another, take it a second time.
         if (!g_pushed.empty()) {
             code = g_pushed.front();
             g_pushed.pop_front();
-            break;
+            return code;
         }
         if (mouse_support() != MouseSupport::PointerAndKeys) {
             code = bios::read_key_code();

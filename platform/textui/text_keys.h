@@ -17,8 +17,9 @@ void unbind_hot_key(uint16_t code);
 HotKeyTable save_hot_keys();
 void restore_hot_keys(const HotKeyTable& table);
 
-// Waits for a key: a pushed key first, else the keyboard. A hot key runs its routine and the
-// result is 0; otherwise the key's code. 0 also when the input has ended.
+// Waits for a key: a pushed key first, given as it is, else the keyboard. A hot key read from
+// the keyboard runs its routine and the result is 0; otherwise the key's code. 0 also when the
+// input has ended.
 uint16_t read_text_key();
 
 // True when a pushed key or a keyboard key is waiting.

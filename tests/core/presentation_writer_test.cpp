@@ -154,7 +154,8 @@ TEST_F(Writer, AppendModeWritesAtTheEndOfAnExistingFile) {
     EXPECT_EQ(bytes, expected.bytes());
 
     EXPECT_FALSE(write_presentation(presentation, "MISSING", true, true));
-    EXPECT_EQ(capture.reports().back().message, "Can't create file: MISSING");
+    EXPECT_EQ(capture.reports().back().message,
+              "Can't create file: MISSING: No such file or directory");
     EXPECT_EQ(capture.reports().back().help_category, 34);
 }
 
@@ -166,10 +167,12 @@ TEST_F(Writer, NamesGetTheirExtensionAndUnwritablePlacesAreReported) {
     ASSERT_EQ(::mkdir("locked", 0555), 0);
     if (geteuid() != 0) {
         EXPECT_FALSE(write_presentation(presentation, "locked/SHOW", false, false));
-        EXPECT_EQ(capture.reports().back().message, "Can't create file: locked/SHOW.LVP");
+        EXPECT_EQ(capture.reports().back().message,
+                  "Can't create file: locked/SHOW.LVP: Permission denied");
     }
     EXPECT_FALSE(write_presentation(presentation, "nofolder/SHOW", false, false));
-    EXPECT_EQ(capture.reports().back().message, "Can't create file: nofolder/SHOW.LVP");
+    EXPECT_EQ(capture.reports().back().message,
+              "Can't create file: nofolder/SHOW.LVP: No such file or directory");
 }
 
 TEST_F(Writer, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {

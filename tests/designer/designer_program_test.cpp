@@ -64,7 +64,7 @@ TEST_F(Designer, StartsOnTheOpeningPageAndEndsWithItsTwoLines) {
     EXPECT_NE(menu[12].find("│ Selected Control:  <None>"), std::string::npos);
     EXPECT_NE(menu[14].find("│ First Slide:       <None>"), std::string::npos);
     EXPECT_NE(menu[16].find(" F1 for Help "), std::string::npos);
-    EXPECT_EQ(r.out, "\nLumivox 1.00\nLumivox Presentation Designer");
+    EXPECT_EQ(r.out, "\nLumivox 1.00\nLumivox Presentation Designer\n");
 }
 
 TEST_F(Designer, AFileNamedOnTheCommandLineIsOpenedAndMakesItsItemsChoosable) {
@@ -84,7 +84,7 @@ TEST_F(Designer, AFileNamedOnTheCommandLineIsOpenedAndMakesItsItemsChoosable) {
         {"no file: New can", {}, "N", true},
         {"DEMO.TXT reads DEMO.LVP: Close can", {"demo.txt"}, "C", true},
         {"a first slide that names no slide leaves Test choosable", {"demo"}, "T", true},
-        {"with a file, Open cannot be chosen", {"demo"}, "O", false},
+        {"with a file, Open can be chosen: it closes the file first", {"demo"}, "O", true},
         {"first slide 0: Test cannot be chosen", {"zero"}, "T", false},
         {"first slide -1: Test cannot be chosen", {"none"}, "T", false},
     };
@@ -219,8 +219,10 @@ TEST_F(Designer, NewTakesATypedNameAndAsksOnlyBeforeReplacingAFile) {
             edit({}, std::string(kStart) + kFileMenu + "key N\ntext demo.txt\nkey Enter\n" +
                          c.then + "snap status\nkey Esc\n" + kQuitYes);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(shows("asked", "OK to overwrite file: DEMO.LVP [Y/N]?"), c.exists);
-        EXPECT_TRUE(shows("status", "Current File:      DEMO ")) << "upper case, .LVP for .txt";
+        // The name keeps the case typed; only the status window shows it in capitals.
+        EXPECT_EQ(shows("asked", "OK to overwrite file: demo.LVP [Y/N]?"), c.exists);
+        EXPECT_TRUE(shows("status", "Current File:      DEMO "))
+            << "shown upper case, .LVP for .txt";
         EXPECT_EQ(std::filesystem::exists(folder.file("DEMO.LVP")), c.exists)
             << "nothing is written before a save";
     }
@@ -230,9 +232,10 @@ TEST_F(Designer, OpenWalksThroughTheChooserIntoASubfolder) {
     std::filesystem::create_directories(folder.file("sub"));
     LvpBytes::plain(2).slide(1, "ONE").slide(2, "TWO").end().write(folder.file("sub/SHOW.LVP"));
     LvpBytes::plain(1).slide(1, "TOP").end().write(folder.file("show.lvp"));
-    // End is sub\ in the folder (after show.lvp) and SHOW.LVP in sub.
+    // sub\ is the third entry of the folder (folders first) and SHOW.LVP the last in sub.
     RunResult r = edit({}, std::string(kStart) + kFileMenu +
-                               "key O\nsnap top\nkey End\nkey Enter\nsnap sub\nkey End\nkey Enter\n"
+                               "key O\nsnap top\nkey Home\nkey Right\nkey Right\nkey Enter\n"
+                               "snap sub\nkey End\nkey Enter\n"
                                "snap opened\nkey Esc\n" +
                                kQuitYes);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -253,7 +256,7 @@ TEST_F(Designer, SaveAsToTheOpenFilesOwnNameAsksFirst) {
                            "key Enter\nkey A\ntext copy.v2\nkey Enter\nsnap copied\nkey Esc\n" +
                            kQuitYes);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(shows("asked", "OK to overwrite file: DEMO.LVP [Y/N]?"));
+    EXPECT_TRUE(shows("asked", "OK to overwrite file: demo.LVP [Y/N]?")) << "the name as typed";
     EXPECT_TRUE(shows("copied", "Current File:      COPY "));
     EXPECT_EQ(run(program("lumidump"), {folder.file("COPY")}).status, 0) << "a whole file";
 }
@@ -300,29 +303,17 @@ TEST_F(Designer, ACompiledFileIsEditedOnlyWhenTheUserSaysSo) {
 TEST_F(Designer, TestPlaysTheShowAndTheMenusComeBackCellForCell) {
     folder.copy_examples(
         {"DEMO.LVP", "title.sld", "menu.sld", "shapes.sld", "badge.sld", "clock.sld"});
-    // With a file open the bar starts on Close; Up wraps to Test.
-    RunResult r = edit({"DEMO"}, std::string(kStart) + kFileMenu +
-                                     "key Up\nsnap before\nkey Enter\nsnap show\nkey Esc\n"
-                                     "snap after\nkey Esc\n" +
+    // With a file open the bar starts on New; Up wraps to Test. Test closes the pull-down
+    // first: afterwards the bar rests on File again and no pull-down is open.
+    RunResult r = edit({"DEMO"}, std::string(kStart) + "snap before\n" + kFileMenu +
+                                     "key Up\nkey Enter\nsnap show\nkey Esc\n"
+                                     "snap after\n" +
                                      kQuitYes);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(read_picture(folder.file("show.png")).lit_count(), 10000u) << "the first slide";
     ASSERT_EQ(rows("before").size(), 25u);
     EXPECT_EQ(rows("after"), rows("before"));
     EXPECT_EQ(file_lines(folder.file("after.attr")), file_lines(folder.file("before.attr")));
-}
-
-// lumidump's listing of a presentation in the folder, its heap figure (which depends on the
-// allocator) written as N; empty when the dump fails.
-std::string dump_listing(const TempFolder& folder, const std::string& name) {
-    RunOptions here;
-    here.cwd = folder.path();
-    RunResult dump = run(program("lumidump"), {name}, here);
-    const std::string core_line = "Approximate core: ";
-    size_t at = dump.out.find(core_line);
-    if (dump.status != 0 || at == std::string::npos) return "";
-    size_t end = dump.out.find('.', at);
-    return dump.out.substr(0, at + core_line.size()) + "N" + dump.out.substr(end);
 }
 
 // The whole authoring path of a show, as one script: lines of keys, each step commented.
@@ -384,24 +375,24 @@ TEST_F(Designer, AWholeShowIsAuthoredSavedAndPlayed) {
     EXPECT_TRUE(shows("readded", "Selected Slide:    menu "));
     EXPECT_TRUE(shows("again", "Select Slide..."));
 
-    EXPECT_EQ(dump_listing(folder, "SHOW"), "Lumivox Presentation Dump\n\n"
-                                            "Listing file: SHOW.LVP\n\n"
-                                            "First Slide: 1\n\n"
-                                            "Slide(1): title\n"
-                                            " (1)Jump to Slide: (2)\n"
-                                            " (2)Overlay Slide: (3)\n"
-                                            " (3)Jump to Previous Slide\n"
-                                            " (4)External Command: DIR /W\n"
-                                            " (5)External Command: TYPE README, with Pause\n"
-                                            " (6)Dos Shell\n"
-                                            " (7)Program Exit\n"
-                                            "Slide(3): shapes\n"
-                                            " (1)5.0s delay, Jump to Slide: (1)\n"
-                                            "Slide(4): badge\n"
-                                            " (1)2.5s delay, Overlay Slide: (1)\n"
-                                            "Slide(2): menu\n\n"
-                                            "Approximate core: N.\n\n"
-                                            "Lumivox 1.00\n");
+    EXPECT_EQ(dump_listing(folder.path(), "SHOW"), "Lumivox Presentation Dump\n\n"
+                                                   "Listing file: SHOW.LVP\n\n"
+                                                   "First Slide: 1\n\n"
+                                                   "Slide(1): title\n"
+                                                   " (1)Jump to Slide: (2)\n"
+                                                   " (2)Overlay Slide: (3)\n"
+                                                   " (3)Jump to Previous Slide\n"
+                                                   " (4)External Command: dir /w\n"
+                                                   " (5)External Command: type readme, with Pause\n"
+                                                   " (6)Dos Shell\n"
+                                                   " (7)Program Exit\n"
+                                                   "Slide(3): shapes\n"
+                                                   " (1)5.0s delay, Jump to Slide: (1)\n"
+                                                   "Slide(4): badge\n"
+                                                   " (1)2.5s delay, Overlay Slide: (1)\n"
+                                                   "Slide(2): menu\n\n"
+                                                   "Approximate core: N.\n\n"
+                                                   "Lumivox 1.00\n");
 
     // Played: a click in the dragged box (387, 315 - 451, 363) reaches menu, drawn as sldraw
     // draws it.
@@ -564,23 +555,24 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
     ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("f o");
     ASSERT_TRUE(t.wait_for_text("/*.LVP"));
-    ASSERT_TRUE(t.find("SHOW.LVP", column, row));
+    // Typed as show, saved under that name.
+    ASSERT_TRUE(t.find("show.LVP", column, row));
     t.click(column + 1, row);
     ASSERT_TRUE(t.wait_for_text("Current File:      " + folder.path().substr(0, 30)));
     ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("q Enter");
     ASSERT_TRUE(t.wait_for_text("EXIT=0"));
 
-    EXPECT_EQ(dump_listing(folder, "SHOW"), "Lumivox Presentation Dump\n\n"
-                                            "Listing file: SHOW.LVP\n\n"
-                                            "First Slide: 1\n\n"
-                                            "Slide(1): title\n"
-                                            " (1)Jump to Slide: (2)\n"
-                                            "Slide(2): menu\n\n"
-                                            "Approximate core: N.\n\n"
-                                            "Lumivox 1.00\n");
+    EXPECT_EQ(dump_listing(folder.path(), "SHOW"), "Lumivox Presentation Dump\n\n"
+                                                   "Listing file: SHOW.LVP\n\n"
+                                                   "First Slide: 1\n\n"
+                                                   "Slide(1): title\n"
+                                                   " (1)Jump to Slide: (2)\n"
+                                                   "Slide(2): menu\n\n"
+                                                   "Approximate core: N.\n\n"
+                                                   "Lumivox 1.00\n");
     // The drag moved the area right and down from where a new control starts (4500, 4500).
-    std::vector<uint8_t> bytes = read_bytes(folder.file("SHOW.LVP"));
+    std::vector<uint8_t> bytes = read_bytes(folder.file("show.LVP"));
     const uint8_t jump[] = {0xC3, 0x01, 0x00};
     auto at = std::search(bytes.begin(), bytes.end(), std::begin(jump), std::end(jump));
     ASSERT_NE(at, bytes.end());
@@ -592,4 +584,196 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
     EXPECT_GT(word(1), 5000) << "y1";
     // The same width in pixels; in units each end is truncated apart, so one either way.
     EXPECT_NEAR(word(2) - word(0), 5492 - 4491, 1) << "the same width";
+}
+
+// The size most terminals open with: the screen's top row is left out, every other row is seen.
+TEST(DesignerTerminal, StartsOpensSavesAndQuitsInAnEightyByTwentyFourTerminal) {
+    TempFolder folder;
+    LvpBytes::plain(1).slide(1, "TITLE").exit(1).end().write(folder.file("DEMO.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " DEMO; echo EXIT=$?; sleep 30",
+                  80, 24);
+    ASSERT_TRUE(t.running());
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      DEMO"));
+    std::vector<std::string> rows = t.capture();
+    ASSERT_EQ(rows.size(), 24u);
+    // The bar's window (screen rows 1-3) at the top, the status window's footer still seen.
+    EXPECT_NE(rows[0].find("Lumivox Presentation Designer"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[15].find(" F1 for Help "), std::string::npos) << rows[15];
+    // A click is read where it is seen: Slide on the bar, one row up from the screen's.
+    t.click(21, 1);
+    ASSERT_TRUE(t.wait_for_text("Select..."));
+    t.send_keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.send_keys("f");
+    ASSERT_TRUE(t.wait_for_text("Save As..."));
+    t.send_keys("s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.send_keys("q");
+    ASSERT_TRUE(t.wait_for_text("Really quit [Y/N]?"));
+    t.send_keys("y");
+    ASSERT_TRUE(t.wait_for_text("EXIT=0"));
+    EXPECT_EQ(run(program("lumidump"), {folder.file("DEMO")}).status, 0) << "saved whole";
+}
+
+// Test hands the terminal to a command as the player does: its output and the pause prompt on
+// the terminal's own screen, then the designer's screen as it was, cell for cell.
+TEST(DesignerTerminal, TestHandsTheTerminalToACommandAndGetsItsScreenBack) {
+    TempFolder folder;
+    folder.copy_examples({"title.sld"});
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "title").command(1, "echo from-the-command", true, {0, 0, 10000, 10000}).end();
+    b.write(folder.file("CMD.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " CMD; echo EXIT=$?; sleep 30",
+                  80, 25);
+    ASSERT_TRUE(t.running());
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      CMD"));
+    const std::vector<std::string> before = t.capture();
+    t.send_keys("f t");
+    ASSERT_TRUE(t.wait_for(has_braille));
+    t.click(40, 12);
+    ASSERT_TRUE(t.wait_for([](const auto& rows) {
+        return lines_hold(rows, "from-the-command") &&
+               lines_hold(rows, "Strike a key to continue...");
+    })) << "the command's output and its prompt together";
+    EXPECT_FALSE(lines_hold(t.capture(), "Current Settings")) << "on the terminal's own screen";
+    t.send_keys("x");
+    ASSERT_TRUE(t.wait_for(has_braille)) << "the show again";
+    t.send_keys("Escape");
+    EXPECT_TRUE(t.wait_for([&](const auto& rows) { return rows == before; }))
+        << "the menus as they were: no pull-down open, the bar on File";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.send_keys("q y");
+    EXPECT_TRUE(t.wait_for_text("EXIT=0"));
+}
+
+// Positioning from the keyboard in a terminal that sends mouse reports: the keys move and size
+// the box, its corners stand on the screen as text, and so does the help of F1.
+TEST(DesignerTerminal, PositioningFromTheKeyboardWithTheMouseOn) {
+    TempFolder folder;
+    folder.copy_examples({"title.sld"});
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "title").exit(1, {4500, 4500, 5500, 5500}).end();
+    b.write(folder.file("KEYS.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " KEYS; echo EXIT=$?; sleep 30",
+                  80, 25);
+    ASSERT_TRUE(t.running());
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      KEYS"));
+    t.send_keys("s s Enter");
+    ASSERT_TRUE(t.wait_for_text("Selected Slide:    title"));
+    t.send_keys("c s Enter");
+    ASSERT_TRUE(t.wait_for_text("Selected Control:  Program Exit"));
+    t.send_keys("Escape");
+    pause();
+    t.send_keys("Enter p");
+    // The area 4500, 4500 - 5500, 5500 is the box 287, 215 - 351, 263 on 640 x 480.
+    ASSERT_TRUE(t.wait_for_text("4491,4488 - 5492,5490")) << "the corners as text";
+    t.send_keys("F1");
+    EXPECT_TRUE(t.wait_for_text("You are positioning a control area on a")) << "readable help";
+    EXPECT_TRUE(t.wait_for_text("Ins key as the left mouse button."));
+    t.send_keys("Space");
+    ASSERT_TRUE(t.wait_for([](const auto& rows) {
+        return !lines_hold(rows, "You are positioning") && lines_hold(rows, "4491,4488");
+    }));
+    // Left moves the box 13 pixels, Ins turns to sizing, Down lowers its bottom edge.
+    t.send_keys("Left");
+    ASSERT_TRUE(t.wait_for_text("4287,4488 - 5289,5490"));
+    t.send_keys("IC Down");
+    ASSERT_TRUE(t.wait_for_text("4287,4488 - 5289,5762"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current Settings"));
+    pause();
+    t.send_keys("f s");
+    pause();
+    t.send_keys("q y");
+    ASSERT_TRUE(t.wait_for_text("EXIT=0"));
+    std::vector<uint8_t> bytes = read_bytes(folder.file("KEYS.LVP"));
+    const uint8_t exit_control[] = {0xC7, 0x01, 0x00};
+    auto at =
+        std::search(bytes.begin(), bytes.end(), std::begin(exit_control), std::end(exit_control));
+    ASSERT_NE(at, bytes.end());
+    auto word = [&](int k) {
+        auto p = at + 3 + 2 * k;
+        return static_cast<int16_t>(p[0] | p[1] << 8);
+    };
+    EXPECT_EQ(word(0), 4287);
+    EXPECT_EQ(word(1), 4488);
+    EXPECT_EQ(word(2), 5289);
+    EXPECT_EQ(word(3), 5762);
+}
+
+// A command typed at a real terminal keeps its case, and the saved show runs it as typed.
+TEST(DesignerTerminal, ATypedCommandIsSavedAsTypedAndPlays) {
+    TempFolder folder;
+    folder.copy_examples({"title.sld"});
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "title").end();
+    b.write(folder.file("CLUB.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " CLUB; echo EXIT=$?; sleep 30",
+                  80, 25);
+    ASSERT_TRUE(t.running());
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      CLUB"));
+    t.send_keys("s s Enter");
+    ASSERT_TRUE(t.wait_for_text("Selected Slide:    title"));
+    t.send_keys("c n");
+    ASSERT_TRUE(t.wait_for_text("Link to an External Command..."));
+    t.send_keys("Down Down Down Enter");
+    ASSERT_TRUE(t.wait_for_text("External Command:"));
+    t.send_keys("-l 'date; echo The club meets at ten'");
+    ASSERT_TRUE(t.wait_for_text("date; echo The club meets at ten"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for(has_braille));
+    t.send_keys("Enter");
+    // The status window carries the rest of the line on to the next row.
+    ASSERT_TRUE(t.wait_for_text("External Command: date; echo The club meets"));
+    pause();
+    t.send_keys("f s");
+    pause();
+    t.send_keys("q y");
+    ASSERT_TRUE(t.wait_for_text("EXIT=0"));
+    std::ofstream(folder.file("play.txt")) << "click 319 239\n";
+    RunOptions play;
+    play.cwd = folder.path();
+    play.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
+                "LUMIVOX_INPUT=" + folder.file("play.txt")};
+    RunResult shown = run(program("lumishow"), {"CLUB"}, play);
+    EXPECT_NE(shown.out.find("The club meets at ten"), std::string::npos) << shown.out;
+    EXPECT_EQ(shown.out.find("not found"), std::string::npos) << shown.out;
+}
+
+// A larger terminal shows the 80 x 25 screen in its middle, and reads clicks there.
+TEST(DesignerTerminal, ALargerTerminalShowsTheScreenInItsMiddle) {
+    TempFolder folder;
+    LvpBytes::plain(1).slide(1, "TITLE").exit(1).end().write(folder.file("DEMO.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " DEMO; echo EXIT=$?; sleep 30",
+                  100, 31);
+    ASSERT_TRUE(t.running());
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      DEMO"));
+    // Ten columns and three rows in: the bar's window from screen row 1, column 8.
+    int column = 0, row = 0;
+    ASSERT_TRUE(t.find("╔═", column, row));
+    EXPECT_EQ(column, 18);
+    EXPECT_EQ(row, 4);
+    t.click(10 + 21, 3 + 2);
+    ASSERT_TRUE(t.wait_for_text("Select...")) << "Slide, clicked where it is seen";
+    t.send_keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.send_keys("q y");
+    EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }

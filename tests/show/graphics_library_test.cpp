@@ -2,6 +2,7 @@
 #include <random>
 
 #include "platform/graphics/bgi.h"
+#include "platform/graphics/drawn_vectors.h"
 #include "platform/graphics/font8x8.h"
 #include "platform/graphics/png_writer.h"
 #include "tests/show/headless_graphics.h"
@@ -275,4 +276,58 @@ TEST(GraphicsLibrary, EveryLineLightsThePixelsOfThePlainAlgorithm) {
         }
     gfx::set_write_mode(gfx::CopyPut);
     gfx::set_line_style(gfx::SolidLine, 0, gfx::kNormalWidth);
+}
+
+// What the screen holds as vectors, kept for a sharp display: lines and fills as they were drawn,
+// until something that is only pixels comes; a cleared screen starts again.
+TEST(GraphicsLibrary, KeepsWhatIsDrawnAsShapesUntilSomethingIsOnlyPixels) {
+    HeadlessGraphics g("vga");
+    gfx::keep_drawn_vectors(true);
+    gfx::set_color(4);
+    gfx::line(1, 2, 3, 4);
+    gfx::move_to(10, 10);
+    gfx::line_to(20, 30);
+    gfx::set_fill_style(gfx::kSolidFill, 9);
+    const gfx::Point triangle[3] = {{0, 0}, {50, 0}, {0, 50}};
+    gfx::fill_poly(3, triangle);
+    const gfx::DrawnVectors& v = gfx::drawn_vectors();
+    ASSERT_TRUE(v.complete);
+    ASSERT_EQ(v.shapes.size(), 3u);
+    EXPECT_EQ(v.shapes[0].count, 2);
+    EXPECT_EQ(v.shapes[0].colour, 4);
+    EXPECT_EQ(v.points[v.shapes[1].first + 1].y, 30);
+    EXPECT_EQ(v.shapes[2].count, 3);
+    EXPECT_EQ(v.shapes[2].fill, 9);
+    struct Case {
+        const char* what;
+        void (*draw)();
+    };
+    const Case only_pixels[] = {
+        {"text", [] { gfx::out_text_xy(5, 5, "A"); }},
+        {"a bar", [] { gfx::bar(0, 0, 5, 5); }},
+        {"exclusive-or",
+         [] {
+             gfx::set_write_mode(gfx::XorPut);
+             gfx::line(0, 0, 9, 9);
+             gfx::set_write_mode(gfx::CopyPut);
+         }},
+        {"a thick line",
+         [] {
+             gfx::set_line_style(gfx::SolidLine, 0, gfx::kThickWidth);
+             gfx::line(0, 0, 9, 9);
+             gfx::set_line_style(gfx::SolidLine, 0, gfx::kNormalWidth);
+         }},
+    };
+    for (const Case& c : only_pixels) {
+        SCOPED_TRACE(c.what);
+        gfx::clear_device();
+        EXPECT_TRUE(v.complete);
+        EXPECT_TRUE(v.shapes.empty());
+        gfx::line(1, 1, 2, 2);
+        c.draw();
+        EXPECT_FALSE(v.complete);
+        gfx::line(3, 3, 4, 4);
+        EXPECT_TRUE(v.shapes.empty()) << "nothing kept once the pixels are the picture";
+    }
+    gfx::keep_drawn_vectors(false);
 }

@@ -144,4 +144,15 @@ RunResult run(const std::string& given_path, const std::vector<std::string>& arg
     return result;
 }
 
+std::string dump_listing(const std::string& folder, const std::string& name) {
+    RunOptions here;
+    here.cwd = folder;
+    RunResult dump = run(program("lumidump"), {name}, here);
+    const std::string core_line = "Approximate core: ";
+    size_t at = dump.out.find(core_line);
+    if (dump.status != 0 || at == std::string::npos) return "";
+    size_t end = dump.out.find('.', at);
+    return dump.out.substr(0, at + core_line.size()) + "N" + dump.out.substr(end);
+}
+
 } // namespace testing_support

@@ -29,6 +29,10 @@ std::string program(const std::string& name);
 RunResult run(const std::string& path, const std::vector<std::string>& args,
               const RunOptions& options = {});
 
+// lumidump's listing of a presentation in the folder, its heap figure (which depends on the
+// allocator) written as N; empty when the dump fails.
+std::string dump_listing(const std::string& folder, const std::string& name);
+
 // What a shell command prints on its standard output.
 std::string command_output(const std::string& command);
 

@@ -47,6 +47,10 @@ TmuxSession::~TmuxSession() {
     tmux("kill-server");
 }
 
+void TmuxSession::hang_up() const {
+    tmux("kill-server");
+}
+
 std::string TmuxSession::tmux(const std::string& args) const {
     // tmux runs a pane's command with $SHELL, or else the user's login shell, which for a
     // system account such as nobody is nologin: the pane would die at once. The panes get a

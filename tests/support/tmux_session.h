@@ -30,6 +30,9 @@ class TmuxSession {
     // The 0-based cell where a text first appears on the screen; false when it is not there.
     bool find(const std::string& text, int& column, int& row) const;
     std::string query(const std::string& format) const;
+    // The terminal goes away, as when its window is closed or its connection drops: the
+    // programs in it get SIGHUP.
+    void hang_up() const;
 
   private:
     std::string tmux(const std::string& args) const;

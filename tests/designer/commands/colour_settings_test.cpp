@@ -42,6 +42,7 @@ class ColourSettings : public ::testing::Test {
         options.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
                        "LUMIVOX_INPUT=" + snapshots + "/script.txt",
                        "LUMIVOX_SNAPSHOTS=" + snapshots};
+        options.env.insert(options.env.end(), env.begin(), env.end());
         options.cwd = folder.path();
         options.user = user;
         return run(folder.file(program), {}, options);
@@ -72,6 +73,7 @@ class ColourSettings : public ::testing::Test {
 
     TempFolder folder;
     std::string snapshots = folder.path();
+    std::vector<std::string> env; // added to every run's environment
 };
 
 } // namespace
@@ -157,6 +159,9 @@ TEST_F(ColourSettings, NoMakesSaveSettingsChoosableUntilItHasSaved) {
 }
 
 TEST_F(ColourSettings, AProgramFileThatCannotBeChangedIsSaidAndTheColoursStayForTheRun) {
+    // Nor can the user's configuration folder be made: a file stands where it would be.
+    std::ofstream(folder.file("config")) << "x";
+    env = {"XDG_CONFIG_HOME=" + folder.file("config")};
     struct Case {
         const char* name;
         bool folder_locked;
@@ -192,4 +197,50 @@ TEST_F(ColourSettings, AProgramFileThatCannotBeChangedIsSaidAndTheColoursStayFor
         EXPECT_EQ(read_bytes(folder.file("lumiedit")), before);
         ::chmod(folder.file("lumiedit").c_str(), 0755);
     }
+}
+
+// Installed where the user may not write, the program keeps the user's colours in the user's
+// configuration: said where, read again at the next start, and the program file untouched.
+TEST_F(ColourSettings, ColoursOfAProgramTheUserCannotChangeGoToTheConfiguration) {
+    snapshots = folder.file("snaps");
+    fs::create_directories(snapshots);
+    fs::create_directories(folder.file("home"));
+    fs::permissions(snapshots, fs::perms::all);
+    fs::permissions(folder.file("home"), fs::perms::all);
+    const int user = can_change_user() ? kNobody : -1;
+    folder.open_to_everyone();
+    // The program file is root's and read-only, in a folder of root's: not the user's to change.
+    ::chmod(folder.file("lumiedit").c_str(), 0555);
+    ::chmod(folder.path().c_str(), 0755);
+    env = {"XDG_CONFIG_HOME=" + folder.file("home") + "/config", "HOME=" + folder.file("home")};
+    const std::vector<uint8_t> before = read_bytes(folder.file("lumiedit"));
+    RunResult r = edit(std::string(kStart) + kColourMenu + kYellowOnDarkGray + "key Esc\n" + kYes +
+                           "snap saved\nkey Enter\n" + kQuitYes,
+                       "lumiedit", user);
+    ::chmod(folder.path().c_str(), 0777);
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (user < 0) GTEST_SKIP() << "only another user meets a program file it may not change";
+    EXPECT_TRUE(lines_hold(rows("saved"), "Colors saved in")) << "it says where";
+    EXPECT_FALSE(lines_hold(rows("saved"), "Ooops"));
+    EXPECT_EQ(read_bytes(folder.file("lumiedit")), before) << "the program file unchanged";
+    const std::vector<uint8_t> kept =
+        read_bytes(folder.file("home") + "/config/lumivox/lumiedit.settings");
+    ASSERT_EQ(kept.size(), 24u);
+    EXPECT_EQ(word16(kept, 18), 0x8E) << "the record with the new highlight";
+
+    // A new start shows the saved colours: the bar on File in yellow on dark grey.
+    r = edit(std::string(kStart) + "snap again\n" + kQuitYes, "lumiedit", user);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(at("again", 2, 12), "8E");
+}
+
+// A click on a colour of " Color Choices " chooses it for the setting under the bar.
+TEST_F(ColourSettings, ClickingAColourChoosesIt) {
+    // Yellow is the third colour: inside row 2 of the window whose frame starts on row 3.
+    RunResult r = edit(std::string(kStart) + kColourMenu + "click 55 6\nsnap clicked\nkey Esc\n" +
+                       kNo + "snap main\n" + kQuitYes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(lines_hold(rows("clicked"), "Yellow")) << "Current Colors names it";
+    // The status window's "Current File:" text, at row 8 from column 10, in normal text.
+    EXPECT_EQ(at("main", 8, 10), "0E") << "normal text is yellow now";
 }

@@ -239,3 +239,44 @@ TEST_F(Commands, AListOfTwelveControlsPagesWithItsIndicator) {
     EXPECT_EQ(std::string(text).size(), 49u);
     EXPECT_EQ(std::string(text).substr(0, 20), " External Command: E");
 }
+
+// A slide below the presentation's folder is stored by its path from there with DOS separators,
+// however the presentation was named, so that the folder can move with its slides.
+TEST_F(Commands, ASlideBelowThePresentationIsStoredByItsPathFromThere) {
+    std::filesystem::create_directories(folder.file("slides"));
+    std::filesystem::create_directories(folder.file("sub/slides"));
+    tools::SldBytes s;
+    s.header(639, 479).end().write(folder.file("slides/B.SLD"));
+    s.write(folder.file("sub/slides/C.SLD"));
+    LvpBytes::plain(1).slide(1, "A").end().write(folder.file("sub/SHOW.LVP"));
+    struct Case {
+        const char* name;
+        std::string presentation;
+        const char* chooser; // from the current folder: ..\, .\, slides\, sub\, A.SLD
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"in its folder: the name alone", folder.file("SHOW"), "key End\nkey Enter\n", "A"},
+        {"below it", folder.file("SHOW"),
+         "key Home\nkey Right\nkey Right\nkey Enter\nkey End\nkey Enter\n", "slides\\B"},
+        {"a presentation named from the current folder", "SHOW",
+         "key Home\nkey Right\nkey Right\nkey Enter\nkey End\nkey Enter\n", "slides\\B"},
+        {"a presentation in a subfolder, named with a backslash", "sub\\SHOW",
+         "key Home\nkey Right\nkey Right\nkey Right\nkey Enter\n"
+         "key Home\nkey Right\nkey Right\nkey Enter\nkey End\nkey Enter\n",
+         "slides\\C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(LvpBytes::plain(1).slide(1, "A").end(), c.chooser);
+        designer::reset_state();
+        designer::open_presentation(c.presentation);
+        ASSERT_NE(designer::state().presentation.slides, nullptr);
+        designer::slide_new();
+        const core::Slide* added = designer::state().presentation.slides->next;
+        ASSERT_NE(added, nullptr);
+        EXPECT_STREQ(added->file_name, c.stored);
+        designer::reset_state();
+        ui::text_kit_end();
+    }
+}

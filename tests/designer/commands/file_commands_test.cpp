@@ -1,13 +1,16 @@
 // The file commands in the designer's own process, where a test can change the presentation
 // as the slide and control commands do: Close and Quit with changes, Test of unsaved changes,
 // and a save that fails.
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/error_report.h"
 #include "core/presentation.h"
+#include "core/presentation_reader.h"
 #include "designer/commands/file_commands.h"
 #include "designer/designer_frame.h"
 #include "designer/designer_state.h"
@@ -16,6 +19,7 @@
 #include "platform/textui/cell_screen.h"
 #include "platform/textui/text_kit.h"
 #include "platform/textui/windows.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/show_fixture.h"
 #include "tests/support/text_snapshot.h"
 
@@ -173,4 +177,78 @@ TEST_F(FileCommands, AFolderThatCannotBeEnteredIsADosErrorOnOpen) {
     EXPECT_TRUE(lines_hold(rows("said"), "Dos Error.  Check directory specification."));
     EXPECT_EQ(designer::state().current_file, "<None>");
     EXPECT_EQ(fs::current_path(), folder.path());
+}
+
+TEST_F(FileCommands, ASaveThatPassesTheWriteLimitFailsAndASaveWithoutItSucceeds) {
+    open_show("");
+    change_the_jump();
+    // The message is caught where it is reported: under the limit no snapshot could be written.
+    static std::vector<std::string> messages;
+    messages.clear();
+    core::set_error_reporter(+[](const char* m, int16_t) { messages.push_back(m); });
+    // As the designer runs: SIGXFSZ ignored, so that the write fails with EFBIG instead.
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    designer::file_save();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    core::set_error_reporter(designer::error_box);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Can't write file: " + folder.file("SHOW.LVP") + ": File too large");
+    EXPECT_TRUE(designer::state().modified);
+    EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), original) << "byte for byte";
+
+    designer::file_save();
+    EXPECT_FALSE(designer::state().modified);
+    core::free_presentation(designer::state().presentation);
+    ASSERT_EQ(
+        core::read_presentation(designer::state().presentation, folder.file("SHOW").c_str(), -1),
+        3);
+    EXPECT_EQ(designer::state().presentation.slides->controls->target, 3) << "the change is saved";
+}
+
+TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedOnDisk) {
+    struct Case {
+        const char* name;
+        const char* answer;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"No leaves it, and Save As writes the designer's version elsewhere",
+         "key Down\nkey Enter\n", false},
+        {"Yes replaces it", "key Enter\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes(folder.file("SHOW.LVP"), original);
+        fs::remove(folder.file("MINE.LVP"));
+        open_show(std::string("snap asked\n") + c.answer + "text mine\nkey Enter\n");
+        change_the_jump();
+        // Another program rewrites the file while the designer has it open.
+        std::ofstream(folder.file("other.txt")) << "first 1\nslide 1 OTHER\nexit 1 0 0 100 100\n";
+        RunOptions here;
+        here.cwd = folder.path();
+        ASSERT_EQ(run(program("lvptext"), {"other.txt", "SHOW"}, here).status, 0);
+        const std::vector<uint8_t> theirs = read_bytes(folder.file("SHOW.LVP"));
+        ASSERT_NE(theirs, original);
+
+        designer::file_save();
+        EXPECT_TRUE(lines_hold(rows("asked"), "File changed on disk.  Overwrite [Y/N]?"));
+        EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")) != theirs, c.replaced);
+        EXPECT_EQ(designer::state().modified, !c.replaced) << "changes kept until saved";
+        if (c.replaced) continue;
+        designer::file_save_as();
+        EXPECT_FALSE(designer::state().modified);
+        EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), theirs);
+        core::free_presentation(designer::state().presentation);
+        ASSERT_EQ(core::read_presentation(designer::state().presentation,
+                                          folder.file("MINE").c_str(), -1),
+                  3);
+        EXPECT_EQ(designer::state().presentation.slides->controls->target, 3)
+            << "the designer's version";
+    }
 }

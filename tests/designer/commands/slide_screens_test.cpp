@@ -122,7 +122,8 @@ TEST_F(SlideScreens, TheBoxEditorStoresWhatTheUserDid) {
         int16_t start_x2 = 5500;
     };
     const Case cases[] = {
-        {"Enter at once: both conversions truncate", "", "key Enter\n", {4491, 4488, 5492, 5490}},
+        // A box left where it was keeps its area: no conversion lowers it.
+        {"Enter at once: the area is kept as it was", "", "key Enter\n", {4500, 4500, 5500, 5500}},
         {"the top-left handle dragged past the bottom-right corner: corners ordered",
          "",
          "press 287 215\nmove 400 300\nrelease 400 300\nkey Enter\n",
@@ -130,7 +131,7 @@ TEST_F(SlideScreens, TheBoxEditorStoresWhatTheUserDid) {
         {"a press near a handle but not on it misses by one pixel",
          "",
          "press 283 211\nmove 400 300\nrelease 400 300\nkey Enter\n",
-         {4491, 4488, 5492, 5490}},
+         {4500, 4500, 5500, 5500}},
         {"a press inside moves the box",
          "",
          "press 319 239\nmove 329 249\nrelease 329 249\nkey Enter\n",
@@ -147,7 +148,7 @@ TEST_F(SlideScreens, TheBoxEditorStoresWhatTheUserDid) {
         {"a press outside changes nothing",
          "",
          "press 20 20\nmove 200 200\nrelease 200 200\nkey Enter\n",
-         {4491, 4488, 5492, 5490}},
+         {4500, 4500, 5500, 5500}},
         {"moved past the bottom-right edge: beyond 10000",
          "",
          "press 319 239\nmove 639 479\nrelease 639 479\nkey Enter\n",
@@ -162,10 +163,13 @@ TEST_F(SlideScreens, TheBoxEditorStoresWhatTheUserDid) {
          "press 288 215\nmove 400 100\nrelease 400 100\nkey Enter\n",
          {4491, 2087, 6259, 5490},
          4550},
-        {"keys other than Enter and F1 do nothing with a driver",
+        // With a driver the keys act on the box itself, 13 pixels a step: Left moves it to
+        // 274 - 338, Ins turns to sizing, Down moves its bottom edge to 276, + makes the step
+        // 19 and Right moves the right edge to 357; keys of no use change nothing.
+        {"with a driver the keys move the box, and size it after Ins",
          "",
-         "key Left\nkey Ins\nkey Down\nkey Enter\n",
-         {4491, 4488, 5492, 5490}},
+         "key Left\nkey Ins\nkey Down\ntext +x\nkey Right\nkey Enter\n",
+         {4287, 4488, 5586, 5762}},
         {"without a driver the cursor keys and Ins resize",
          "none",
          "key Home\nkey Home\ntext -\nkey Left\nkey Ins\nkey Down\nkey Down\nkey Ins\n"
@@ -234,8 +238,10 @@ TEST_F(SlideScreens, OtherControlsAreOutlinedAndLabelledAndTimedOnesListed) {
     start("snap viewed\nkey Space\n");
     designer::view_slide(presentation, slide, folder.file("SHOW").c_str());
     Picture v = picture("viewed");
-    // Enter stored control 1 as 985, 981, 2989, 2985 (each value truncated): 62, 46 - 190, 142.
-    EXPECT_GT(count(v, kLabelYellow, 62, 46, 190, 46), 100) << "the view outlines every control";
+    // Enter without a move kept control 1 at 1000, 1000, 3000, 3000: 63, 47 - 191, 143.
+    EXPECT_EQ(placed->x1, 1000);
+    EXPECT_EQ(placed->y2, 3000);
+    EXPECT_GT(count(v, kLabelYellow, 63, 47, 191, 47), 100) << "the view outlines every control";
     EXPECT_GT(count(v, kLabelYellow, 383, 287, 575, 287), 150);
     EXPECT_TRUE(ui::screen().cells == before);
 }

@@ -28,7 +28,9 @@ const char* const kSource = "@category 1 Paging\n"
                             "@category 2 Carets\n"
                             "a ^^ caret and ^Paging^ here\n"
                             "@category 35 Welcome\n"
-                            "hello\n^Start Lumivox^\n";
+                            "hello\n^Start Lumivox^\n"
+                            "@category 3 Linked\n"
+                            "see ^Paging^ first\n@page\nthe second page\n";
 
 class HelpWindow : public ::testing::Test {
   protected:
@@ -133,4 +135,17 @@ TEST_F(HelpWindow, WhatIsMissingIsSaid) {
     show(2, "key Enter\nsnap missing\nkey Esc\nsnap again\nkey Esc\n");
     EXPECT_TRUE(shows("missing", "Help Key not found: Paging"));
     EXPECT_TRUE(shows("again", "a ^ caret and"));
+}
+
+// The keys a page's reference menu gives back are read by the page itself, not by their own
+// routines again: PgDn and PgUp turn the page, and only Esc leaves.
+TEST_F(HelpWindow, PgDnAndPgUpTurnAPageThatHoldsAReference) {
+    show(3, "snap one\nkey PgDn\nsnap two\nkey PgUp\nsnap back\nkey Esc\nsnap left\n");
+    EXPECT_TRUE(shows("one", "see Paging first"));
+    EXPECT_NE(rows("one")[24].find(" PgDn "), std::string::npos);
+    EXPECT_TRUE(shows("two", "the second page")) << "PgDn shows page 2";
+    EXPECT_FALSE(shows("two", "see Paging first"));
+    EXPECT_NE(rows("two")[24].find(" PgUp "), std::string::npos);
+    EXPECT_TRUE(shows("back", "see Paging first")) << "PgUp returns";
+    EXPECT_FALSE(shows("left", "Lumivox Help")) << "Esc leaves";
 }

@@ -42,8 +42,13 @@ TEST(Boxes, YesNoAnswers) {
     const Case cases[] = {{"key Enter\n", true},
                           {"key Esc\n", false},
                           {"key Down\nkey Enter\n", false},
-                          {"text n\nkey Enter\n", false},
-                          {"text ny\nkey Enter\n", true}};
+                          // A letter answers at once, in either case, wherever the bar is.
+                          {"text n\n", false},
+                          {"text Y\n", true},
+                          {"key Down\ntext y\n", true},
+                          {"text N\n", false},
+                          // A letter that begins no answer leaves the question waiting.
+                          {"text x\nkey Enter\n", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         HeadlessText t(c.keys);
@@ -65,12 +70,15 @@ TEST(Boxes, TextEntry) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"text dir /w\nkey Enter\n", true, "DIR /W"},
+        // Typed text keeps its case: commands and names reach the host as they were typed.
+        {"text date; echo The club meets at ten\nkey Enter\n", true,
+         "date; echo The club meets at ten"},
+        {"text dir /w\nkey Enter\n", true, "dir /w"},
         {"text    \nkey Enter\n", true, "   "},
         {"key Enter\n", false, ""},
         {"text abc\nkey Esc\n", false, ""},
-        {"key Backspace\ntext ab\nkey Backspace\ntext c\nkey Enter\n", true, "AC"},
-        {"text " + std::string(100, 'q') + "\nkey Enter\n", true, std::string(79, 'Q')},
+        {"key Backspace\ntext ab\nkey Backspace\ntext c\nkey Enter\n", true, "ac"},
+        {"text " + std::string(100, 'q') + "\nkey Enter\n", true, std::string(79, 'q')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys.substr(0, 30));

@@ -100,9 +100,9 @@ TEST_F(FileChooser, ListsFoldersAndMatchingFilesInByteOrderAndHidesDotNames) {
     std::vector<std::string> r = rows("list");
     ASSERT_EQ(r.size(), 25u);
     EXPECT_NE(r[5].find(" " + start + "/*.LVP "), std::string::npos) << r[5];
-    // The backslash sorts after the letters and the full stop, capitals before small letters.
+    // Folders first, then files, each in byte order: capitals before small letters.
     std::string l = listing("list");
-    const char* order[] = {"..\\", ".\\", "ABC.LVP", "ABCD.LVP", "ABC\\", "show.lvp", "sub\\"};
+    const char* order[] = {"..\\", ".\\", "ABC\\", "sub\\", "ABC.LVP", "ABCD.LVP", "show.lvp"};
     size_t at = 0;
     for (const char* entry : order) {
         size_t found = l.find(std::string(" ") + entry, at);
@@ -115,9 +115,11 @@ TEST_F(FileChooser, ListsFoldersAndMatchingFilesInByteOrderAndHidesDotNames) {
 }
 
 TEST_F(FileChooser, WalksDownAndUpAndReturnsTheFullPath) {
-    // End is sub\ in the first listing and SHOW.LVP in sub; Home is ..\ in sub.
-    std::string path = choose("key End\nkey Enter\nsnap sub\nkey Home\nkey Enter\nsnap up\n"
-                              "key End\nkey Enter\nkey End\nkey Enter\n");
+    // sub\ is the fourth entry of the first listing (after ..\, .\ and ABC\), End is SHOW.LVP
+    // in sub; Home is ..\ in sub.
+    const std::string to_sub = "key Home\nkey Right\nkey Right\nkey Right\nkey Enter\n";
+    std::string path = choose(to_sub + "snap sub\nkey Home\nkey Enter\nsnap up\n" + to_sub +
+                              "key End\nkey Enter\n");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(path, start + "/sub/SHOW.LVP");
     EXPECT_NE(rows("sub")[5].find(start + "/sub/*.LVP"), std::string::npos);
@@ -126,7 +128,7 @@ TEST_F(FileChooser, WalksDownAndUpAndReturnsTheFullPath) {
     EXPECT_EQ(fs::current_path(), start) << "the current directory is put back";
 
     // .\ lists the same directory again; a file in the first listing.
-    EXPECT_EQ(choose("key Right\nkey Enter\nkey End\nkey Left\nkey Enter\n"), start + "/show.lvp");
+    EXPECT_EQ(choose("key Right\nkey Enter\nkey End\nkey Enter\n"), start + "/show.lvp");
 }
 
 TEST_F(FileChooser, DirectoryPartsOfWhatIsWanted) {
@@ -168,28 +170,49 @@ TEST_F(FileChooser, LongNamesAreShortenedOnTheListButChooseTheRealFile) {
     EXPECT_EQ(fs::current_path(), start);
 }
 
-TEST_F(FileChooser, AFolderOfMoreThan500EntriesOffersTheFirst500AndSaysSo) {
-    fs::create_directories(folder.file("many"));
-    for (int i = 0; i < 510; ++i) {
+TEST_F(FileChooser, FoldersComeFirstAndABigFolderIsReachedByTypingAName) {
+    fs::create_directories(folder.file("big/sub"));
+    fs::create_directories(folder.file("big/zeta"));
+    for (int i = 0; i < 2000; ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "many/F%04d.LVP", i);
+        std::snprintf(name, sizeof name, "big/slide%04d.sld", i);
         std::ofstream(folder.file(name)) << "x";
     }
-    // ..\, .\ and 498 files: the last is F0497.LVP.
-    std::string path = choose("snap list\nkey End\nkey Enter\n", "..\\many\\*.LVP");
-    EXPECT_EQ(path, folder.file("many/F0497.LVP"));
-    EXPECT_NE(rows("list")[17].find(" The first 500 of 512 entries "), std::string::npos)
-        << rows("list")[17];
+    std::ofstream(folder.file("big/agenda.sld")) << "x";
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* chosen; // in big/
+    };
+    const Case cases[] = {
+        // ..\, .\, sub\, zeta\, then agenda.sld: the folders before every file.
+        {"folders first", "key Home\nkey Right\nkey Right\nkey Right\nkey Right\nkey Enter\n",
+         "agenda.sld"},
+        {"every entry is there: End is the last of 2,005", "key End\nkey Enter\n", "slide1999.sld"},
+        // Letters typed together spell a name; the bar goes to the first entry it begins.
+        {"a name near the end by its first letters", "text slide1987\nkey Enter\n",
+         "slide1987.sld"},
+        {"in either case", "text SLIDE19\nkey Enter\n", "slide1900.sld"},
+        // A pause of more than a second starts a new name: the s after it is a first letter
+        // again, and goes on from where the bar stands.
+        {"a pause starts again", "text slide1987\nticks 20\ntext s\nkey Enter\n", "slide1988.sld"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = choose(std::string("snap list\n") + c.keys, "..\\big\\*.SLD");
+        EXPECT_EQ(path, folder.file(std::string("big/") + c.chosen));
+    }
+    const std::string shown = listing("list");
+    EXPECT_LT(shown.find("zeta\\"), shown.find("agenda.sld")) << shown;
+    EXPECT_EQ(fs::current_path(), start);
 }
 
-TEST_F(FileChooser, APathTooLongForTheResultIsRefusedNotCut) {
-    std::string deep = "deep/" + std::string(40, 'd') + "/" + std::string(40, 'e');
+TEST_F(FileChooser, ALongPathIsGivenWhole) {
+    std::string deep = "deep/" + std::string(80, 'd') + "/" + std::string(80, 'e');
     fs::create_directories(folder.file(deep));
     std::ofstream(folder.file(deep + "/SHOW.LVP")) << "x";
-    std::string path = choose("key End\nkey Enter\nsnap refused\nkey Esc\nsnap again\nkey Esc\n",
-                              ("..\\" + deep + "\\*.LVP").c_str());
-    EXPECT_EQ(path, "");
-    EXPECT_TRUE(lines_hold(rows("refused"), "Path too long (78 characters at most)."));
-    EXPECT_TRUE(lines_hold(rows("again"), "SHOW.LVP")) << "the list is offered again";
+    // The limit is on what the designer stores of a path, not on the path chosen.
+    std::string path = choose("key End\nkey Enter\n", ("..\\" + deep + "\\*.LVP").c_str());
+    EXPECT_EQ(path, folder.file(deep + "/SHOW.LVP"));
     EXPECT_EQ(fs::current_path(), start);
 }

@@ -61,7 +61,7 @@ TEST(TextTerminal, MenuPickListAndTextBoxOnARealTerminal) {
     ASSERT_TRUE(t.wait_for_text("External Command: dir /w"));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for(
-        [&](const auto&) { return answers(folder).find("text 1 DIR /W") != std::string::npos; }));
+        [&](const auto&) { return answers(folder).find("text 1 dir /w") != std::string::npos; }));
 
     // A mouse report on the list: two columns of items, "Overlay Slide" second in the first row.
     t.send_keys("Enter");
@@ -101,6 +101,6 @@ TEST(TextTerminal, TooSmallATerminalGetsAClearMessage) {
     std::vector<std::string> screen = t.capture();
     bool found = false;
     for (const std::string& row : screen)
-        found |= row.find("at least 80 x 25") != std::string::npos;
+        found |= row.find("at least 80 x 24") != std::string::npos;
     EXPECT_TRUE(found);
 }

@@ -146,3 +146,26 @@ TEST_F(TerminalShow, WithoutALoadableSdlTheShowPlaysWhereItCan) {
     t.click(100, 30);
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }
+
+// bash sets its prompt from ~/.bashrc, over the one in its environment: the show's shell still
+// reads the user's start-up file and then says where it is; exit leaves it.
+TEST_F(TerminalShow, TheShellOfAShowSaysSoInBashToo) {
+    if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no bash";
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "A").exit(1, {0, 0, 300, 300}).shell(2, kRightHalf).end();
+    b.write(folder.file("SHELL.LVP"));
+    std::ofstream(folder.file(".bashrc")) << "PS1='mine$ '\nread_by_the_shell=yes\n";
+    TmuxSession t(command("HOME=" + folder.path() + " SHELL=/bin/bash", "SHELL"), 200, 60);
+    ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
+    t.click(150, 30);
+    // The pane's rows come without their trailing blanks.
+    ASSERT_TRUE(t.wait_for_text("Lumivox>"));
+    for (const std::string& row : t.capture())
+        EXPECT_EQ(row.find("mine$"), std::string::npos) << "the show's prompt, not the user's";
+    t.send_keys("'echo rc=$read_by_the_shell' Enter");
+    EXPECT_TRUE(t.wait_for_text("rc=yes")) << "the user's start-up file was read";
+    t.send_keys("exit Enter");
+    ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
+    t.click(23, 1);
+    EXPECT_TRUE(t.wait_for_text("EXIT=0"));
+}

@@ -296,3 +296,116 @@ TEST(WindowHost, TheDesignerInTheWindowAsItsCellsSay) {
     x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
     EXPECT_EQ(editor.wait_for(20), 0);
 }
+
+// The designer's Test in the window: while a command of the show runs in the terminal, and while
+// its pause waits, the window says so, also after it was resized; the menus come back when the
+// show ends.
+TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    green_half_slide().write("A.SLD");
+    LvpBytes p = LvpBytes::plain(1);
+    p.slide(1, "A").command(1, "sleep 3", true, {0, 0, 10000, 10000}).end().write("SHOW.LVP");
+    // The menus as they must come back: headless, the same file open, the bar on File.
+    std::ofstream("script.txt") << "key Enter\nsnap menu\nkey q\nkey y\n";
+    RunOptions headless;
+    headless.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
+                    "LUMIVOX_SNAPSHOTS=" + folder.path()};
+    ASSERT_EQ(run(program("lumiedit"), {"SHOW"}, headless).status, 0);
+    const std::vector<uint32_t> menu = expected_pixels(snapshot_cells(folder.file("menu")));
+
+    Child editor(program("lumiedit"), {"SHOW"}, window_env(x));
+    wait_for_screen(x, folder.file("opening.png"),
+                    [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
+    WindowGeometry w = lumivox_window(x);
+    ASSERT_GT(w.width, 0);
+    // Off the opening page, File on the bar, its Test.
+    x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
+    settle();
+    x.shell("xdotool search --name Lumivox windowfocus --sync key f");
+    settle();
+    x.shell("xdotool search --name Lumivox windowfocus --sync key t");
+    Picture slide = wait_for_screen(x, folder.file("slide.png"), picture_up);
+    ASSERT_TRUE(picture_up(slide)) << "the show is up";
+    point_at(x, w, 500, 500);
+    x.shell("xdotool click 1");
+    // The child's line: white text on black, where the slide was.
+    auto says_so = [](const Picture& p) {
+        return count_colour(p, 0xFFFFFF) > 300u && count_colour(p, 0x55FF55) == 0u;
+    };
+    Picture during = wait_for_screen(x, folder.file("during.png"), says_so);
+    EXPECT_TRUE(says_so(during)) << "not black: the window says a program is running";
+    x.shell("xdotool search --name Lumivox windowsize 700 500");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Picture resized = x.screenshot(folder.file("resized.png"));
+    EXPECT_TRUE(says_so(resized)) << "drawn again at its new size while the command runs";
+    // Back to the first size, at which the text screen fills the window for the comparison.
+    x.shell("xdotool search --name Lumivox windowsize " + std::to_string(w.width) + " " +
+            std::to_string(w.height));
+    // The command has ended and its pause waits for a key: the window still says so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_TRUE(says_so(x.screenshot(folder.file("pause.png")))) << "during the pause too";
+    x.shell("xdotool search --name Lumivox windowfocus --sync key x");
+    // The slide again after the command; Esc ends the test, the menus are back.
+    EXPECT_TRUE(picture_up(wait_for_screen(x, folder.file("again.png"), picture_up)));
+    x.shell("xdotool search --name Lumivox windowfocus --sync key Escape");
+    w = lumivox_window(x);
+    Picture menus = wait_for_screen(x, folder.file("menus.png"), [&](const Picture& p) {
+        return differences(text_pixels(p, w), menu) < menu.size() / 200;
+    });
+    EXPECT_LT(differences(text_pixels(menus, w), menu), menu.size() / 200)
+        << "the menus as they were: no pull-down open, the bar on File";
+    x.shell("xdotool search --name Lumivox windowfocus --sync key q");
+    settle();
+    x.shell("xdotool search --name Lumivox windowfocus --sync key y");
+    EXPECT_EQ(editor.wait_for(20), 0);
+}
+
+TEST(WindowHost, CtrlCOrClosingTheDesignersWindowWithChangesAsksFirst) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    LvpBytes::plain(1).slide(1, "ONE").exit(1).slide(2, "TWO").exit(1).end().write("SHOW.LVP");
+    const std::vector<uint8_t> original = read_bytes("SHOW.LVP");
+    // The question as the cells hold it, from a headless run of the same keys.
+    const std::string delete_first =
+        "key Enter\nkey Right\nkey Enter\nkey S\nkey Enter\nkey S\nkey D\n";
+    std::ofstream("script.txt") << delete_first << "key 0x2E03\nsnap asked\nkey Down\nkey Enter\n";
+    RunOptions headless;
+    headless.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
+                    "LUMIVOX_SNAPSHOTS=" + folder.path()};
+    ASSERT_EQ(run(program("lumiedit"), {"SHOW"}, headless).status, 128 + SIGINT);
+    ASSERT_EQ(read_bytes("SHOW.LVP"), original);
+    const std::vector<uint32_t> asked = expected_pixels(snapshot_cells(folder.file("asked")));
+
+    struct Case {
+        const char* name;
+        std::string how;
+    };
+    const Case cases[] = {
+        {"Ctrl+C", "xdotool search --name Lumivox windowfocus --sync key ctrl+c"},
+        {"a close request", std::string(LUMIVOX_TEST_DIR) + "/close_request"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes("SHOW.LVP", original);
+        Child editor(program("lumiedit"), {"SHOW"}, window_env(x));
+        wait_for_screen(x, folder.file("opening.png"),
+                        [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
+        WindowGeometry w = lumivox_window(x);
+        ASSERT_GT(w.width, 0);
+        x.shell("xdotool search --name Lumivox windowfocus --sync key Return Right Return s Return "
+                "s d");
+        x.shell(c.how);
+        Picture question = wait_for_screen(x, folder.file("question.png"), [&](const Picture& p) {
+            return differences(text_pixels(p, w), asked) < asked.size() / 200;
+        });
+        EXPECT_LT(differences(text_pixels(question, w), asked), asked.size() / 200)
+            << "Save Changes [Y/N]? after the slide was deleted";
+        x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
+        EXPECT_EQ(editor.wait_for(20), 128 + SIGINT);
+        EXPECT_EQ(read_bytes("SHOW.LVP"), LvpBytes::plain(1).slide(2, "TWO").exit(1).end().bytes())
+            << "Yes saved the change";
+    }
+}

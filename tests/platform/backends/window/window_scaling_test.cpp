@@ -1,11 +1,15 @@
 // A window smaller than the picture: every one-pixel line of a slide still shows, on the screen
 // under Xvfb and in the reduction that the window applies.
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/backends/picture_scaling.h"
+#include "platform/backends/sharp_picture.h"
 #include "tests/platform/backends/window/window_support.h"
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/program_runner.h"
@@ -63,6 +67,55 @@ TEST(PictureScaling, EveryLineOfOnePixelSurvivesEverySmallerSize) {
               (std::vector<uint32_t>{kRed, kBlack}));
 }
 
+// Sharp drawing at 1920 x 1440 of a screen of 640 x 480: every line one device pixel wide,
+// where the scaled line lies; a polygon filled within its outline.
+TEST(SharpPicture, LinesAreOneDevicePixelWideAtAnySize) {
+    platform::graphics::DrawnVectors v;
+    auto add = [&v](std::initializer_list<platform::graphics::Point> points, uint8_t colour,
+                    uint8_t fill) {
+        v.shapes.push_back({static_cast<uint32_t>(v.points.size()),
+                            static_cast<uint16_t>(points.size()), colour, fill});
+        v.points.insert(v.points.end(), points);
+    };
+    add({{10, 100}, {630, 100}}, 15, 0);                         // across
+    add({{200, 10}, {200, 470}}, 14, 0);                         // down
+    add({{0, 0}, {639, 479}}, 12, 0);                            // corner to corner
+    add({{-100000, 250}, {100000, 250}}, 10, 0);                 // far off at both ends
+    add({{100, 300}, {200, 300}, {200, 400}, {100, 400}}, 9, 1); // a square, outlined in 9
+    std::array<uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<size_t>(i)] = 0xFF000000u | static_cast<uint32_t>(i);
+    const int w = 1920, h = 1440;
+    const std::vector<uint32_t> p = platform::backends::sharp_picture(v, colours, 640, 480, w, h);
+    ASSERT_EQ(p.size(), static_cast<size_t>(w) * h);
+    auto at = [&](int x, int y) { return p[static_cast<size_t>(y) * w + x] & 0xFF; };
+    // Down column 1000 the line across at screen row 100 lights one device row, at 301 or 302.
+    std::vector<int> rows;
+    for (int y = 0; y < h; ++y)
+        if (at(1000, y) == 15) rows.push_back(y);
+    EXPECT_EQ(rows, std::vector<int>{301});
+    std::vector<int> columns;
+    for (int x = 0; x < w; ++x)
+        if (at(x, 700) == 14) columns.push_back(x);
+    EXPECT_EQ(columns, std::vector<int>{601});
+    // The diagonal: on every row one or two device pixels, within one of the scaled line.
+    for (int y = 10; y < h - 10; y += 37) {
+        int lit = 0;
+        for (int x = 0; x < w; ++x)
+            if (at(x, y) == 12) {
+                ++lit;
+                EXPECT_LE(std::abs(x - y * 1919 / 1439), 2) << y;
+            }
+        EXPECT_GE(lit, 1) << y;
+        EXPECT_LE(lit, 2) << y;
+    }
+    EXPECT_EQ(at(0, 751), 10u);
+    EXPECT_EQ(at(w - 1, 751), 10u);
+    EXPECT_EQ(at(450, 1050), 1u) << "inside the square: its fill";
+    EXPECT_EQ(at(450, 901), 9u) << "its top edge: the outline";
+    EXPECT_EQ(at(450, 1300), 0u) << "below it: the background";
+}
+
 // A slide of one-pixel lines, ruled both ways, in a window of 500 x 375.
 TEST(Window, ASmallWindowShowsEveryLineOfOnePixel) {
     XvfbSession x;
@@ -109,4 +162,47 @@ TEST(Window, ASmallWindowShowsEveryLineOfOnePixel) {
     const Picture shot = wait_for_screen(x, folder.file("small.png"), every_line_shows);
     ASSERT_FALSE(shot.empty());
     EXPECT_TRUE(every_line_shows(shot)) << "a line is missing in " << folder.file("small.png");
+}
+
+// With LUMIVOX_SHARP, a window of 1920 x 1440 draws the slide's lines one device pixel wide: no
+// line is the three-pixel block that the picture scaled three times would make.
+TEST(Window, SharpDrawingAtALargeSizeKeepsLinesThin) {
+    XvfbSession x("2000x1500x24");
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    tools::SldBytes s;
+    s.header(639, 479).colour(7);
+    for (int16_t y = 40; y < 480; y += 80)
+        s.vector(0, y, 639, y);
+    for (int16_t v = 40; v < 640; v += 80)
+        s.vector(v, 0, v, 479);
+    ASSERT_TRUE(s.end().write("RULED.SLD"));
+    LvpBytes::plain(1).slide(1, "RULED").exit(1).end().write("SHOW.LVP");
+    Child show(
+        program("lumishow"), {"SHOW"},
+        {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", "LUMIVOX_SHARP=1", kNoLeakCheck});
+    ASSERT_FALSE(wait_for_screen(x, folder.file("first.png"), [](const Picture& p) {
+                     return count_colour(p, 0xFFFFFF) > 1000u;
+                 }).empty());
+    x.shell("xdotool search --name Lumivox windowmove --sync 0 0 windowsize --sync 1920 1440");
+    const WindowGeometry w = lumivox_window(x);
+    ASSERT_EQ(w.width, 1920);
+    // Across each horizontal line, at a column between the vertical ones: its thickness.
+    auto thickest = [&](const Picture& p) {
+        int most = 0;
+        for (int y = 40; y < 480; y += 80) {
+            const int centre = w.y + (479 - y) * 3 + 1;
+            int lit = 0;
+            for (int d = -4; d <= 4; ++d)
+                if (centre + d >= 0 && centre + d < p.height && w.x + 180 < p.width)
+                    lit += p.at(w.x + 60 * 3, centre + d) == 0xFFFFFF;
+            most = std::max(most, lit == 0 ? 99 : lit);
+        }
+        return most;
+    };
+    const Picture shot = wait_for_screen(x, folder.file("sharp.png"),
+                                         [&](const Picture& p) { return thickest(p) <= 2; });
+    ASSERT_FALSE(shot.empty());
+    EXPECT_LE(thickest(shot), 2) << "lines thicker than two device pixels in "
+                                 << folder.file("sharp.png");
 }

@@ -28,7 +28,7 @@ pid_t lock_owner(const std::string& lock) {
 
 } // namespace
 
-XvfbSession::XvfbSession() {
+XvfbSession::XvfbSession(const std::string& screen) {
     for (int n = 90 + getpid() % 50; n < 190; ++n) {
         std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         struct stat st;
@@ -39,7 +39,7 @@ XvfbSession::XvfbSession() {
             int null = open("/dev/null", O_RDWR);
             dup2(null, 1);
             dup2(null, 2);
-            execlp("Xvfb", "Xvfb", m_display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+            execlp("Xvfb", "Xvfb", m_display.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
                    "tcp", nullptr);
             _exit(127);
         }

@@ -9,7 +9,8 @@ namespace testing_support {
 
 class XvfbSession {
   public:
-    XvfbSession();
+    // A screen of the size given as WIDTHxHEIGHTxDEPTH.
+    explicit XvfbSession(const std::string& screen = "1280x1024x24");
     ~XvfbSession();
     bool running() const { return m_pid > 0; }
     const std::string& display() const { return m_display; }

@@ -1,0 +1,28 @@
+// Undo and redo of the changes to the open presentation, back to where the file was opened.
+#pragma once
+
+#include <string>
+
+namespace designer {
+
+// The history starts again from the presentation as it now stands: a file opened, made new or
+// closed. `saved` says whether that state is the file on disk.
+void start_history(bool saved = true);
+
+// Takes note of what the last command changed in the presentation, if anything, as one step to
+// undo, said as `what` when given; the menu calls it after every command.
+void note_changes(const std::string& what = "");
+
+// The presentation as it now stands is the file on disk (a save succeeded).
+void note_saved();
+
+// Takes back the last change, or makes the last one taken back again; false when there is none.
+// The selection comes back as it was with that state, and `modified` is set unless the state is
+// the one last saved.
+bool undo_change();
+bool redo_change();
+
+// What the next undo takes back, in words ("delete slide 3"); empty when there is nothing.
+std::string next_undo();
+
+} // namespace designer

@@ -1,0 +1,87 @@
+// Ending signals noted by their handlers and acted on where the program can safely act.
+#include "platform/backends/ending_signals.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "platform/backends/terminal_state.h"
+#include "platform/bios/keyboard.h"
+#include "platform/dos/temporary_files.h"
+#include "platform/host/host.h"
+
+namespace platform {
+
+namespace {
+
+volatile sig_atomic_t g_interrupted = 0;
+volatile sig_atomic_t g_ending = 0;
+void (*g_before_end)(int) = nullptr;
+
+void note_interrupt(int) {
+    g_interrupted = 1;
+}
+
+void note_ending(int signal_number) {
+    if (g_ending) {
+        // Asked twice: whatever keeps the program from acting on the first, it ends now.
+        backends::give_back_terminal();
+        dos::remove_temporaries_now();
+        std::signal(signal_number, SIG_DFL);
+        std::raise(signal_number);
+        return;
+    }
+    g_ending = signal_number;
+}
+
+void hold(int signal_number, void (*handler)(int)) {
+    struct sigaction now {
+    }, old{};
+    now.sa_handler = handler;
+    sigemptyset(&now.sa_mask);
+    // No SA_RESTART: a wait for input wakes up and the reader acts on the signal.
+    sigaction(signal_number, &now, &old);
+    if (old.sa_handler == SIG_IGN) sigaction(signal_number, &old, nullptr);
+}
+
+} // namespace
+
+void hold_ending_signals(void (*before_end)(int signal)) {
+    g_before_end = before_end;
+    bios::set_input_watch(act_on_held_signals);
+    std::signal(SIGXFSZ, SIG_IGN);
+    hold(SIGINT, note_interrupt);
+    for (int s : {SIGTERM, SIGHUP})
+        hold(s, note_ending);
+}
+
+void act_on_held_signals() {
+    if (g_interrupted) {
+        g_interrupted = 0;
+        bios::push_key(kInterruptKey);
+    }
+    if (int s = g_ending) {
+        if (g_before_end) g_before_end(s);
+        end_by_signal(s);
+    }
+}
+
+void end_by_signal(int signal_number) {
+    install_host(nullptr);
+    backends::give_back_terminal();
+    dos::remove_temporaries_now();
+    std::signal(signal_number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal_number);
+    // A signal whose default is not to end (none of those held) still ends the program.
+    std::_Exit(128 + signal_number);
+}
+
+void end_as_interrupted() {
+    end_by_signal(SIGINT);
+}
+
+} // namespace platform

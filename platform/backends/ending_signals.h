@@ -1,0 +1,29 @@
+// The signals that would end a program in the middle of an edit, held until it can act on them.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// The key a held SIGINT becomes: the PC's Ctrl-C.
+inline constexpr uint16_t kInterruptKey = 0x2E03;
+
+// From now on SIGXFSZ is ignored, so a write past the file-size limit fails as any write can;
+// SIGINT comes in as kInterruptKey at the next look at the keyboard; SIGTERM and SIGHUP wait for
+// the next look at the input, where `before_end` runs with the signal's number and the program
+// then ends as the signal would have. A second of them before that ends the program at once.
+// Signals the program was started with ignored (nohup) stay ignored.
+void hold_ending_signals(void (*before_end)(int signal));
+
+// What the readers of the input call after each look at it: a held SIGINT becomes its key, a
+// held SIGTERM or SIGHUP ends the program after `before_end`.
+void act_on_held_signals();
+
+// Ends the program now as the signal would have: the host ended (the terminal as the user had
+// it), the temporary files removed, the signal's default action taken.
+[[noreturn]] void end_by_signal(int signal);
+
+// Ends the program as Ctrl-C would have, at once: end_by_signal of SIGINT.
+[[noreturn]] void end_as_interrupted();
+
+} // namespace platform

@@ -1,0 +1,146 @@
+// Drawing kept lines and polygons at device resolution, clipped to the device's pixels.
+#include "platform/backends/sharp_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace platform::backends {
+
+namespace {
+
+class Canvas {
+  public:
+    Canvas(int screen_width, int screen_height, int width, int height, uint32_t background)
+        : m_sx(static_cast<double>(width) / screen_width),
+          m_sy(static_cast<double>(height) / screen_height), m_width(width), m_height(height),
+          m_pixels(static_cast<size_t>(width) * height, background) {}
+
+    // A screen pixel's centre in device pixels.
+    double x(int sx) const { return (sx + 0.5) * m_sx - 0.5; }
+    double y(int sy) const { return (sy + 0.5) * m_sy - 0.5; }
+
+    void line(graphics::Point a, graphics::Point b, uint32_t colour) {
+        int x0 = static_cast<int>(std::lround(x(a.x))), y0 = static_cast<int>(std::lround(y(a.y)));
+        int x1 = static_cast<int>(std::lround(x(b.x))), y1 = static_cast<int>(std::lround(y(b.y)));
+        // Far ends are brought in first, so a line from far off the screen costs its visible
+        // part only.
+        if (!clip(x0, y0, x1, y1)) return;
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int step_x = x0 < x1 ? 1 : -1, step_y = y0 < y1 ? 1 : -1;
+        int error = dx + dy;
+        for (;;) {
+            plot(x0, y0, colour);
+            if (x0 == x1 && y0 == y1) break;
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                x0 += step_x;
+            }
+            if (twice <= dx) {
+                error += dx;
+                y0 += step_y;
+            }
+        }
+    }
+
+    void polygon(const graphics::Point* points, int n, uint32_t fill, uint32_t outline) {
+        std::vector<double> px(static_cast<size_t>(n)), py(static_cast<size_t>(n));
+        double top = 1e30, bottom = -1e30;
+        for (int i = 0; i < n; ++i) {
+            px[static_cast<size_t>(i)] = x(points[i].x);
+            py[static_cast<size_t>(i)] = y(points[i].y);
+            top = std::min(top, py[static_cast<size_t>(i)]);
+            bottom = std::max(bottom, py[static_cast<size_t>(i)]);
+        }
+        const int first = std::max(0, static_cast<int>(std::ceil(top)));
+        const int last = std::min(m_height - 1, static_cast<int>(std::floor(bottom)));
+        std::vector<double> crossings;
+        for (int row = first; row <= last; ++row) {
+            crossings.clear();
+            for (int i = 0; i < n; ++i) {
+                const size_t a = static_cast<size_t>(i), b = static_cast<size_t>((i + 1) % n);
+                if (py[a] == py[b]) continue;
+                const double low = std::min(py[a], py[b]), high = std::max(py[a], py[b]);
+                if (row < low || row >= high) continue;
+                crossings.push_back(px[a] + (row - py[a]) / (py[b] - py[a]) * (px[b] - px[a]));
+            }
+            std::sort(crossings.begin(), crossings.end());
+            for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+                const int from = std::max(0, static_cast<int>(std::ceil(crossings[i])));
+                const int to =
+                    std::min(m_width - 1, static_cast<int>(std::floor(crossings[i + 1])));
+                for (int column = from; column <= to; ++column)
+                    m_pixels[static_cast<size_t>(row) * m_width + column] = fill;
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            line(points[i], points[(i + 1) % n], outline);
+    }
+
+    std::vector<uint32_t> take() { return std::move(m_pixels); }
+
+  private:
+    void plot(int px, int py, uint32_t colour) {
+        if (px < 0 || py < 0 || px >= m_width || py >= m_height) return;
+        m_pixels[static_cast<size_t>(py) * m_width + px] = colour;
+    }
+
+    // Cohen-Sutherland against the device with a margin of a pixel; false when nothing shows.
+    bool clip(int& x0, int& y0, int& x1, int& y1) const {
+        double ax = x0, ay = y0, bx = x1, by = y1;
+        const double left = -1, top = -1, right = m_width, bottom = m_height;
+        auto code = [&](double px, double py) {
+            return (px < left) | (px > right) << 1 | (py < top) << 2 | (py > bottom) << 3;
+        };
+        for (int round = 0; round < 8; ++round) {
+            const int ca = code(ax, ay), cb = code(bx, by);
+            if (!(ca | cb)) break;
+            if (ca & cb) return false;
+            const int out = ca ? ca : cb;
+            double px, py;
+            if (out & 1) {
+                px = left;
+                py = ay + (by - ay) * (left - ax) / (bx - ax);
+            } else if (out & 2) {
+                px = right;
+                py = ay + (by - ay) * (right - ax) / (bx - ax);
+            } else if (out & 4) {
+                py = top;
+                px = ax + (bx - ax) * (top - ay) / (by - ay);
+            } else {
+                py = bottom;
+                px = ax + (bx - ax) * (bottom - ay) / (by - ay);
+            }
+            (out == ca ? ax : bx) = px;
+            (out == ca ? ay : by) = py;
+        }
+        x0 = static_cast<int>(std::lround(ax));
+        y0 = static_cast<int>(std::lround(ay));
+        x1 = static_cast<int>(std::lround(bx));
+        y1 = static_cast<int>(std::lround(by));
+        return true;
+    }
+
+    double m_sx, m_sy;
+    int m_width, m_height;
+    std::vector<uint32_t> m_pixels;
+};
+
+} // namespace
+
+std::vector<uint32_t> sharp_picture(const graphics::DrawnVectors& vectors,
+                                    const std::array<uint32_t, 256>& colours, int screen_width,
+                                    int screen_height, int width, int height) {
+    Canvas canvas(screen_width, screen_height, width, height, colours[0]);
+    for (const graphics::DrawnVectors::Shape& s : vectors.shapes) {
+        const graphics::Point* p = &vectors.points[s.first];
+        if (s.count == 2)
+            canvas.line(p[0], p[1], colours[s.colour]);
+        else
+            canvas.polygon(p, s.count, colours[s.fill], colours[s.colour]);
+    }
+    return canvas.take();
+}
+
+} // namespace platform::backends

@@ -1,0 +1,34 @@
+// What has been drawn on the screen since it was last cleared, kept as lines and polygons, for
+// a display that draws them again at its own resolution.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics/bgi.h"
+
+namespace platform::graphics {
+
+struct DrawnVectors {
+    // Two points are a line in `colour`; more are a polygon filled in `fill` and outlined in
+    // `colour`. Colours are the framebuffer's indices.
+    struct Shape {
+        uint32_t first = 0;
+        uint16_t count = 0;
+        uint8_t colour = 0;
+        uint8_t fill = 0;
+    };
+    std::vector<Shape> shapes;
+    std::vector<Point> points; // in screen pixels
+    // False once something was drawn that no shape stands for (text, a bar, an image, a line
+    // drawn in exclusive-or or dotted or thick): the pixels are then the picture.
+    bool complete = true;
+};
+
+// Starts or stops the keeping of what is drawn; off at first, as every shape costs memory.
+void keep_drawn_vectors(bool on);
+
+// What was drawn since the screen was last cleared, when keeping is on.
+const DrawnVectors& drawn_vectors();
+
+} // namespace platform::graphics
