@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/picture.h"
@@ -410,10 +411,25 @@ TEST_F(Designer, AWholeShowIsAuthoredSavedAndPlayed) {
 
 namespace {
 
-// True when no pull-down hangs below the menu bar: the row under the bar is empty.
+// True when no pull-down hangs below the menu bar: the row under the bar's window is empty.
 bool no_pull_down(const std::vector<std::string>& rows) {
-    return rows.size() > 4 && rows[2].find("║  File") != std::string::npos &&
-           rows[4].find_first_not_of(' ') == std::string::npos;
+    for (size_t r = 0; r + 2 < rows.size(); ++r)
+        if (rows[r].find("║  File") != std::string::npos)
+            return rows[r + 2].find_first_not_of(' ') == std::string::npos;
+    return false;
+}
+
+// The file's inode number, 0 when there is none: a save puts a new file in the old one's place.
+ino_t inode(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Waits until a file other than the one that had the inode stands at the path: it was saved.
+bool saved_again(const std::string& path, ino_t before) {
+    return wait_until(
+        "save of " + path, [&] { return inode(path) != 0 && inode(path) != before; },
+        [&] { return path + " is still the file it was\n"; });
 }
 
 } // namespace
@@ -546,7 +562,7 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
     ASSERT_TRUE(t.wait_for_text("Selected Control:  Jump to Slide: menu"));
     ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("f s");
-    ASSERT_TRUE(wait_for_file(folder.file("SHOW.LVP")));
+    ASSERT_TRUE(wait_for_file(folder.file("show.LVP")));
     ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("f c");
     ASSERT_TRUE(t.wait_for_text("Current File:      <None>"));
@@ -606,11 +622,12 @@ TEST(DesignerTerminal, StartsOpensSavesAndQuitsInAnEightyByTwentyFourTerminal) {
     t.click(21, 1);
     ASSERT_TRUE(t.wait_for_text("Select..."));
     t.send_keys("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("f");
     ASSERT_TRUE(t.wait_for_text("Save As..."));
+    const ino_t unsaved = inode(folder.file("DEMO.LVP"));
     t.send_keys("s");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(saved_again(folder.file("DEMO.LVP"), unsaved));
     t.send_keys("q");
     ASSERT_TRUE(t.wait_for_text("Really quit [Y/N]?"));
     t.send_keys("y");
@@ -645,9 +662,9 @@ TEST(DesignerTerminal, TestHandsTheTerminalToACommandAndGetsItsScreenBack) {
     t.send_keys("x");
     ASSERT_TRUE(t.wait_for(has_braille)) << "the show again";
     t.send_keys("Escape");
+    // The menus back show that the Esc was taken on its own: q may follow.
     EXPECT_TRUE(t.wait_for([&](const auto& rows) { return rows == before; }))
         << "the menus as they were: no pull-down open, the bar on File";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     t.send_keys("q y");
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }
@@ -664,7 +681,8 @@ TEST(DesignerTerminal, PositioningFromTheKeyboardWithTheMouseOn) {
                       " KEYS; echo EXIT=$?; sleep 30",
                   80, 25);
     ASSERT_TRUE(t.running());
-    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    // The keys of a menu go to the bar once no pull-down is seen below it; no Esc is sent to
+    // make sure, since at the bar nothing would show that it was taken.
     ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Current File:      KEYS"));
@@ -672,8 +690,11 @@ TEST(DesignerTerminal, PositioningFromTheKeyboardWithTheMouseOn) {
     ASSERT_TRUE(t.wait_for_text("Selected Slide:    title"));
     t.send_keys("c s Enter");
     ASSERT_TRUE(t.wait_for_text("Selected Control:  Program Exit"));
+    // The Control menu stays open after Select: Esc closes it, and Enter follows once it is
+    // seen closed, since the two at once would be the terminal's Alt and Enter.
+    ASSERT_TRUE(t.wait_for([](const auto& rows) { return !no_pull_down(rows); }));
     t.send_keys("Escape");
-    pause();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("Enter p");
     // The area 4500, 4500 - 5500, 5500 is the box 287, 215 - 351, 263 on 640 x 480.
     ASSERT_TRUE(t.wait_for_text("4491,4488 - 5492,5490")) << "the corners as text";
@@ -691,9 +712,10 @@ TEST(DesignerTerminal, PositioningFromTheKeyboardWithTheMouseOn) {
     ASSERT_TRUE(t.wait_for_text("4287,4488 - 5289,5762"));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Current Settings"));
-    pause();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
+    const ino_t unsaved = inode(folder.file("KEYS.LVP"));
     t.send_keys("f s");
-    pause();
+    ASSERT_TRUE(saved_again(folder.file("KEYS.LVP"), unsaved));
     t.send_keys("q y");
     ASSERT_TRUE(t.wait_for_text("EXIT=0"));
     std::vector<uint8_t> bytes = read_bytes(folder.file("KEYS.LVP"));
@@ -722,7 +744,8 @@ TEST(DesignerTerminal, ATypedCommandIsSavedAsTypedAndPlays) {
                       " CLUB; echo EXIT=$?; sleep 30",
                   80, 25);
     ASSERT_TRUE(t.running());
-    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    // The keys of a menu go to the bar once no pull-down is seen below it; no Esc is sent to
+    // make sure, since at the bar nothing would show that it was taken.
     ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Current File:      CLUB"));
@@ -739,9 +762,10 @@ TEST(DesignerTerminal, ATypedCommandIsSavedAsTypedAndPlays) {
     t.send_keys("Enter");
     // The status window carries the rest of the line on to the next row.
     ASSERT_TRUE(t.wait_for_text("External Command: date; echo The club meets"));
-    pause();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
+    const ino_t unsaved = inode(folder.file("CLUB.LVP"));
     t.send_keys("f s");
-    pause();
+    ASSERT_TRUE(saved_again(folder.file("CLUB.LVP"), unsaved));
     t.send_keys("q y");
     ASSERT_TRUE(t.wait_for_text("EXIT=0"));
     std::ofstream(folder.file("play.txt")) << "click 319 239\n";
@@ -773,7 +797,7 @@ TEST(DesignerTerminal, ALargerTerminalShowsTheScreenInItsMiddle) {
     t.click(10 + 21, 3 + 2);
     ASSERT_TRUE(t.wait_for_text("Select...")) << "Slide, clicked where it is seen";
     t.send_keys("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("q y");
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }

@@ -19,6 +19,10 @@ std::string quote(const std::string& s) {
     return out + "'";
 }
 
+// Sessions started by this process so far: each gets a server of its own, never one that an
+// earlier session's is still shutting down.
+int g_sessions = 0;
+
 std::string hex(const std::string& bytes) {
     std::string out;
     char b[4];
@@ -32,8 +36,7 @@ std::string hex(const std::string& bytes) {
 } // namespace
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
-    : m_socket("lumivox-test-" + std::to_string(getpid()) + "-" +
-               std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFF)) {
+    : m_socket("lumivox-test-" + std::to_string(getpid()) + "-" + std::to_string(++g_sessions)) {
     tmux("kill-server");
     // The pane keeps its last screen when the program ends, from the start: a program that
     // fails at once still shows why.

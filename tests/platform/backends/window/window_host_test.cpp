@@ -306,7 +306,12 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
     TempFolder folder;
     green_half_slide().write("A.SLD");
     LvpBytes p = LvpBytes::plain(1);
-    p.slide(1, "A").command(1, "sleep 3", true, {0, 0, 10000, 10000}).end().write("SHOW.LVP");
+    // The command runs until the test lets it end, and says when it has.
+    p.slide(1, "A")
+        .command(1, "while [ ! -e go ]; do sleep 0.05; done; echo ended > ended.txt", true,
+                 {0, 0, 10000, 10000})
+        .end()
+        .write("SHOW.LVP");
     // The menus as they must come back: headless, the same file open, the bar on File.
     std::ofstream("script.txt") << "key Enter\nsnap menu\nkey q\nkey y\n";
     RunOptions headless;
@@ -320,11 +325,14 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
                     [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
     WindowGeometry w = lumivox_window(x);
     ASSERT_GT(w.width, 0);
-    // Off the opening page, File on the bar, its Test.
+    // Off the opening page, File on the bar, its Test: each key once the last one is seen taken.
+    auto at_menu = [&](const Picture& p) {
+        return differences(text_pixels(p, w), menu) < menu.size() / 200;
+    };
     x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
-    settle();
+    wait_for_screen(x, folder.file("bar.png"), at_menu);
     x.shell("xdotool search --name Lumivox windowfocus --sync key f");
-    settle();
+    wait_for_screen(x, folder.file("file.png"), [&](const Picture& p) { return !at_menu(p); });
     x.shell("xdotool search --name Lumivox windowfocus --sync key t");
     Picture slide = wait_for_screen(x, folder.file("slide.png"), picture_up);
     ASSERT_TRUE(picture_up(slide)) << "the show is up";
@@ -337,15 +345,19 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
     Picture during = wait_for_screen(x, folder.file("during.png"), says_so);
     EXPECT_TRUE(says_so(during)) << "not black: the window says a program is running";
     x.shell("xdotool search --name Lumivox windowsize 700 500");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Picture resized = x.screenshot(folder.file("resized.png"));
+    ASSERT_TRUE(wait_until(
+        "window of 700 x 500", [&] { return lumivox_window(x).width == 700; },
+        [&] { return "it is " + std::to_string(lumivox_window(x).width) + " wide\n"; }));
+    Picture resized = wait_for_screen(x, folder.file("resized.png"), says_so);
     EXPECT_TRUE(says_so(resized)) << "drawn again at its new size while the command runs";
     // Back to the first size, at which the text screen fills the window for the comparison.
     x.shell("xdotool search --name Lumivox windowsize " + std::to_string(w.width) + " " +
             std::to_string(w.height));
     // The command has ended and its pause waits for a key: the window still says so.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    EXPECT_TRUE(says_so(x.screenshot(folder.file("pause.png")))) << "during the pause too";
+    std::ofstream("go").close();
+    ASSERT_TRUE(wait_for_file(folder.file("ended.txt")));
+    EXPECT_TRUE(says_so(wait_for_screen(x, folder.file("pause.png"), says_so)))
+        << "during the pause too";
     x.shell("xdotool search --name Lumivox windowfocus --sync key x");
     // The slide again after the command; Esc ends the test, the menus are back.
     EXPECT_TRUE(picture_up(wait_for_screen(x, folder.file("again.png"), picture_up)));
@@ -357,7 +369,7 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
     EXPECT_LT(differences(text_pixels(menus, w), menu), menu.size() / 200)
         << "the menus as they were: no pull-down open, the bar on File";
     x.shell("xdotool search --name Lumivox windowfocus --sync key q");
-    settle();
+    wait_for_screen(x, folder.file("asked.png"), [&](const Picture& p) { return !at_menu(p); });
     x.shell("xdotool search --name Lumivox windowfocus --sync key y");
     EXPECT_EQ(editor.wait_for(20), 0);
 }
