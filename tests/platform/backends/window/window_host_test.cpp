@@ -188,11 +188,12 @@ TEST(WindowHost, NoClickIsLostAroundACommand) {
         wait_for_screen(x, folder.file("up.png"), picture_up);
         WindowGeometry w = lumivox_window(x);
         ASSERT_GT(w.width, 0);
-        // A click of a person's pace on the command, then, once the command has run, one on
-        // the exit.
+        // A click of a person's pace on the command, then, once the command has run and the
+        // slide is seen again, one on the exit.
         point_at(x, w, 200, 500);
         x.shell("xdotool mousedown 1 sleep 0.15 mouseup 1");
         ASSERT_TRUE(wait_for_file(folder.file(kCommandRan)));
+        wait_for_screen(x, folder.file("back.png"), picture_up);
         point_at(x, w, 800, 500);
         x.shell("xdotool click 1");
         EXPECT_EQ(show.wait_for(20), 0);
