@@ -7,6 +7,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-d
             libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base chromium
 PACKAGES += libcairo2-dev libqpdf-dev qpdf poppler-utils librsvg2-bin   # vector output and its checks
 PACKAGES += strace   # the durability test watches the calls that put files in place
+PACKAGES += time   # peak memory of a run, measured by the tests
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 
@@ -34,26 +35,29 @@ build: $(BUILD)/build.ninja
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: deps build
-	$(BUILD)/bin/lumidump $(BUILD)/examples/DEMO
+# The demo needs the player and the show's own files, nothing else: the test suite is not built
+# before it plays.
+demo: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target lumishow demo_show
 	$(BUILD)/bin/lumishow $(BUILD)/examples/DEMO
 
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
-FUZZERS := reader dump renderer offset_walk show launch check
+FUZZERS := reader dump renderer offset_walk show launch check page help
 
 # Each fuzz target runs for FUZZ_SECONDS from seeds of fixtures and real slides; a crash, leak,
 # hang (10 s an input) or sanitizer report fails the run.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	    -DLUMIVOX_FUZZ=ON -DLUMIVOX_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZERS)) make_seeds help_file
 	$(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds tests/slides $(wildcard ../shared/slides)
 	cp $(BUILD)/examples/DEMO.LVP $(FUZZ_BUILD)/seeds/presentations/ 2>/dev/null || true
+	mkdir -p $(FUZZ_BUILD)/seeds/help && cp $(FUZZ_BUILD)/bin/LUMIEDIT.HLP $(FUZZ_BUILD)/seeds/help/
 	@for f in $(FUZZERS); do \
 	    seeds=$(FUZZ_BUILD)/seeds/presentations; len=65536; \
 	    case $$f in renderer) seeds=$(FUZZ_BUILD)/seeds/slides; len=262144;; \
-	        show|launch) seeds=$(FUZZ_BUILD)/seeds/$$f;; esac; \
+	        show|launch|help) seeds=$(FUZZ_BUILD)/seeds/$$f;; esac; \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
 	    echo "== $$f: $(FUZZ_SECONDS) s"; \
 	    ASAN_OPTIONS=detect_leaks=1 $(FUZZ_BUILD)/bin/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) \
@@ -79,6 +83,7 @@ PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck lumiweb
 INSTALLED_PROGRAMS += lumipdf
+INSTALLED_PROGRAMS += sldtext sldraw lvptext lumihelp   # the authoring tools
 MAN1 := $(addsuffix .1,$(INSTALLED_PROGRAMS))
 INSTALLED_FILES := $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(INSTALLED_PROGRAMS)) \
                    $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP \

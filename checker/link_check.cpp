@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
+#include "checker/shell_command.h"
 #include "core/control_description.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
+#include "core/shown_text.h"
 #include "core/slide_header.h"
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/dos_paths.h"
@@ -152,13 +155,18 @@ class Checker {
 
     void check_command(const Slide& s, const Control& c) {
         std::istringstream words(c.command ? c.command : "");
-        std::string program;
-        if (!(words >> program)) {
+        std::string first;
+        if (!(words >> first)) {
             add(&s, &c, "has no command to run");
             return;
         }
-        if (!shell_builtin(program) && !platform::dos::program_found(program))
-            add(&s, &c, "the command " + program + " is not found on PATH", true);
+        // A line this reader cannot follow is the shell's business: no warning beats a wrong one.
+        const std::optional<std::vector<std::string>> programs =
+            command_programs(c.command ? c.command : "");
+        if (!programs) return;
+        for (const std::string& program : *programs)
+            if (!shell_builtin(program) && !platform::dos::program_found(program))
+                add(&s, &c, "the command " + program + " is not found on PATH", true);
     }
 
     // The slides the show can come to from its first slide, by the controls that can fire.
@@ -205,7 +213,8 @@ std::string finding_line(const core::Presentation& p, const Finding& f) {
     if (f.control)
         line += ", control " + std::to_string(f.control->number) + " (" +
                 core::describe_control(p, f.control, true) + ")";
-    return line + ": " + f.what;
+    // Names and commands come from the file: none may command the terminal the line goes to.
+    return core::printable(line + ": " + f.what);
 }
 
 } // namespace checker

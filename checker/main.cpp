@@ -5,6 +5,7 @@
 
 #include "checker/link_check.h"
 #include "checker/link_graph.h"
+#include "core/error_report.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
 #include "core/presentation_reader.h"
@@ -18,21 +19,21 @@ int main(int argc, char** argv) {
              "Lists what is wrong in the presentation NAME.LVP, a line each: missing slide files,\n"
              "links to no slide, slides no link reaches, areas no click can hit, timed controls\n"
              "that never fire, commands not found. With --dot, writes the show's map for\n"
-             "Graphviz instead. Exit status 0: nothing found, 1: something, 2: unreadable."}))
+             "Graphviz instead, every control in it and problems in red. Exit status 0: nothing\n"
+             "found (or the map drawn), 1: something found, 2: unreadable."}))
         return 0;
     platform::backends::install_console_host();
+    // Every message goes to the standard error as one line, so the list on the standard
+    // output stays a list of problems and each failure is said once.
+    core::set_error_reporter(core::print_damage);
     bool dot = argc == 3 && std::strcmp(argv[1], "--dot") == 0;
     if (argc != 2 && !dot) {
         std::fprintf(stderr, "Usage: lumicheck [--dot] NAME\n");
         return 2;
     }
     const std::string name = core::without_lvp(argv[dot ? 2 : 1]);
-    if (core::read_presentation(core::presentation, name.c_str(), -1) < 0) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "lumicheck: %s cannot be read\n",
-                     core::presentation_to_read(name).c_str());
-        return 2;
-    }
+    // The reader has said which file and why.
+    if (core::read_presentation(core::presentation, name.c_str(), -1) < 0) return 2;
     std::vector<checker::Finding> findings = checker::check_presentation(core::presentation, name);
     if (dot)
         std::fputs(checker::link_graph(core::presentation, findings).c_str(), stdout);
@@ -41,5 +42,7 @@ int main(int argc, char** argv) {
             std::printf("%s\n", checker::finding_line(core::presentation, f).c_str());
     core::close_presentation_file(core::presentation);
     core::free_presentation(core::presentation);
+    // The map shows what is wrong in red: drawing it is the success asked for.
+    if (dot) return 0;
     return findings.empty() ? 0 : 1;
 }

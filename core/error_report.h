@@ -1,4 +1,4 @@
-// The one operation each program supplies to the core for its messages.
+// The operations each program supplies to the core for its messages.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +12,15 @@ void set_error_reporter(ErrorReporter reporter);
 
 // Reports a failure through the installed reporter.
 void report_error(const char* message, int16_t help_category);
+
+// Installs the reporter for damaged input files; the default writes one line on the standard
+// error, "PROGRAM: MESSAGE", so that the standard output keeps the messages it always had.
+void set_damage_reporter(ErrorReporter reporter);
+
+// Reports a file that is damaged or of another kind, in one line that names it.
+void report_damage(const char* message, int16_t help_category);
+
+// The standard-error reporter that report_damage uses by default.
+void print_damage(const char* message, int16_t help_category);
 
 } // namespace core

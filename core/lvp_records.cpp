@@ -1,6 +1,8 @@
 // Record fields in the order and widths of the presentation file format.
 #include "core/lvp_records.h"
 
+#include <cstring>
+
 #include "core/binary_io.h"
 
 namespace core::lvp {
@@ -33,6 +35,23 @@ bool read_control_fields(FILE* f, Control& control, char (&text)[kTextBufferSize
         return true;
     }
     return true;
+}
+
+long record_size(int tag, const char* text) {
+    const long text_size = static_cast<long>(std::strlen(text ? text : "")) + 1;
+    if (tag == kSlideTag) return 1 + 2 + 4 + text_size;
+    long size = 1 + 5 * 2;
+    switch (control_payload(tag)) {
+    case ControlPayload::Target:
+        return size + 2;
+    case ControlPayload::TargetAndDelay:
+        return size + 2 + 4;
+    case ControlPayload::Command:
+        return size + text_size;
+    case ControlPayload::None:
+        return size;
+    }
+    return size;
 }
 
 bool skip_record_fields(FILE* f, int tag) {

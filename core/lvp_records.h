@@ -21,6 +21,10 @@ bool read_slide_fields(FILE* f, Slide& slide, char (&name)[kTextBufferSize]);
 // or a command that does not fit.
 bool read_control_fields(FILE* f, Control& control, char (&text)[kTextBufferSize]);
 
+// The bytes a whole record takes in the file, its tag included, given the text read with it
+// (the file name or the command; kinds without one ignore it).
+long record_size(int tag, const char* text);
+
 // Moves past the fields of one record whose tag byte has just been read; false on a short read
 // or a byte that opens no record.
 bool skip_record_fields(FILE* f, int tag);

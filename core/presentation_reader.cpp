@@ -13,6 +13,7 @@
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
+#include "core/read_fault.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/own_executable.h"
 
@@ -32,19 +33,32 @@ int16_t out_of_memory(Presentation& p) {
 
 } // namespace
 
-int16_t read_presentation_stream(Presentation& p, FILE* f) {
+int16_t read_presentation_stream(Presentation& p, FILE* f, ReadFault* fault) {
+    using Kind = ReadFault::Kind;
     p.slides = nullptr;
     p.file = f;
-    if (!lvp::skip_to_start_tag(f)) return -1;
     uint8_t format = 0;
-    if (!read_u8(f, format) || format != lvp::kFormatTag) return -1;
-    if (!read_i16(f, p.first_slide)) return fail_and_close(p);
+    if (!lvp::skip_to_start_tag(f) || !read_u8(f, format) || format != lvp::kFormatTag) {
+        note_fault(fault, Kind::NotPresentation, 0);
+        return -1;
+    }
+    if (!read_i16(f, p.first_slide)) {
+        note_fault(fault, Kind::CutShort, std::ftell(f));
+        return fail_and_close(p);
+    }
 
     ListBuilder lists(p);
     int16_t count = 0;
     char text[lvp::kTextBufferSize];
+    // Where each record begins, counted from the sizes of the records read rather than asked of
+    // the stream, which would cost a system call a record.
+    long record_at = std::ftell(f);
     for (;;) {
         int tag = getc_unlocked(f);
+        if (tag == EOF) {
+            note_fault(fault, Kind::CutShort, record_at);
+            return fail_and_close(p);
+        }
         if (tag == lvp::kEndTag) {
             if (getc_unlocked(f) == lvp::kCompiledTag) {
                 p.compiled = true;
@@ -57,31 +71,45 @@ int16_t read_presentation_stream(Presentation& p, FILE* f) {
             // The count is a 16-bit number in every interface that returns it: a presentation
             // with more slides is refused rather than counted wrong.
             if (count == INT16_MAX) {
-                report_error("Too many slides: a presentation holds at most 32,767.",
-                             help_number(HelpTopic::NotEnoughMemory));
+                note_fault(fault, Kind::TooManySlides, record_at);
                 return fail_and_close(p);
             }
             Slide* slide = new (std::nothrow) Slide;
             if (!slide) return out_of_memory(p);
             lists.add_slide(slide);
             ++count;
-            if (!lvp::read_slide_fields(f, *slide, text)) return fail_and_close(p);
+            if (!lvp::read_slide_fields(f, *slide, text)) {
+                note_field_fault(fault, f, record_at);
+                return fail_and_close(p);
+            }
             slide->file_name = duplicate_text(text);
             if (!slide->file_name) return out_of_memory(p);
+            record_at += lvp::record_size(tag, text);
             continue;
         }
         // A control before any slide has nothing to belong to: the file is rejected like a
         // byte that opens no record.
-        if (!lvp::is_control_tag(tag) || !lists.current_slide()) return fail_and_close(p);
+        if (!lvp::is_control_tag(tag)) {
+            note_fault(fault, Kind::NoRecord, record_at, tag);
+            return fail_and_close(p);
+        }
+        if (!lists.current_slide()) {
+            note_fault(fault, Kind::ControlBeforeSlide, record_at);
+            return fail_and_close(p);
+        }
         Control* control = new (std::nothrow) Control;
         if (!control) return out_of_memory(p);
         control->kind = static_cast<int16_t>(tag);
         lists.add_control(control);
-        if (!lvp::read_control_fields(f, *control, text)) return fail_and_close(p);
+        if (!lvp::read_control_fields(f, *control, text)) {
+            note_field_fault(fault, f, record_at);
+            return fail_and_close(p);
+        }
         if (lvp::control_payload(tag) == lvp::ControlPayload::Command) {
             control->command = duplicate_text(text);
             if (!control->command) return out_of_memory(p);
         }
+        record_at += lvp::record_size(tag, text);
     }
 }
 
@@ -102,11 +130,19 @@ int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_of
                      help_number(HelpTopic::FileNotFound));
         return -1;
     }
+    ReadFault fault;
     if (embedded_offset > 0 && std::fseek(f, embedded_offset, SEEK_SET) != 0) {
         p.file = f;
-        return -1;
+        fault.kind = ReadFault::Kind::CutShort;
     }
-    return read_presentation_stream(p, f);
+    int16_t count =
+        fault.kind == ReadFault::Kind::None ? read_presentation_stream(p, f, &fault) : -1;
+    // The file stays unread silently in the old programs; a user needs to know which file and
+    // what is wrong with it.
+    if (count < 0 && fault.kind != ReadFault::Kind::None)
+        report_damage(damaged_file_message(shown, fault).c_str(),
+                      help_number(HelpTopic::FileNotFound));
+    return count;
 }
 
 } // namespace core

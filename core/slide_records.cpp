@@ -10,6 +10,7 @@
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/replacing_file.h"
+#include "core/shown_text.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 
@@ -109,20 +110,22 @@ bool append_slide_files(Presentation& p, const char* presentation_name, int32_t 
         if (data_position > INT32_MAX) return too_large();
         FILE* slide = platform::dos::open_file(path, "rb");
         if (!slide) {
-            std::printf("\nCan't find slide file %s.\n", path.c_str());
+            std::printf("\nCan't find slide file %s.\n", printable(path).c_str());
             return false;
         }
         if (platform::dos::same_file(slide, f)) {
             std::fclose(slide);
-            std::printf("\nSlide file %s is the file being written.\n", path.c_str());
+            std::printf("\nSlide file %s is the file being written.\n", printable(path).c_str());
             return false;
         }
-        std::printf("\nIncluding file: %s", path.c_str());
+        // The file as it was found on the host (case and separators resolved), so the user
+        // sees which file went in.
+        std::printf("\nIncluding file: %s", printable(platform::dos::host_path(path)).c_str());
         bool copied = copy_stream(slide, f);
         bool read_failed = std::ferror(slide);
         std::fclose(slide);
         if (read_failed) {
-            std::printf("\nCan't read slide file %s.\n", path.c_str());
+            std::printf("\nCan't read slide file %s.\n", printable(path).c_str());
             return false;
         }
         if (!copied || data_position < 0) return write_failed();

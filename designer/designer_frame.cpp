@@ -384,6 +384,7 @@ int designer_main(int argc, char** argv) {
         ui::kit_error_window("Help system will not be available. Not enough memory.");
     set_help_window(0, 0, 24, 79, ui::Border::Single, true);
     core::set_error_reporter(error_box);
+    core::set_damage_reporter(error_box);
     guard_unsaved_work();
     for (uint16_t key : {kCtrlU, kAltBackspace})
         ui::bind_hot_key(key, undo_key);

@@ -2,6 +2,7 @@
 #include "dump/presentation_dump.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -9,10 +10,13 @@
 
 #include "core/binary_io.h"
 #include "core/control_description.h"
+#include "core/error_report.h"
 #include "core/lvp_records.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
+#include "core/read_fault.h"
+#include "core/shown_text.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 
@@ -44,12 +48,17 @@ const char* field_error(FILE* f) {
                         : "\nText too long: names and commands hold at most 119 characters.";
 }
 
-int list_records(FILE* f, FILE* out) {
+int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
+    using Kind = core::ReadFault::Kind;
     // The listing's own lists, released when the listing ends whichever way.
     core::OwnedPresentation listing;
+    long slide_count = 0;
+    long too_many_at = 0;
     core::ListBuilder lists(listing);
     char text[core::lvp::kTextBufferSize];
     const size_t mark = platform::dos::heap_in_use();
+    // Counted from the records' sizes: asking the stream would cost a system call a record.
+    long record_at = std::ftell(f);
     for (;;) {
         int tag = getc_unlocked(f);
         if (tag == core::lvp::kEndTag) {
@@ -60,20 +69,37 @@ int list_records(FILE* f, FILE* out) {
             std::fclose(f);
             std::fprintf(out, "\nApproximate core: %lu.", static_cast<unsigned long>(core_used));
             std::fputs("\n\nLumivox 1.00\n", out);
+            // The listing shows every slide, but no other program can count past 16 bits.
+            if (slide_count > INT16_MAX) {
+                core::note_fault(fault, Kind::TooManySlides, too_many_at);
+                return 1;
+            }
             return 0;
         }
         if (tag == core::lvp::kSlideTag) {
             Slide* slide = new (std::nothrow) Slide;
             if (!slide) return stop(f, out, "Out of memory... Too many slides!");
             lists.add_slide(slide);
-            if (!core::lvp::read_slide_fields(f, *slide, text)) return stop(f, out, field_error(f));
+            if (++slide_count == INT16_MAX + 1L) too_many_at = record_at;
+            if (!core::lvp::read_slide_fields(f, *slide, text)) {
+                core::note_field_fault(fault, f, record_at);
+                return stop(f, out, field_error(f));
+            }
             slide->file_name = core::duplicate_text(text);
             if (!slide->file_name) return stop(f, out, "Out of memory... Too long file names!");
-            std::fprintf(out, "\nSlide(%d): %s", slide->number, slide->file_name);
+            std::fprintf(out, "\nSlide(%d): %s", slide->number,
+                         core::printable(slide->file_name).c_str());
+            record_at += core::lvp::record_size(tag, text);
             continue;
         }
         // A control before any slide has nowhere to belong, like a byte that opens no record.
         if (!core::lvp::is_control_tag(tag) || !lists.current_slide()) {
+            if (tag == EOF)
+                core::note_fault(fault, Kind::CutShort, record_at);
+            else if (!core::lvp::is_control_tag(tag))
+                core::note_fault(fault, Kind::NoRecord, record_at, tag);
+            else
+                core::note_fault(fault, Kind::ControlBeforeSlide, record_at);
             std::fprintf(out, "\nBad Code: %d", tag);
             std::fclose(f);
             return 1;
@@ -82,30 +108,38 @@ int list_records(FILE* f, FILE* out) {
         if (!control) return stop(f, out, "Out of memory... Too many controls!");
         control->kind = static_cast<int16_t>(tag);
         lists.add_control(control);
-        if (!core::lvp::read_control_fields(f, *control, text)) return stop(f, out, field_error(f));
+        if (!core::lvp::read_control_fields(f, *control, text)) {
+            core::note_field_fault(fault, f, record_at);
+            return stop(f, out, field_error(f));
+        }
         if (core::lvp::control_payload(tag) == core::lvp::ControlPayload::Command) {
             control->command = core::duplicate_text(text);
             if (!control->command) return stop(f, out, "Out of memory... Too long command names!");
         }
         std::fprintf(out, "\n (%d)%s", control->number,
-                     core::describe_control(listing, control, false));
+                     core::printable(core::describe_control(listing, control, false)).c_str());
+        record_at += core::lvp::record_size(tag, text);
     }
 }
 
 } // namespace
 
-int dump_listing(FILE* f, FILE* out) {
+int dump_listing(FILE* f, FILE* out, core::ReadFault* fault) {
     uint8_t format = 0;
     if (!core::lvp::skip_to_start_tag(f) || !core::read_u8(f, format) ||
         format != core::lvp::kFormatTag) {
+        core::note_fault(fault, core::ReadFault::Kind::NotPresentation, 0);
         std::fputs("\n", out);
         std::fclose(f);
         return 1;
     }
     int16_t first_slide = 0;
-    if (!core::read_i16(f, first_slide)) return stop(f, out, "\nBad Code: -1");
+    if (!core::read_i16(f, first_slide)) {
+        core::note_fault(fault, core::ReadFault::Kind::CutShort, std::ftell(f));
+        return stop(f, out, "\nBad Code: -1");
+    }
     std::fprintf(out, "\n\nFirst Slide: %d\n", first_slide);
-    return list_records(f, out);
+    return list_records(f, out, fault);
 }
 
 int dump_main(int argc, char** argv) {
@@ -121,7 +155,14 @@ int dump_main(int argc, char** argv) {
         return 1;
     }
     std::printf("\n\nListing file: %s", core::upper_case(path).c_str());
-    return dump_listing(f, stdout);
+    core::ReadFault fault;
+    int status = dump_listing(f, stdout, &fault);
+    if (fault.kind != core::ReadFault::Kind::None) {
+        // The listing stays as it always was; the reason goes to the standard error.
+        core::report_damage(core::damaged_file_message(path, fault).c_str(), 0);
+        return 1;
+    }
+    return status;
 }
 
 } // namespace dump

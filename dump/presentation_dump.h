@@ -3,11 +3,16 @@
 
 #include <cstdio>
 
+namespace core {
+struct ReadFault;
+}
+
 namespace dump {
 
 // Lists the records of an open presentation stream on `out`, from the first slide line to the
-// closing line or the point of damage, and closes the stream; 0 after a complete listing.
-int dump_listing(FILE* in, FILE* out);
+// closing line or the point of damage, and closes the stream; 0 after a complete listing of a
+// presentation the other programs can read. The damage, if any, is described in `fault`.
+int dump_listing(FILE* in, FILE* out, core::ReadFault* fault = nullptr);
 
 // Lists the presentation named by the one argument; 0 after a complete listing, 1 otherwise.
 int dump_main(int argc, char** argv);

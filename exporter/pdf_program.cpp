@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/error_report.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
 #include "core/presentation_reader.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
+#include "core/shown_text.h"
 #include "exporter/show_pdf.h"
 #include "exporter/slide_vectors.h"
 #include "show/graphics_startup.h"
@@ -72,10 +74,9 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
         return 1;
     }
     const std::string name = core::without_lvp(names[0]);
-    if (core::read_presentation(p, name.c_str(), -1) < 0) {
-        std::fprintf(stderr, "lumipdf: cannot read the presentation %s.LVP\n", name.c_str());
-        return 1;
-    }
+    // The reader says which file and what is wrong with it, once, on the standard error.
+    core::set_error_reporter(core::print_damage);
+    if (core::read_presentation(p, name.c_str(), -1) < 0) return 1;
     // The screen whose pictures the pages are: the player's VGA, or svga's 256 colours.
     setenv("LUMIVOX_ADAPTER", cad_colours ? "svga" : "vga", 1);
     if (!show::start_graphics()) {
@@ -95,7 +96,8 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
     core::close_presentation_file(p);
     if (!ok || !replacing.commit()) {
         if (ok) error = replacing.failure();
-        std::fprintf(stderr, "lumipdf: %s: %s\n", out.c_str(), error.c_str());
+        // The reason may quote a slide's name from the file: its control characters escaped.
+        std::fprintf(stderr, "lumipdf: %s: %s\n", out.c_str(), core::printable(error).c_str());
         return 1;
     }
     std::fprintf(stderr, "lumipdf: wrote %s\n", out.c_str());

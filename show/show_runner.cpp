@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
+#include "core/shown_text.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
 #include "platform/dos/command_interpreter.h"
@@ -68,7 +69,8 @@ bool draw_slide_data(const core::Presentation& p, const Slide& slide, const char
     FILE* f = platform::dos::open_file(path, "rb");
     if (!f) {
         gfx::close_graph();
-        platform::textui::console_printf("Can't find slide file %s.", path.c_str());
+        platform::textui::console_printf("Can't find slide file %s.",
+                                         core::printable(path).c_str());
         return fail(test_mode);
     }
     draw_slide(f, -1);
@@ -124,6 +126,15 @@ Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, cons
         hit = hit_control(slide, x, y);
         if (hit) return Wait::Hit;
     }
+}
+
+// A show whose slides hold no Exit control ends only the host's way (Ctrl+C, closing the
+// window), which its first screen then tells.
+bool has_exit_control(const core::Presentation& p) {
+    for (const Slide* s = p.slides; s; s = s->next)
+        for (const Control* c = s->controls; c; c = c->next)
+            if (is(*c, ControlKind::ProgramExit)) return true;
+    return false;
 }
 
 // The command has the terminal as the player gives it: its output, and the pause after it, are
@@ -195,6 +206,8 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
     const int max_x = gfx::get_max_x(), max_y = gfx::get_max_y();
     int16_t current = p.first_slide;
     int16_t last_kind = 0;
+    bool telling_way_out = !test_mode && !has_exit_control(p);
+    if (telling_way_out) platform::host().tell_way_out(true);
 
     while (current > 0) {
         if (!is(last_kind, ControlKind::OverlaySlide) && !is(last_kind, ControlKind::TimedOverlay))
@@ -213,11 +226,22 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
             history_push(current);
             current = timed->target;
             last_kind = timed->kind;
+            if (telling_way_out) {
+                telling_way_out = false;
+                platform::host().tell_way_out(false);
+            }
             continue;
         }
 
         const Control* hit = nullptr;
-        if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) return true;
+        if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) {
+            platform::host().tell_way_out(false);
+            return true;
+        }
+        if (telling_way_out) {
+            telling_way_out = false;
+            platform::host().tell_way_out(false);
+        }
         last_kind = hit->kind;
         switch (static_cast<ControlKind>(hit->kind)) {
         case ControlKind::JumpToSlide:

@@ -8,15 +8,29 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 0700 "$work"
 git clone -q "$source_tree" "$work/lumivox"
-# The real slides sit beside the project, as they do beside every checkout of it; copied, so
-# that the other user can read them whatever the folders above the source allow.
-if [ -d "$source_tree/../shared/slides" ]; then
-    mkdir -p "$work/shared"
-    cp -r "$source_tree/../shared/slides" "$work/shared/"
-    chmod -R a+rX "$work/shared"
-fi
+# The real slides and drawings sit beside the project, as they do beside every checkout of it;
+# copied, so that the other user can read them whatever the folders above the source allow.
+for kind in slides drawings; do
+    if [ -d "$source_tree/../shared/$kind" ]; then
+        mkdir -p "$work/shared"
+        cp -r "$source_tree/../shared/$kind" "$work/shared/"
+        chmod -R a+rX "$work/shared"
+    fi
+done
 
 summary() { grep -E 'tests passed|tests failed|\(Skipped\)|Not Run' "$1" || true; }
+
+echo "== make demo in the fresh clone: the show plays before any test program is built"
+# Headless, the demo is played by its clicks: on to the menu, then its Exit.
+printf 'click 320 366\nclick 320 414\n' > "$work/demo.txt"
+LUMIVOX_DISPLAY=headless LUMIVOX_CLOCK=virtual LUMIVOX_INPUT="$work/demo.txt" \
+    make -C "$work/lumivox" demo > "$work/demo.log" 2>&1 || { tail -n 60 "$work/demo.log"; exit 1; }
+built_tests=$(find "$work/lumivox/build/tests" -maxdepth 1 -type f -perm -u+x 2>/dev/null || true)
+if [ -n "$built_tests" ]; then
+    echo "make demo built test programs: $built_tests"
+    exit 1
+fi
+echo "demo: $(grep -c 'Linking' "$work/demo.log" || true) programs and libraries linked before it played"
 
 echo "== as $(id -un) in a folder of mode 0700"
 make -C "$work/lumivox" test > "$work/root.log" 2>&1 || { tail -n 60 "$work/root.log"; exit 1; }

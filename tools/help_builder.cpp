@@ -1,9 +1,11 @@
 // lumihelp: builds the designer's help file from its readable source. A line "@category N Name"
 // starts a category, "@page" ends a page, "#" at the start of a line is a comment; every other
 // line is help text, at most 79 characters, with cross-references between carets.
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -21,8 +23,8 @@ namespace {
 struct Category {
     int16_t number = 0;
     std::string name;
-    std::vector<std::string> lines; // as written to the file, markers included
     int source_line = 0;
+    int64_t offset = 0; // of its first text line in the file
 };
 
 std::string lower(std::string s) {
@@ -36,6 +38,44 @@ int fail(const std::string& where, int line, const std::string& what) {
     return 1;
 }
 
+// Reads the next source line without its line end; at most 80 characters are kept (a help line
+// holds 79, so a longer one is an error whatever its length), the rest is only counted in
+// `length`. Read in chunks, so that even gigabytes of source pass quickly.
+bool read_source_line(FILE* in, std::string& line, size_t& length) {
+    line.clear();
+    length = 0;
+    char chunk[256];
+    bool any = false;
+    while (std::fgets(chunk, sizeof chunk, in)) {
+        any = true;
+        size_t n = std::strlen(chunk);
+        const bool ended = n > 0 && chunk[n - 1] == '\n';
+        if (ended) --n;
+        if (line.size() <= designer::help::kLineLength)
+            line.append(chunk, std::min(n, designer::help::kLineLength + 1 - line.size()));
+        length += n;
+        if (ended) break;
+    }
+    if (length > 0 && length == line.size() && line.back() == '\r') {
+        line.pop_back();
+        --length;
+    }
+    return any;
+}
+
+// What one source line is, for both passes.
+enum class LineKind { Comment, Category, Page, Text };
+
+LineKind kind_of(const std::string& line) {
+    if (line.rfind("#", 0) == 0) return LineKind::Comment;
+    if (line.rfind("@category ", 0) == 0) return LineKind::Category;
+    if (line == "@page") return LineKind::Page;
+    return LineKind::Text;
+}
+
+// The largest offset the index's 32-bit fields hold.
+constexpr int64_t kLargestOffset = INT32_MAX;
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -47,11 +87,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lumihelp SOURCE LUMIEDIT.HLP\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
+    FILE* in = std::fopen(argv[1], "rb");
     if (!in) {
         std::fprintf(stderr, "lumihelp: cannot read %s\n", argv[1]);
         return 1;
     }
+    std::setvbuf(in, nullptr, _IOFBF, 1 << 20);
+    // The first pass checks every line and places every category; only the names and offsets
+    // are kept, so a source of any size is read in little memory and refused as soon as the
+    // file it makes could not be indexed.
+    const std::string first = std::string(designer::help::kIndexMark) + " Lumivox help\r\n";
     std::vector<Category> categories;
     std::map<int, int> numbers;
     struct Reference {
@@ -60,12 +105,18 @@ int main(int argc, char** argv) {
     };
     std::vector<Reference> wanted;
     bool open = false;
+    int opened_at = 0;
     std::string reference_text;
     std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("#", 0) == 0) continue;
-        if (line.rfind("@category ", 0) == 0) {
+    size_t length = 0;
+    int64_t text_bytes = 0; // of the texts so far, end marks included
+    int n = 0;
+    for (n = 1; read_source_line(in, line, length); ++n) {
+        const LineKind kind = kind_of(line);
+        if (kind == LineKind::Comment) continue;
+        if (kind == LineKind::Category) {
+            if (length > line.size())
+                return fail(argv[1], n, "a category needs a name of 1 to 29 characters");
             std::istringstream words(line.substr(10));
             int number = 0;
             std::string name;
@@ -78,37 +129,53 @@ int main(int argc, char** argv) {
                 return fail(argv[1], n,
                             "category " + std::to_string(number) + " is already defined at line " +
                                 std::to_string(numbers[number]));
+            if (open)
+                return fail(argv[1], opened_at,
+                            "the cross-reference opened here is not closed in its category");
+            if (!categories.empty()) text_bytes += 2 + 2; // the *E line that ends the last one
             numbers[number] = n;
-            categories.push_back({static_cast<int16_t>(number), name, {}, n});
-            open = false;
+            categories.push_back({static_cast<int16_t>(number), name, n, text_bytes});
             continue;
         }
         if (categories.empty()) {
             if (line.empty()) continue;
             return fail(argv[1], n, "text before the first @category");
         }
-        if (line == "@page") {
-            categories.back().lines.push_back(designer::help::kPageMark);
-            continue;
-        }
-        if (line.size() > designer::help::kLineLength)
-            return fail(argv[1], n,
-                        "the line has " + std::to_string(line.size()) +
-                            " characters; help lines hold at most 79");
-        if (line.rfind("*", 0) == 0) return fail(argv[1], n, "a text line may not start with *");
-        // A reference open at the end of a line goes on in the next, as the help window reads
-        // it; it is checked from the line where it ends.
-        const std::vector<designer::HelpPiece> pieces = designer::split_help_line(line, open);
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            if (!pieces[i].reference) continue;
-            reference_text += pieces[i].text;
-            if (i + 1 < pieces.size() || !open) {
-                wanted.push_back({reference_text, n});
-                reference_text.clear();
+        if (kind == LineKind::Page) {
+            text_bytes += 2 + 2;
+        } else {
+            if (length > designer::help::kLineLength)
+                return fail(argv[1], n,
+                            "the line has " + std::to_string(length) +
+                                " characters; help lines hold at most 79");
+            if (line.rfind("*", 0) == 0)
+                return fail(argv[1], n, "a text line may not start with *");
+            // A reference open at the end of a line goes on in the next, as the help window
+            // reads it; it is checked from the line where it ends.
+            const bool was_open = open;
+            const std::vector<designer::HelpPiece> pieces =
+                line.find(designer::help::kReference) == std::string::npos && !open
+                    ? std::vector<designer::HelpPiece>{}
+                    : designer::split_help_line(line, open);
+            if (!was_open && open) opened_at = n;
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (!pieces[i].reference) continue;
+                reference_text += pieces[i].text;
+                if (i + 1 < pieces.size() || !open) {
+                    wanted.push_back({reference_text, n});
+                    reference_text.clear();
+                }
             }
+            text_bytes += static_cast<int64_t>(line.size()) + 2;
         }
-        categories.back().lines.push_back(line);
+        // The index can only point below 2 GB: a category whose text starts past it cannot be
+        // found, and one that ends past it cannot be read to its end. The index is taken at
+        // its largest (every category number used), so the check needs no second look.
+        if (static_cast<int64_t>(first.size()) + 36 * 32768 + text_bytes > kLargestOffset)
+            return fail(argv[1], n,
+                        "the help file would pass 2 GB, which its index cannot address");
     }
+    if (open) return fail(argv[1], opened_at, "the cross-reference opened here is never closed");
     std::set<std::string> names;
     for (const Category& c : categories)
         names.insert(lower(c.name));
@@ -118,16 +185,9 @@ int main(int argc, char** argv) {
                         "the cross-reference \"" + r.name + "\" names no category");
 
     // The first line, the index, then the texts: offsets count from the start of the file.
-    const std::string first = std::string(designer::help::kIndexMark) + " Lumivox help\r\n";
-    int64_t offset = static_cast<int64_t>(first.size()) +
-                     static_cast<int64_t>((categories.size() + 1) * designer::help::kRecordSize);
-    std::vector<int32_t> offsets;
-    for (Category& c : categories) {
-        c.lines.push_back(designer::help::kEndMark);
-        offsets.push_back(static_cast<int32_t>(offset));
-        for (const std::string& l : c.lines)
-            offset += static_cast<int64_t>(l.size()) + 2;
-    }
+    const int64_t texts_at =
+        static_cast<int64_t>(first.size()) +
+        static_cast<int64_t>((categories.size() + 1) * designer::help::kRecordSize);
     core::ReplacingFile replacing(argv[2], core::Naming::Host);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
     if (!f) {
@@ -136,24 +196,45 @@ int main(int argc, char** argv) {
     }
     core::BinaryWriter out(f);
     out.bytes(first.data(), first.size());
-    for (size_t i = 0; i < categories.size(); ++i) {
+    for (const Category& c : categories) {
         char name[designer::help::kNameSize] = {};
-        categories[i].name.copy(name, sizeof name - 1);
-        out.i16(categories[i].number);
+        c.name.copy(name, sizeof name - 1);
+        out.i16(c.number);
         out.bytes(name, sizeof name);
-        out.i32(offsets[i]);
+        out.i32(static_cast<int32_t>(texts_at + c.offset));
     }
     char none[designer::help::kNameSize] = {};
     out.i16(0);
     out.bytes(none, sizeof none);
     out.i32(designer::help::kIndexEnd);
-    for (const Category& c : categories)
-        for (const std::string& l : c.lines) {
-            out.bytes(l.data(), l.size());
-            out.bytes("\r\n", 2);
+    // The second pass writes the texts the first one checked.
+    if (std::fseek(in, 0, SEEK_SET) != 0) {
+        std::fprintf(stderr, "lumihelp: cannot read %s again\n", argv[1]);
+        return 1;
+    }
+    bool in_category = false;
+    auto end_category = [&] {
+        out.bytes(designer::help::kEndMark, std::strlen(designer::help::kEndMark));
+        out.bytes("\r\n", 2);
+    };
+    while (read_source_line(in, line, length)) {
+        const LineKind kind = kind_of(line);
+        if (kind == LineKind::Comment) continue;
+        if (kind == LineKind::Category) {
+            if (in_category) end_category();
+            in_category = true;
+            continue;
         }
+        if (!in_category) continue;
+        const std::string& text =
+            kind == LineKind::Page ? std::string(designer::help::kPageMark) : line;
+        out.bytes(text.data(), text.size());
+        out.bytes("\r\n", 2);
+    }
+    if (in_category) end_category();
     out.flush();
-    bool ok = out.ok();
+    bool ok = out.ok() && !std::ferror(in);
+    std::fclose(in);
     if (std::fclose(f) != 0) ok = false;
     if (!ok || !replacing.commit()) {
         std::fprintf(stderr, "lumihelp: cannot write %s\n", argv[2]);

@@ -161,6 +161,26 @@ SldBytes& SldBytes::rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         .vector(x1, y2, x1, y1);
 }
 
+std::string missing_strokes(const std::string& s) {
+    std::string missing;
+    for (size_t i = 0; i < s.size(); ++i) {
+        size_t length = 1;
+        const auto byte = static_cast<unsigned char>(s[i]);
+        // A UTF-8 sequence is one character: its lead byte tells how many follow.
+        if (byte >= 0xC0) {
+            length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            while (length > 1 && (i + length > s.size() ||
+                                  (static_cast<unsigned char>(s[i + length - 1]) & 0xC0) != 0x80))
+                --length;
+        }
+        const std::string character = s.substr(i, length);
+        i += length - 1;
+        if (character == " " || (length == 1 && *strokes_for(character[0]))) continue;
+        if (missing.find(character) == std::string::npos) missing += character;
+    }
+    return missing;
+}
+
 int text_width(const std::string& s, int height) {
     return s.empty() ? 0 : static_cast<int>(s.size()) * height - height / 3;
 }

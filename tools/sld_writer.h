@@ -36,6 +36,10 @@ class SldBytes {
     bool m_big_endian = false;
 };
 
+// The characters of the text the stroke font has no strokes for (the space aside), each once, in
+// the order they come; a UTF-8 sequence counts as one character. They are drawn as blanks.
+std::string missing_strokes(const std::string& s);
+
 // Width of a text in slide units at a capital height.
 int text_width(const std::string& s, int height);
 

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     if (core::answer_help_or_version(argc, argv,
                                      {"sldraw", "SLIDE.SLD [PICTURE.{png,svg,pdf}]",
                                       "Draws a slide file as lumishow draws it, on a screen in "
-                                      "memory, and writes it as a picture: a PNG of the\n"
+                                      "memory, and writes it\nas a picture: a PNG of the "
                                       "screen's pixels, or an SVG or PDF of its vectors."}))
         return 0;
     if (argc != 2 && argc != 3) {

@@ -2,7 +2,7 @@
 // line). Slide coordinates have y upwards.
 //
 //   header HIGHX HIGHY [LEVEL]        extents, level 2 unless given (first line)
-//   colour N                          AutoCAD colour number 0-255
+//   colour N                          AutoCAD colour number 0-255 (also: color)
 //   vector X1 Y1 X2 Y2                a line
 //   offset DX1 DY1 DX2 DY2            a line relative to the last point (-128..127)
 //   endpoint DX DY                    a line from the last point (-128..127)
@@ -74,6 +74,12 @@ int main(int argc, char** argv) {
             if (!(in >> x >> y >> h) || !std::getline(in >> std::ws, s))
                 return fail(argv[1], number, "expected: text X Y HEIGHT STRING");
             if (word == "ctext") x -= tools::text_width(s, static_cast<int>(h)) / 2;
+            // Drawn all the same, with blanks where the font has nothing: said, not hidden.
+            const std::string missing = tools::missing_strokes(s);
+            if (!missing.empty())
+                std::fprintf(stderr,
+                             "sldtext: %s:%d: the stroke font has nothing for \"%s\"; left blank\n",
+                             argv[1], number, missing.c_str());
             slide.text(static_cast<int>(x), static_cast<int>(y), static_cast<int>(h), s);
             continue;
         }
@@ -87,7 +93,7 @@ int main(int argc, char** argv) {
         };
         auto w = [&](size_t i) { return static_cast<int16_t>(v[i]); };
         auto b = [&](size_t i) { return static_cast<int8_t>(v[i]); };
-        if (word == "colour" && words(1, 0, 255)) {
+        if ((word == "colour" || word == "color") && words(1, 0, 255)) {
             slide.colour(static_cast<uint8_t>(v[0]));
         } else if (word == "vector" && words(4, -32768, 32767)) {
             slide.vector(w(0), w(1), w(2), w(3));

@@ -12,8 +12,10 @@
 #include "core/presentation_reader.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
+#include "core/shown_text.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
+#include "platform/textui/cell_screen.h"
 
 namespace web {
 
@@ -37,22 +39,62 @@ std::string base64(const std::vector<unsigned char>& bytes) {
     return out;
 }
 
-// A JSON string; '<' written as an escape, so that no text of the show can close the script.
+void append_escape(std::string& out, char32_t c) {
+    char b[16];
+    if (c > 0xFFFF) {
+        // Outside the first plane JSON spells a character as its UTF-16 surrogate pair.
+        c -= 0x10000;
+        std::snprintf(b, sizeof b, "\\u%04x\\u%04x", static_cast<unsigned>(0xD800 + (c >> 10)),
+                      static_cast<unsigned>(0xDC00 + (c & 0x3FF)));
+    } else {
+        std::snprintf(b, sizeof b, "\\u%04x", static_cast<unsigned>(c));
+    }
+    out += b;
+}
+
+bool valid_utf8(const std::string& text) {
+    char32_t code = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            size_t length = core::utf8_sequence(text, i, code);
+            if (length == 0) return false;
+            i += length - 1;
+        }
+    return true;
+}
+
+// A JSON string of a name or command as the show shows it: a text made on Linux, valid UTF-8,
+// is read as UTF-8; any other is a DOS text, each byte from 0x80 up a character of code page
+// 437 as the player draws it. '<' is written as an escape, so that no text can close the script.
 std::string json_text(const std::string& text) {
+    const bool utf8 = valid_utf8(text);
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c < 0x20 || c == '<' || c >= 0x7F) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04x", c);
-            out += b;
-        } else {
+        } else if (c < 0x20 || c == '<' || c == 0x7F) {
+            append_escape(out, c);
+        } else if (c < 0x80) {
             out += static_cast<char>(c);
+        } else if (utf8) {
+            char32_t code = 0;
+            i += core::utf8_sequence(text, i, code) - 1;
+            append_escape(out, code);
+        } else {
+            append_escape(out, platform::textui::cp437_to_unicode(c));
         }
     }
     return out + "\"";
+}
+
+// 21442 as "21,442".
+std::string with_thousands(size_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
 }
 
 std::vector<unsigned char> read_all(FILE* f) {
@@ -72,8 +114,11 @@ bool slide_bytes(const core::Presentation& p, const std::string& name, const cor
         for (const core::Slide* t = s.next; t && end < 0; t = t->next)
             if (t->data_offset > s.data_offset) end = t->data_offset;
         if (std::fseek(p.file, 0, SEEK_END) != 0) return false;
-        if (end < 0) end = std::ftell(p.file);
-        if (s.data_offset < 0 || end <= s.data_offset ||
+        const int64_t length = std::ftell(p.file);
+        // The offsets come from the file: a block is never taken to run past the file's real
+        // end, so a damaged offset costs nothing before it is refused.
+        if (end < 0) end = length;
+        if (s.data_offset < 0 || end <= s.data_offset || end > length ||
             std::fseek(p.file, s.data_offset, SEEK_SET) != 0)
             return false;
         out.resize(static_cast<size_t>(end - s.data_offset));
@@ -82,7 +127,7 @@ bool slide_bytes(const core::Presentation& p, const std::string& name, const cor
     std::string path = core::slide_file_path(name, s.file_name ? s.file_name : "");
     FILE* f = platform::dos::open_file(path, "rb");
     if (!f) {
-        std::printf("Can't find slide file %s.\n", path.c_str());
+        std::printf("Can't find slide file %s.\n", core::printable(path).c_str());
         return false;
     }
     out = read_all(f);
@@ -152,6 +197,9 @@ int web_main(core::Presentation& presentation, int argc, char** argv) {
     if (core::read_presentation(presentation, name.c_str(), -1) < 0) return 1;
     const std::string out = (argc == 3 ? core::without_lvp(argv[2]) : name) + ".html";
     std::string page = show_page(presentation, name, core::base_name_of(name));
+    int slides = 0;
+    for (const core::Slide* s = presentation.slides; s; s = s->next)
+        ++slides;
     core::close_presentation_file(presentation);
     core::free_presentation(presentation);
     if (page.empty()) return 1;
@@ -164,6 +212,9 @@ int web_main(core::Presentation& presentation, int argc, char** argv) {
         std::printf("Can't create file: %s\n", out.c_str());
         return 1;
     }
+    // A quiet success would leave the user to guess where the page went.
+    std::fprintf(stderr, "lumiweb: wrote %s (%s bytes, %d slide%s)\n", out.c_str(),
+                 with_thousands(page.size()).c_str(), slides, slides == 1 ? "" : "s");
     return 0;
 }
 

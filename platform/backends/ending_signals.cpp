@@ -55,6 +55,10 @@ void hold_ending_signals(void (*before_end)(int signal)) {
         hold(s, note_ending);
 }
 
+void before_unasked_end() {
+    if (g_before_end) g_before_end(SIGHUP);
+}
+
 void act_on_held_signals() {
     if (g_interrupted) {
         g_interrupted = 0;

@@ -19,6 +19,10 @@ void hold_ending_signals(void (*before_end)(int signal));
 // held SIGTERM or SIGHUP ends the program after `before_end`.
 void act_on_held_signals();
 
+// For an end that nobody asked for and no signal brings (the display gone): the `before_end`
+// of hold_ending_signals, as a hang-up would run it, when one was given.
+void before_unasked_end();
+
 // Ends the program now as the signal would have: the host ended (the terminal as the user had
 // it), the temporary files removed, the signal's default action taken.
 [[noreturn]] void end_by_signal(int signal);

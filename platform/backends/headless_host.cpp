@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/backends/terminal_state.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
 #include "platform/graphics/framebuffer.h"
@@ -53,6 +54,9 @@ std::string snapshot_folder() {
 } // namespace
 
 HeadlessHost::HeadlessHost() : m_snapshots(snapshot_folder()) {
+    // The program's own host: a signal that ends a run without a person ends it as in the
+    // other hosts, with its temporary files removed (and a terminal, if any, as it was).
+    keep_terminal();
     const char* path = std::getenv("LUMIVOX_INPUT");
     if (!path || !*path) return;
     std::ifstream in(path, std::ios::binary);

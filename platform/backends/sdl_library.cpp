@@ -44,6 +44,7 @@ const SdlLibrary* load_sdl(std::string& problem) {
     found = found && bind(lib.CreateWindow, "SDL_CreateWindow");
     found = found && bind(lib.DestroyWindow, "SDL_DestroyWindow");
     found = found && bind(lib.ShowWindow, "SDL_ShowWindow");
+    found = found && bind(lib.SetWindowTitle, "SDL_SetWindowTitle");
     found = found && bind(lib.RaiseWindow, "SDL_RaiseWindow");
     found = found && bind(lib.GetWindowSize, "SDL_GetWindowSize");
     found = found && bind(lib.GetWindowFlags, "SDL_GetWindowFlags");

@@ -16,6 +16,7 @@ struct SdlLibrary {
     decltype(&SDL_CreateWindow) CreateWindow;
     decltype(&SDL_DestroyWindow) DestroyWindow;
     decltype(&SDL_ShowWindow) ShowWindow;
+    decltype(&SDL_SetWindowTitle) SetWindowTitle;
     decltype(&SDL_RaiseWindow) RaiseWindow;
     decltype(&SDL_GetWindowSize) GetWindowSize;
     decltype(&SDL_GetWindowFlags) GetWindowFlags;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -28,6 +29,8 @@ namespace {
 constexpr const char* kGraphicsEnter = "\x1b[?1049h\x1b[?25l" LUMIVOX_MOUSE_ON "\x1b[0;40m\x1b[2J";
 constexpr const char* kGraphicsLeave = LUMIVOX_MOUSE_OFF "\x1b[0m\x1b[?25h\x1b[?1049l";
 // ncurses puts its own screen up again; these bytes only add what it does not know about.
+// How a show in the terminal is ended when it has no Exit control of its own.
+constexpr const char* kWayOut = " Ctrl+C ends the show ";
 constexpr const char* kTextEnter = "\x1b[?1049h" LUMIVOX_MOUSE_ON;
 constexpr const char* kTextLeave = LUMIVOX_MOUSE_OFF "\x1b[0m\x1b[?25h\x1b[?1049l";
 
@@ -200,6 +203,17 @@ class TerminalHost : public Host {
         present();
     }
 
+    void tell_way_out(bool shown) override {
+        if (shown == m_way_out) return;
+        m_way_out = shown;
+        // Gone again: the row it covered is drawn afresh.
+        if (!shown) {
+            write_all("\x1b[0;40m\x1b[2J");
+            repaint_picture();
+        }
+        present();
+    }
+
   private:
     void enter_console_mode() {
         give_back_terminal();
@@ -247,6 +261,15 @@ class TerminalHost : public Host {
         m_picture.compose(*m_fb, m_area, m_style);
         write_all(m_picture.changes_since(m_previous));
         m_previous = m_picture.cells();
+        if (m_way_out) write_way_out();
+    }
+
+    // The terminal's last row, over the picture's, in reverse video.
+    void write_way_out() {
+        winsize ws{};
+        int rows = 24;
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) rows = ws.ws_row;
+        write_all("\x1b[" + std::to_string(rows) + ";1H\x1b[0;7m" + kWayOut + "\x1b[0m");
     }
 
     void read_input(int timeout) {
@@ -297,6 +320,7 @@ class TerminalHost : public Host {
     Mode m_before_child = Mode::Console;
     bool m_pointer_known = false;
     bool m_console_raw = false;
+    bool m_way_out = false;
     bool m_console_turn = false;
     bios::ConsoleReader m_reader;
     CursesText m_text;

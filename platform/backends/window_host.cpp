@@ -7,10 +7,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/backends/cp437_glyphs.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/picture_scaling.h"
 #include "platform/backends/sdl_keys.h"
 #include "platform/backends/sdl_library.h"
@@ -19,6 +22,8 @@
 #include "platform/bios/console_input.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
+#include "platform/dos/own_executable.h"
+#include "platform/dos/temporary_files.h"
 #include "platform/graphics/drawn_vectors.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/mouse/mouse_driver.h"
@@ -34,6 +39,9 @@ constexpr int kLogicalWidth = 640;
 constexpr int kLogicalHeight = 480;
 constexpr int kTextWidth = textui::kColumns * kGlyphWidth;
 constexpr int kTextHeight = textui::kRows * kGlyphHeight;
+
+// The title while a show without an Exit control of its own is on its first screen.
+constexpr const char* kWayOutTitle = "Lumivox - Ctrl+C or closing the window ends the show";
 
 // The CP437 text shown while a child program has the terminal.
 constexpr const char* kChildLine = "A program is running in the terminal.";
@@ -225,6 +233,10 @@ class WindowHost : public Host {
         }
     }
 
+    void tell_way_out(bool shown) override {
+        if (m_window) sdl().SetWindowTitle(m_window, shown ? kWayOutTitle : "Lumivox");
+    }
+
   private:
     int wait_milliseconds() const {
         return bios::virtual_clock() ? 50 : bios::milliseconds_to_next_tick();
@@ -410,6 +422,13 @@ class WindowHost : public Host {
             std::raise(SIGINT);
             break;
         case SDL_KEYDOWN:
+            // Ctrl+C in the window is Ctrl-C, as in the terminal it was started from.
+            if (e.key.keysym.sym == SDLK_c && (e.key.keysym.mod & KMOD_CTRL) &&
+                !(e.key.keysym.mod & (KMOD_ALT | KMOD_SHIFT)) && m_mode != Mode::Child) {
+                give_back_terminal();
+                std::raise(SIGINT);
+                break;
+            }
             if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
                 bool full = sdl().GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 sdl().SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -465,6 +484,42 @@ class WindowHost : public Host {
     std::vector<uint32_t> m_argb;
 };
 
+// The running program's name, for its last message.
+std::string program_name() {
+    std::string path = dos::own_executable_path();
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// Exit status when the display goes away under the program.
+constexpr int kDisplayLostStatus = 1;
+
+// Xlib's own handler for a lost connection calls exit(), whose exit handlers call SDL again on
+// the dead connection, and SDL then loops on it at full speed for ever. This one does what the
+// ways out of the program do (the terminal back, the temporary files removed) and ends at once,
+// without the exit handlers. Xlib ends the program itself if it returns, so it never does.
+int display_lost(void*) {
+    // What would be lost with the program is kept first, as on a hang-up (the designer's changes).
+    before_unasked_end();
+    give_back_terminal();
+    dos::remove_temporaries_now();
+    std::fflush(stdout);
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "%s: the connection to the display %s was lost; ending\n",
+                 program_name().c_str(), display && *display ? display : "(unnamed)");
+    _exit(kDisplayLostStatus);
+}
+
+// SDL has loaded libX11 by the time its video starts on X; on Wayland there is nothing to do.
+void end_when_display_lost() {
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using IoErrorHandler = int (*)(void*);
+    auto set_handler =
+        reinterpret_cast<IoErrorHandler (*)(IoErrorHandler)>(::dlsym(x11, "XSetIOErrorHandler"));
+    if (set_handler) set_handler(display_lost);
+    ::dlclose(x11);
+}
+
 } // namespace
 
 std::unique_ptr<Host> make_window_host() {
@@ -477,6 +532,7 @@ std::unique_ptr<Host> make_window_host() {
     // quit events that nobody reads, and the program could then never be ended.
     sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (sdl().Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    end_when_display_lost();
     return std::make_unique<WindowHost>();
 }
 

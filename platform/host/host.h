@@ -48,6 +48,10 @@ class Host {
     virtual void show_pointer(bool visible) { (void)visible; }
     virtual void warp_pointer(int x, int y) { (void)x, (void)y; }
 
+    // While `shown`, the host says in one line beside the picture how this host's user ends a
+    // show (a show without an Exit control has no other way out).
+    virtual void tell_way_out(bool shown) { (void)shown; }
+
     // A child program takes the terminal the program was started from, and gives it back.
     virtual void begin_child() = 0;
     virtual void end_child() = 0;

@@ -135,12 +135,16 @@ TEST(LumiCheck, TheDemoShowHasNothingWrongAndItsMapIsDot) {
     EXPECT_NE(svg.find("<svg"), std::string::npos) << "Graphviz reads the map";
     for (const char* slide : {"1: title", "2: menu", "3: shapes", "4: clock", "5: badge"})
         EXPECT_NE(svg.find(slide), std::string::npos) << slide;
-    // Five links: each an edge of the drawing.
+    // Five links, and four controls that go to no slide (a command, two previous, the exit):
+    // each an edge of the drawing.
     size_t edges = 0;
     for (size_t at = svg.find("class=\"edge\""); at != std::string::npos;
          at = svg.find("class=\"edge\"", at + 1))
         ++edges;
-    EXPECT_EQ(edges, 5u);
+    EXPECT_EQ(edges, 9u);
+    for (const char* node :
+         {"run: echo Hello from the Lumivox demo; uname &#45;sr", "previous slide", "exit"})
+        EXPECT_NE(svg.find(node), std::string::npos) << node;
 }
 
 TEST(LumiCheck, TheMapShowsProblemsInRedAndAnUnreadableShowIsStatusTwo) {
@@ -153,15 +157,94 @@ TEST(LumiCheck, TheMapShowsProblemsInRedAndAnUnreadableShowIsStatusTwo) {
         .end()
         .write(folder.file("SHOW.LVP"));
     RunResult r = check(folder, {"--dot", "SHOW"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 0) << "the map is drawn, its problems in it";
     EXPECT_NE(r.out.find("m7 [label=\"no slide 7\", color=red"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("s1 -> m7 [label=\"jump\", color=red"), std::string::npos) << r.out;
 
     std::ofstream(folder.file("BAD.LVP")) << "not a presentation";
-    for (const char* name : {"BAD", "NONE"}) {
+    // Each reason once, in one line.
+    const std::pair<const char*, const char*> unreadable[] = {
+        {"BAD", "lumicheck: BAD.LVP: not a presentation file\n"},
+        {"NONE", "lumicheck: Can't find file: NONE.LVP\n"}};
+    for (const auto& [name, line] : unreadable) {
         r = check(folder, {name});
         EXPECT_EQ(r.status, 2) << name;
-        EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, line);
+        EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(check(folder, {}).status, 2) << "no name";
+}
+
+// Each simple command's program is looked for, as the shell would find it; a line that cannot
+// be read with confidence gives no warning at all.
+TEST(LumiCheck, CommandsAreReadAsTheShellReadsThem) {
+    struct Case {
+        const char* command;
+        const char* not_found; // the one program warned about, or "" for none
+    };
+    const Case cases[] = {
+        {"date; echo x", ""},
+        {"FOO=1 date", ""},
+        {"(cd /tmp && ls)", ""},
+        {"nosuchprogram --x", "nosuchprogram"},
+        {"ls >/dev/null 2>&1 || nosuchprogram", "nosuchprogram"},
+        {"true | nosuchprogram | sort", "nosuchprogram"},
+        {"A=1 B='x y' 2>/dev/null nosuchprogram", "nosuchprogram"},
+        {"if true; then nosuchprogram; fi", "nosuchprogram"},
+        {"echo 'a; nosuchprogram'", ""},
+        {"for f in a b; do nosuchprogram; done", ""},
+        {"$EDITOR notes.txt", ""},
+        {"echo $(nosuchprogram)", ""},
+        {"echo 'never closed", ""},
+        {"show() { nosuchprogram; }; show", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TempFolder folder;
+        tools::SldBytes().header(639, 479).end().write(folder.file("A.SLD"));
+        LvpBytes::plain(1)
+            .slide(1, "A")
+            .command(1, c.command, false, kLeft)
+            .exit(2, kRight)
+            .end()
+            .write(folder.file("SHOW.LVP"));
+        RunResult r = check(folder, {"SHOW"});
+        if (*c.not_found) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, std::string("warning: Slide 1 (A), control 1 (External Command: ") +
+                                 c.command + "): the command " + c.not_found +
+                                 " is not found on PATH\n");
+        } else {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+// A name or command holding terminal controls (a title change, a screen clear) is printed with
+// them escaped: by lumicheck's list and map, and by lumidump.
+TEST(LumiCheck, ControlTextFromTheFileNeverReachesTheTerminal) {
+    TempFolder folder;
+    const std::string hostile = "\x1b]0;PWNED\x07\x1b[2J";
+    tools::SldBytes().header(639, 479).end().write(folder.file("A.SLD"));
+    LvpBytes::plain(1)
+        .slide(1, "A")
+        .command(1, "nosuchprogram" + hostile, false, kLeft)
+        .jump(2, 7, kRight)
+        .slide(2, "B" + hostile)
+        .exit(1)
+        .end()
+        .write(folder.file("SHOW.LVP"));
+    RunOptions here;
+    here.cwd = folder.path();
+    const RunResult runs[] = {check(folder, {"SHOW"}), check(folder, {"--dot", "SHOW"}),
+                              run(program("lumidump"), {"SHOW"}, here)};
+    for (const RunResult& r : runs) {
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("x1b]0;PWNED"), std::string::npos) << "shown, escaped: " << r.out;
+    }
+    EXPECT_NE(runs[0].out.find("the command nosuchprogram\\x1b]0 is not found"), std::string::npos)
+        << runs[0].out;
 }

@@ -71,8 +71,9 @@ TEST(CompilerProgram, OneArgumentReplacesTheInputWithoutAsking) {
     two_slides().write("SHOW.LVP");
     RunResult r = compile({"show"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "Lumivox Presentation Compiler\n\n\nIncluding file: ONE.SLD"
-                     "\nIncluding file: SLIDES\\TWO.SLD\n\nLumivox 1.00\n");
+    // Each slide as the file found for it: ONE and SLIDES\TWO are one.sld and slides/two.sld.
+    EXPECT_EQ(r.out, "Lumivox Presentation Compiler\n\n\nIncluding file: one.sld"
+                     "\nIncluding file: slides/two.sld\n\nLumivox 1.00\n");
     expect_compiled("SHOW", {slide_bytes(1, 3000), slide_bytes(2, 70000)});
     EXPECT_FALSE(std::filesystem::exists("LUMIVX$$.LVP"));
 }

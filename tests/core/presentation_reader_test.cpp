@@ -4,6 +4,7 @@
 
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
+#include "core/read_fault.h"
 #include "tests/core/reader_test_support.h"
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -241,4 +242,56 @@ TEST_F(Reader, ReadingAgainClosesTheEarlierStream) {
     free_presentation(presentation);
     EXPECT_EQ(read(LvpBytes::plain(1).slide(1, "B").end(), "OTHER"), 1);
     EXPECT_EQ(presentation.file, nullptr);
+}
+
+// Each way a file can be damaged is described with the byte it concerns; the reader of a named
+// file reports it once, with the file's name, through the damage reporter.
+TEST_F(Reader, EachDamageIsDescribedWithWhereItIs) {
+    using Kind = ReadFault::Kind;
+    const LvpBytes head = LvpBytes::plain(1); // records begin at byte 33
+    struct Case {
+        const char* name;
+        LvpBytes bytes;
+        Kind kind;
+        long at;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"no start mark", LvpBytes().raw_text("hello\n"), Kind::NotPresentation, 0,
+         "not a presentation file"},
+        {"cut inside the first slide number", LvpBytes().header().raw({0xC1, 0xC9, 0x01}),
+         Kind::CutShort, 32, "cut short at byte 32"},
+        {"cut where a record should begin", LvpBytes(head).slide(1, "A").exit(1), Kind::CutShort,
+         53, "cut short at byte 53"},
+        {"cut inside a control", LvpBytes(head).slide(1, "A").raw({0xC3, 0x01}), Kind::CutShort, 44,
+         "cut short at byte 44"},
+        {"a byte that opens no record", LvpBytes(head).slide(1, "AB").jump(1, 1).raw({0xC8}),
+         Kind::NoRecord, 56, "byte 56 holds 0xC8, which opens no record"},
+        {"a control before any slide", LvpBytes(head).exit(1).end(), Kind::ControlBeforeSlide, 33,
+         "a control at byte 33 comes before any slide"},
+        {"a command past 119 characters",
+         LvpBytes(head).slide(1, "A").command(1, std::string(120, 'x'), true).end(),
+         Kind::TextTooLong, 42, "a text longer than 119 characters at byte 42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.bytes.write("SHOW.LVP");
+        FILE* f = std::fopen("SHOW.LVP", "rb");
+        ASSERT_NE(f, nullptr);
+        ReadFault fault;
+        EXPECT_EQ(read_presentation_stream(presentation, f, &fault), -1);
+        EXPECT_EQ(fault.kind, c.kind);
+        EXPECT_EQ(fault.at, c.at);
+        EXPECT_EQ(describe_read_fault(fault), c.words);
+        reset_presentation(presentation);
+    }
+
+    static std::vector<std::string> said;
+    said.clear();
+    set_damage_reporter(+[](const char* m, int16_t) { said.push_back(m); });
+    EXPECT_EQ(read(LvpBytes(head).slide(1, "A").raw({0x50})), -1);
+    set_damage_reporter(nullptr);
+    EXPECT_EQ(said,
+              std::vector<std::string>{"SHOW.LVP: byte 42 holds 0x50, which opens no record"});
+    EXPECT_TRUE(capture.reports().empty()) << "damage is not an error of the program's own";
 }

@@ -1,6 +1,7 @@
 // Faults from outside: kills, write limits, read-only places, folders and files that vanish.
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +228,53 @@ TEST(Faults, MakerHittingAWriteLimitLeavesNoProgram) {
         EXPECT_FALSE(fs::exists("SELF"));
         for (auto& e : fs::directory_iterator("."))
             EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    }
+}
+
+// The headless designer saving a large presentation again and again, killed by a signal the
+// moment its temporary file is seen: it must leave no temporary file and the file as it was.
+TEST(Faults, HeadlessDesignerKilledDuringASaveLeavesNoTemporaryFile) {
+    TempFolder folder;
+    LvpBytes b = LvpBytes::plain(1);
+    for (int i = 1; i <= 20000; ++i)
+        b.slide(static_cast<int16_t>(i), std::string(100, 'S'))
+            .command(1, "echo " + std::string(110, 'x'), false);
+    b.end().write("BIG.LVP");
+    std::string script = "key Enter\n";
+    for (int i = 0; i < 300; ++i)
+        script += "key Enter\nkey S\n"; // File, Save
+    std::ofstream("script.txt") << script << "key Q\nkey Enter\n";
+    auto temporary_present = [] {
+        for (const auto& e : fs::directory_iterator("."))
+            if (e.path().filename().string().rfind(".lumivox-", 0) == 0) return true;
+        return false;
+    };
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        int caught_saving = 0;
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(std::string(strsignal(signal_number)) + " " + std::to_string(round));
+            pid_t pid = fork();
+            if (pid == 0) {
+                int null = open("/dev/null", O_RDWR);
+                dup2(null, 0);
+                dup2(null, 1);
+                setenv("LUMIVOX_DISPLAY", "headless", 1);
+                setenv("LUMIVOX_INPUT", "script.txt", 1);
+                execl(program("lumiedit").c_str(), "lumiedit", "BIG", nullptr);
+                _exit(127);
+            }
+            bool seen = false;
+            for (int polls = 0; polls < 200000 && !seen; ++polls)
+                seen = temporary_present();
+            kill(pid, signal_number);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            caught_saving += seen;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+            EXPECT_FALSE(temporary_present());
+            EXPECT_EQ(read_bytes("BIG.LVP"), b.bytes());
+        }
+        EXPECT_GT(caught_saving, 0) << "at least one kill came during a save";
     }
 }
 

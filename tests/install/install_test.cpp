@@ -1,12 +1,15 @@
 // Every program's --help and --version, and an installation staged with make install: the
 // programs run from that tree alone, the designer finds its help there, the manual pages render
 // without warnings, and make uninstall takes it all away again.
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 #include "tests/support/lvp_bytes.h"
+#include "tests/support/picture.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_snapshot.h"
@@ -21,7 +24,27 @@ const char* const kPrograms[] = {"lumishow", "lumiedit",  "lumicomp", "lumimake"
                                  "lumidump", "lumicheck", "lumipdf"};
 const char* const kTools[] = {"sldraw", "sldtext", "lvptext", "lumihelp"};
 const char* const kPages[] = {"lumishow.1",  "lumiedit.1", "lumicomp.1", "lumimake.1", "lumidump.1",
-                              "lumicheck.1", "lumiweb.1",  "lumipdf.1",  "lumivox.5"};
+                              "lumicheck.1", "lumiweb.1",  "lumipdf.1",  "sldtext.1",  "sldraw.1",
+                              "lvptext.1",   "lumihelp.1", "lumivox.5"};
+
+// The lines of the first literal block of a manual page's EXAMPLES section.
+std::string page_example(const std::string& page) {
+    std::istringstream in(read_text(page));
+    std::string line, example;
+    bool in_examples = false, in_block = false;
+    while (std::getline(in, line)) {
+        if (line.rfind(".Sh ", 0) == 0) in_examples = line == ".Sh EXAMPLES";
+        if (!in_examples) continue;
+        if (line.rfind(".Bd -literal", 0) == 0) {
+            in_block = true;
+        } else if (in_block && line == ".Ed") {
+            return example;
+        } else if (in_block) {
+            example += line + "\n";
+        }
+    }
+    return example;
+}
 
 std::vector<std::string> names_in(const std::string& folder) {
     std::vector<std::string> out;
@@ -76,6 +99,35 @@ TEST(Install, AStagedTreeWorksAloneAndUninstallEmptiesIt) {
         RunResult r = run(bin + p, {"--version"});
         EXPECT_EQ(r.out, std::string(p) + " (Lumivox) 1.00\n") << p;
     }
+    for (const char* p : kTools) {
+        RunResult r = run(bin + p, {"--version"});
+        EXPECT_EQ(r.out, std::string(p) + " (Lumivox) 1.00\n") << p;
+    }
+
+    // The manual pages' own examples, made with the installed tools: a slide that draws, and a
+    // presentation with nothing wrong but the slides it names.
+    fs::create_directories(folder.file("made"));
+    std::ofstream(folder.file("made/hello.txt"))
+        << page_example(tree + "/usr/share/man/man1/sldtext.1");
+    std::ofstream(folder.file("made/show.txt"))
+        << page_example(tree + "/usr/share/man/man1/lvptext.1");
+    RunOptions made;
+    made.cwd = folder.file("made");
+    RunResult slide = run(bin + "sldtext", {"hello.txt", "hello.sld"}, made);
+    EXPECT_EQ(slide.status, 0) << slide.err;
+    EXPECT_EQ(slide.err, "");
+    EXPECT_EQ(run(bin + "sldraw", {"hello.sld", "hello.png"}, made).status, 0);
+    const Picture hello = read_picture(folder.file("made/hello.png"));
+    ASSERT_FALSE(hello.empty());
+    size_t lit = 0;
+    for (uint32_t px : hello.rgb)
+        lit += px != 0;
+    EXPECT_GT(lit, 1000u) << "the example draws";
+    EXPECT_EQ(run(bin + "lvptext", {"show.txt", "SHOW"}, made).status, 0);
+    fs::copy_file(folder.file("made/hello.sld"), folder.file("made/title.sld"));
+    fs::copy_file(folder.file("made/hello.sld"), folder.file("made/end.sld"));
+    RunResult checked = run(bin + "lumicheck", {"SHOW"}, made);
+    EXPECT_EQ(checked.status, 0) << checked.out;
 
     // A show compiled, made into a program and played with the installed programs alone.
     fs::create_directories(folder.file("show"));
@@ -123,9 +175,51 @@ TEST(Install, AStagedTreeWorksAloneAndUninstallEmptiesIt) {
         EXPECT_NE(shown.find("SEE ALSO"), std::string::npos);
         EXPECT_EQ(read_text(folder.file("man.err")), "");
         EXPECT_EQ(command_output("mandoc -T lint -W warning " + path + " 2>&1"), "");
+        if (std::string(page) == "lumishow.1") {
+            // The source as one line: the page breaks its lines where it likes.
+            std::string words;
+            for (char c : read_text(path))
+                if (!std::isspace(static_cast<unsigned char>(c)))
+                    words += c;
+                else if (!words.empty() && words.back() != ' ')
+                    words += ' ';
+            EXPECT_NE(words.find("closing the window does the same"), std::string::npos)
+                << "how a show is left, in the window too";
+            EXPECT_NE(words.find("Esc does not end a show"), std::string::npos);
+        }
     }
 
     ASSERT_EQ(std::system((make + "uninstall > uninstall.log 2>&1").c_str()), 0)
         << read_text(folder.file("uninstall.log"));
     EXPECT_TRUE(names_in(tree).empty()) << "nothing is left in the tree";
+}
+
+// sldtext takes either spelling of colour and says which characters its font leaves blank;
+// sldraw refuses a picture name it cannot write.
+TEST(Tools, TheSlideToolsSayWhatTheyCannotDo) {
+    TempFolder folder;
+    RunOptions here;
+    here.cwd = folder.path();
+    std::ofstream(folder.file("uk.txt")) << "header 100 100\ncolour 3\ntext 1 1 10 CAF\n";
+    std::ofstream(folder.file("us.txt")) << "header 100 100\ncolor 3\ntext 1 1 10 CAF\n";
+    std::ofstream(folder.file("accent.txt"))
+        << "header 100 100\ncolour 3\n# a comment\ntext 1 1 10 CAF\xC3\xA9~\n";
+    ASSERT_EQ(run(program("sldtext"), {"uk.txt", "uk.sld"}, here).status, 0);
+    ASSERT_EQ(run(program("sldtext"), {"us.txt", "us.sld"}, here).status, 0);
+    EXPECT_EQ(read_bytes(folder.file("us.sld")), read_bytes(folder.file("uk.sld")));
+    RunResult r = run(program("sldtext"), {"accent.txt", "accent.sld"}, here);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "sldtext: accent.txt:4: the stroke font has nothing for \"\xC3\xA9~\"; left "
+                     "blank\n");
+    EXPECT_EQ(read_bytes(folder.file("accent.sld")), read_bytes(folder.file("uk.sld")))
+        << "the characters it has no strokes for add no vectors";
+
+    for (const char* name : {"uk.jpg", "uk", "uk.sld"}) {
+        SCOPED_TRACE(name);
+        r = run(program("sldraw"), {"uk.sld", name}, here);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string("sldraw: cannot write ") + name +
+                             ": the picture's name must end in .png, .svg or .pdf\n");
+    }
+    EXPECT_FALSE(fs::exists(folder.file("uk.jpg")) || fs::exists(folder.file("uk")));
 }

@@ -254,3 +254,25 @@ TEST_F(WebShow, ACompiledShowGivesTheSamePage) {
     EXPECT_TRUE(read_text(folder.file("packed/page.html")) == plain)
         << "the same slide bytes, controls and title";
 }
+
+// Names and commands as the player shows them: a command typed on Linux in UTF-8, and a slide
+// named in code page 437 on DOS (its box characters bytes B0 B1 B2 DB C9 CD BB).
+TEST_F(WebShow, TextsAreShownAsTheShowShowsThem) {
+    const std::string dos_name = "BOX\xB0\xB1\xB2\xDB\xC9\xCD\xBB";
+    write_slide("A.SLD", 1);
+    write_slide(dos_name + ".SLD", 2);
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "A").command(1, "echo caf\xC3\xA9", false, {0, 0, 10000, 500}).jump(2, 2, kLeftHalf);
+    b.slide(2, dos_name).exit(1).end().write(folder.file("SHOW.LVP"));
+    ASSERT_EQ(web({"SHOW"}).status, 0);
+    const std::string page = folder.file("SHOW.html");
+    std::vector<std::string> a =
+        browse(folder, open(page) + "," +
+                           eval("[...document.querySelectorAll('.area')].map((e) => "
+                                "e.getAttribute('aria-label')).join('|')") +
+                           ",{\"click\": [320, 10]}," +
+                           eval("document.getElementById('box').textContent"));
+    ASSERT_EQ(a.size(), 2u) << ::testing::PrintToString(a);
+    EXPECT_EQ(a[0], "\"External Command: echo café|Jump to Slide: BOX░▒▓█╔═╗\"");
+    EXPECT_EQ(a[1], "\"Command: echo café  (any key or click goes on)\"");
+}

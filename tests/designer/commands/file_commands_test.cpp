@@ -168,8 +168,8 @@ TEST_F(FileCommands, AFolderThatCannotBeEnteredIsADosErrorOnOpen) {
     if (geteuid() == 0) GTEST_SKIP() << "needs a user other than root, who enters any folder";
     fs::create_directories(folder.file("locked"));
     chmod(folder.file("locked").c_str(), 0);
-    // ..\, .\, SHOW.LVP, locked\: End is the folder.
-    platform::backends::install_headless_host("key End\nkey Enter\nsnap said\nkey Enter\n");
+    // Folders first (..\, .\, locked\, then SHOW.LVP): its first letter chooses the folder.
+    platform::backends::install_headless_host("key l\nkey Enter\nsnap said\nkey Enter\n");
     ASSERT_TRUE(ui::text_kit_init());
     designer::reset_state();
     designer::file_open();

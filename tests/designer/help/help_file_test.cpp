@@ -1,10 +1,16 @@
 // The help file: its builder's checks, the reader's lines, markers and carets, and the built
 // LUMIEDIT.HLP holding every category the designer uses, each help topic among them.
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "core/help_topics.h"
 #include "designer/help/help_file.h"
@@ -99,6 +105,13 @@ TEST(HelpFile, TheBuilderRefusesWhatTheWindowCouldNotShow) {
         {"a duplicate number", "@category 1 One\n@category 1 Again\n",
          "help.txt:2: category 1 is already defined at line 1"},
         {"text before any category", "stray\n", "help.txt:1: text before the first @category"},
+        {"a caret left open at the end", "@category 1 One\nfine\nsee ^Nowhere\n",
+         "help.txt:3: the cross-reference opened here is never closed"},
+        {"a caret left open into the next category",
+         "@category 1 One\nsee ^Two\n@category 2 Two\nend^\n",
+         "help.txt:2: the cross-reference opened here is not closed in its category"},
+        {"a line of a megabyte", "@category 1 One\n" + std::string(1 << 20, 'x') + "\n",
+         "help.txt:2: the line has 1048576 characters; help lines hold at most 79"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,4 +180,37 @@ TEST(HelpFile, TheBuiltFileHoldsEveryCategoryTheDesignerUses) {
     const designer::HelpIndexEntry* welcome = designer::find_help_entry(*index, 35);
     ASSERT_NE(welcome, nullptr);
     std::fclose(f);
+}
+
+// A source whose help file would pass 2 GB, the most the index's offsets can address: it comes
+// through a pipe, so nothing of that size is stored, and the builder refuses it as soon as it
+// is past the limit, having written nothing.
+TEST(HelpFile, TheBuilderRefusesAFileItsIndexCouldNotAddress) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo("big.txt", 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([] {
+        int fd = ::open("big.txt", O_WRONLY);
+        if (fd < 0) return;
+        ::fcntl(fd, F_SETPIPE_SZ, 1 << 20); // fewer turns between writer and reader
+        const std::string head = "@category 1 One\n";
+        std::string lines;
+        for (int i = 0; i < 16384; ++i)
+            lines += std::string(78, 'x') + "\n";
+        bool ok = ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size());
+        // 2.2 GB in all, unless the builder stops reading first.
+        for (int64_t sent = 0; ok && sent < 2200000000; sent += static_cast<int64_t>(lines.size()))
+            ok = ::write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+        ::close(fd);
+    });
+    RunResult r = run(program("lumihelp"), {"big.txt", "OUT.HLP"});
+    writer.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("big.txt:", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(": the help file would pass 2 GB, which its index cannot address\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::ifstream("OUT.HLP").good()) << "nothing is written";
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(e.path().filename().string().rfind(".lumivox-", 0), std::string::npos);
 }

@@ -147,6 +147,30 @@ TEST_F(TerminalShow, WithoutALoadableSdlTheShowPlaysWhereItCan) {
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }
 
+// A show without an Exit control tells on the terminal's last row how it is left, until the
+// show moves on; the show with one (SHOW) does not.
+TEST_F(TerminalShow, AShowWithoutAnExitSaysHowToLeaveItOnTheLastRow) {
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "A").jump(1, 2, {0, 0, 10000, 10000}).slide(2, "B").previous(1).end();
+    b.write(folder.file("NOEXIT.LVP"));
+    TmuxSession t(command("", "NOEXIT"), 200, 60);
+    ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
+    EXPECT_TRUE(t.wait_for([](const auto& s) {
+        return s.size() == 60 && s[59].find("Ctrl+C ends the show") != std::string::npos;
+    }));
+    t.click(60, 30);
+    EXPECT_TRUE(t.wait_for([](const auto& s) {
+        return marker_cell_lit(s, 2) && s[59].find("Ctrl+C ends the show") == std::string::npos;
+    }));
+    t.send_keys("C-c");
+    EXPECT_TRUE(t.wait_for_text("EXIT=130"));
+
+    TmuxSession with_exit(command(""), 200, 60);
+    ASSERT_TRUE(with_exit.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
+    for (const std::string& row : with_exit.capture())
+        EXPECT_EQ(row.find("Ctrl+C ends the show"), std::string::npos);
+}
+
 // bash sets its prompt from ~/.bashrc, over the one in its environment: the show's shell still
 // reads the user's start-up file and then says where it is; exit leaves it.
 TEST_F(TerminalShow, TheShellOfAShowSaysSoInBashToo) {

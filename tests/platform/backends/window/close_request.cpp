@@ -1,5 +1,5 @@
-// Asks the window named "Lumivox" to close, as a window manager's close button does: a
-// WM_DELETE_WINDOW client message. Exit status 1 when there is no such window.
+// Asks the window whose name begins with "Lumivox" to close, as a window manager's close button
+// does: a WM_DELETE_WINDOW client message. Exit status 1 when there is no such window.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdio>
@@ -10,7 +10,7 @@ namespace {
 Window find(Display* d, Window w) {
     char* name = nullptr;
     if (XFetchName(d, w, &name) && name) {
-        bool match = std::strcmp(name, "Lumivox") == 0;
+        bool match = std::strncmp(name, "Lumivox", 7) == 0;
         XFree(name);
         if (match) return w;
     }

@@ -145,6 +145,9 @@ TEST(WindowHost, ClosingTheWindowAndSignalsEndTheShow) {
          [&](Child&) { x.shell(std::string(LUMIVOX_TEST_DIR) + "/close_request"); }, 130},
         {"SIGTERM", [](Child& c) { kill(c.pid(), SIGTERM); }, 143},
         {"SIGINT", [](Child& c) { kill(c.pid(), SIGINT); }, 130},
+        {"the Ctrl+C key in the window",
+         [&](Child&) { x.shell("xdotool search --name Lumivox windowfocus --sync key ctrl+c"); },
+         130},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +156,27 @@ TEST(WindowHost, ClosingTheWindowAndSignalsEndTheShow) {
         c.end(show);
         EXPECT_EQ(show.wait_for(20), c.status);
     }
+}
+
+// A show without an Exit control says on its first screen, in the title, how it is left; the
+// title is plain again once the show moves on.
+TEST(WindowHost, AShowWithoutAnExitSaysHowToLeaveIt) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    green_half_slide().write("A.SLD");
+    tools::SldBytes().header(639, 479).end().write("B.SLD");
+    LvpBytes::plain(1).slide(1, "A").jump(1, 2).slide(2, "B").previous(1).end().write("SHOW.LVP");
+    Child show(program("lumishow"), {"SHOW"}, window_env(x));
+    wait_for_screen(x, folder.file("up.png"), picture_up);
+    EXPECT_EQ(x.shell("xdotool search --name Lumivox getwindowname"),
+              "Lumivox - Ctrl+C or closing the window ends the show\n");
+    x.shell("xdotool search --name Lumivox windowfocus --sync mousemove --window %1 200 200 "
+            "click 1");
+    wait_for_screen(x, folder.file("next.png"), [](const Picture& p) { return !picture_up(p); });
+    EXPECT_EQ(x.shell("xdotool search --name Lumivox getwindowname"), "Lumivox\n");
+    x.shell("xdotool search --name Lumivox windowfocus --sync key ctrl+c");
+    EXPECT_EQ(show.wait_for(20), 130);
 }
 
 TEST(WindowHost, CtrlCInTheStartingTerminalEndsTheShowWithTheTerminalBack) {

@@ -2,16 +2,24 @@
 // under Xvfb and in the reduction that the window applies.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless_host.h"
 #include "platform/backends/picture_scaling.h"
 #include "platform/backends/sharp_picture.h"
+#include "platform/graphics/bgi.h"
+#include "platform/graphics/drawn_vectors.h"
+#include "show/graphics_startup.h"
+#include "show/slide_renderer.h"
 #include "tests/platform/backends/window/window_support.h"
 #include "tests/support/lvp_bytes.h"
+#include "tests/support/picture.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sld_writer.h"
@@ -29,6 +37,19 @@ std::vector<uint32_t> ruled(bool rows) {
         for (int x = 0; x < 640; ++x)
             if ((rows ? y : x) % 7 == 3) p[static_cast<size_t>(y) * 640 + x] = kWhite;
     return p;
+}
+
+// SHOW.LVP of one slide, RULED.SLD: white lines one pixel wide from `first`, every `across`
+// pixels down and every `down` pixels across, on extents of one unit a pixel.
+void write_ruled_show(int16_t first, int16_t across, int16_t down) {
+    tools::SldBytes s;
+    s.header(639, 479).colour(7);
+    for (int16_t y = first; y < 480; y = static_cast<int16_t>(y + across))
+        s.vector(0, y, 639, y);
+    for (int16_t v = first; v < 640; v = static_cast<int16_t>(v + down))
+        s.vector(v, 0, v, 479);
+    ASSERT_TRUE(s.end().write("RULED.SLD"));
+    LvpBytes::plain(1).slide(1, "RULED").exit(1).end().write("SHOW.LVP");
 }
 
 } // namespace
@@ -121,14 +142,7 @@ TEST(Window, ASmallWindowShowsEveryLineOfOnePixel) {
     XvfbSession x;
     ASSERT_TRUE(x.running());
     TempFolder folder;
-    tools::SldBytes s;
-    s.header(639, 479).colour(7);
-    for (int16_t y = 5; y < 480; y += 9)
-        s.vector(0, y, 639, y);
-    for (int16_t v = 5; v < 640; v += 11)
-        s.vector(v, 0, v, 479);
-    ASSERT_TRUE(s.end().write("RULED.SLD"));
-    LvpBytes::plain(1).slide(1, "RULED").exit(1).end().write("SHOW.LVP");
+    write_ruled_show(5, 9, 11);
     Child show(program("lumishow"), {"SHOW"},
                {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck});
     ASSERT_FALSE(wait_for_screen(x, folder.file("first.png"), [](const Picture& p) {
@@ -170,14 +184,7 @@ TEST(Window, SharpDrawingAtALargeSizeKeepsLinesThin) {
     XvfbSession x("2000x1500x24");
     ASSERT_TRUE(x.running());
     TempFolder folder;
-    tools::SldBytes s;
-    s.header(639, 479).colour(7);
-    for (int16_t y = 40; y < 480; y += 80)
-        s.vector(0, y, 639, y);
-    for (int16_t v = 40; v < 640; v += 80)
-        s.vector(v, 0, v, 479);
-    ASSERT_TRUE(s.end().write("RULED.SLD"));
-    LvpBytes::plain(1).slide(1, "RULED").exit(1).end().write("SHOW.LVP");
+    write_ruled_show(40, 80, 80);
     Child show(
         program("lumishow"), {"SHOW"},
         {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", "LUMIVOX_SHARP=1", kNoLeakCheck});
@@ -205,4 +212,44 @@ TEST(Window, SharpDrawingAtALargeSizeKeepsLinesThin) {
     ASSERT_FALSE(shot.empty());
     EXPECT_LE(thickest(shot), 2) << "lines thicker than two device pixels in "
                                  << folder.file("sharp.png");
+}
+
+// At the screen's own size the sharp drawing of a real slide lights the pixels the screen lights,
+// within a pixel.
+TEST(SharpPicture, AtTheScreensSizeItAgreesWithThePixels) {
+    std::vector<std::string> slides;
+    for (const auto& e : std::filesystem::directory_iterator(LUMIVOX_OWN_SLIDES "/velisp"))
+        if (e.path().extension() == ".sld") slides.push_back(e.path());
+    std::sort(slides.begin(), slides.end());
+    ASSERT_GE(slides.size(), 6u);
+    setenv("LUMIVOX_ADAPTER", "vga", 1);
+    platform::backends::install_headless_host();
+    ASSERT_TRUE(show::start_graphics());
+    platform::graphics::keep_drawn_vectors(true);
+    const platform::graphics::Framebuffer& fb = platform::graphics::framebuffer();
+    std::array<uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<size_t>(i)] =
+            platform::graphics::palette_rgb(fb, static_cast<uint8_t>(i));
+    for (const std::string& slide : slides) {
+        SCOPED_TRACE(slide);
+        platform::graphics::clear_device();
+        FILE* f = std::fopen(slide.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        show::draw_slide(f, -1);
+        std::fclose(f);
+        ASSERT_TRUE(platform::graphics::drawn_vectors().complete);
+        Picture pixels, sharp;
+        pixels.width = sharp.width = fb.width;
+        pixels.height = sharp.height = fb.height;
+        for (uint8_t index : fb.pixels)
+            pixels.rgb.push_back(colours[index]);
+        sharp.rgb = platform::backends::sharp_picture(platform::graphics::drawn_vectors(), colours,
+                                                      fb.width, fb.height, fb.width, fb.height);
+        EXPECT_GE(lit_share_within(pixels, sharp, 1), 0.99);
+        EXPECT_GE(lit_share_within(sharp, pixels, 1), 0.99);
+    }
+    platform::graphics::keep_drawn_vectors(false);
+    platform::graphics::close_graph();
+    unsetenv("LUMIVOX_ADAPTER");
 }

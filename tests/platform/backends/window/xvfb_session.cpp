@@ -4,64 +4,51 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/program_runner.h"
-#include "tests/support/text_snapshot.h"
 #include "tests/support/waiting.h"
 
 namespace testing_support {
 
-namespace {
-
-// The process that holds an X server's lock file, as the server writes it; 0 when none does.
-pid_t lock_owner(const std::string& lock) {
-    try {
-        return static_cast<pid_t>(std::stol(read_text(lock)));
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-} // namespace
-
 XvfbSession::XvfbSession(const std::string& screen) {
-    for (int n = 90 + getpid() % 50; n < 190; ++n) {
-        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        struct stat st;
-        if (stat(lock.c_str(), &st) == 0) continue;
-        m_display = ":" + std::to_string(n);
-        pid_t pid = fork();
-        if (pid == 0) {
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("Xvfb", "Xvfb", m_display.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-                   "tcp", nullptr);
-            _exit(127);
-        }
-        m_pid = pid;
-        // Until this server answers, or it ends: another test's server took the number first.
-        // A server that answers is this one only when the lock it leaves names it: tests started
-        // together may both find the number free.
-        bool up = false, ended = false;
-        poll_until([&] {
-            up =
-                lock_owner(lock) == m_pid && shell("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n";
-            int status;
-            ended = !up && waitpid(m_pid, &status, WNOHANG) == m_pid;
-            return up || ended;
-        });
-        if (up) return;
-        if (!ended) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
+    // The server picks a free display number itself and says which: two tests choosing one at
+    // the same moment would otherwise share a server, and the first to end would take it from
+    // the other.
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", nullptr);
+        _exit(127);
     }
+    close(ready[1]);
+    if (pid < 0) {
+        close(ready[0]);
+        return;
+    }
+    std::string number;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(ready[0]);
+    if (number.empty()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return;
+    }
+    m_pid = pid;
+    m_display = ":" + number;
+    if (poll_until([&] { return shell("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n"; })) return;
+    kill_server();
 }
 
 XvfbSession::~XvfbSession() {
@@ -69,6 +56,17 @@ XvfbSession::~XvfbSession() {
         kill(m_pid, SIGTERM);
         waitpid(m_pid, nullptr, 0);
     }
+}
+
+void XvfbSession::kill_server() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    // A killed server leaves its lock and socket behind; they are ours to take away.
+    const std::string number = m_display.substr(1);
+    unlink(("/tmp/.X" + number + "-lock").c_str());
+    unlink(("/tmp/.X11-unix/X" + number).c_str());
 }
 
 std::string XvfbSession::shell(const std::string& command) const {

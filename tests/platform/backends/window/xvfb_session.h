@@ -18,6 +18,8 @@ class XvfbSession {
     std::string shell(const std::string& command) const;
     // The whole screen as it stands.
     Picture screenshot(const std::string& png_path) const;
+    // Kills the server at once, as a crash would, and waits until it is gone.
+    void kill_server();
 
   private:
     int m_pid = -1;
