@@ -7,6 +7,8 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-d
             libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base chromium
 PACKAGES += libcairo2-dev libqpdf-dev qpdf poppler-utils librsvg2-bin   # vector output and its checks
 PACKAGES += strace   # the durability test watches the calls that put files in place
+PACKAGES += libxfixes-dev   # the kiosk's window test reads the pointer's image
+PACKAGES += libcsv-dev   # lumilog reads the visit log's CSV
 PACKAGES += time   # peak memory of a run, measured by the tests
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
@@ -44,6 +46,7 @@ demo: deps $(BUILD)/build.ninja
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 FUZZERS := reader dump renderer offset_walk show launch check page help
+FUZZERS += visitlog
 
 # Each fuzz target runs for FUZZ_SECONDS from seeds of fixtures and real slides; a crash, leak,
 # hang (10 s an input) or sanitizer report fails the run.
@@ -76,17 +79,20 @@ bench: deps
 	$(BENCH_BUILD)/bin/reader_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/bin/idle_cpu_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/bin/host_probe $(BENCH_BUILD)/examples
+	$(BENCH_BUILD)/bin/kiosk_soak_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/examples
 
-# Installing: the programs into bin/, the designer's help into share/lumivox/, the manual pages
-# into share/man/. DESTDIR stages the tree elsewhere (for packages).
+# Installing: the programs into bin/, the designer's help and the kiosk's systemd unit into
+# share/lumivox/, the manual pages into share/man/. DESTDIR stages the tree elsewhere (for packages).
 PREFIX ?= /usr/local
 MANDIR ?= $(PREFIX)/share/man
 INSTALLED_PROGRAMS := lumishow lumiedit lumicomp lumimake lumidump lumicheck lumiweb
 INSTALLED_PROGRAMS += lumipdf
+INSTALLED_PROGRAMS += lumilog
 INSTALLED_PROGRAMS += sldtext sldraw lvptext lumihelp   # the authoring tools
 MAN1 := $(addsuffix .1,$(INSTALLED_PROGRAMS))
+KIOSK_UNIT := $(DESTDIR)$(PREFIX)/share/lumivox/lumivox-kiosk@.service
 INSTALLED_FILES := $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(INSTALLED_PROGRAMS)) \
-                   $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP \
+                   $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP $(KIOSK_UNIT) \
                    $(addprefix $(DESTDIR)$(MANDIR)/man1/,$(MAN1)) $(DESTDIR)$(MANDIR)/man5/lumivox.5
 
 install: build
@@ -94,6 +100,8 @@ install: build
 	    $(DESTDIR)$(MANDIR)/man1 $(DESTDIR)$(MANDIR)/man5
 	install -m 0755 $(addprefix $(BUILD)/bin/,$(INSTALLED_PROGRAMS)) $(DESTDIR)$(PREFIX)/bin/
 	install -m 0644 $(BUILD)/bin/LUMIEDIT.HLP $(DESTDIR)$(PREFIX)/share/lumivox/
+	sed 's|@BINDIR@|$(PREFIX)/bin|g' 'player/lumivox-kiosk@.service.in' > '$(KIOSK_UNIT)'
+	chmod 0644 '$(KIOSK_UNIT)'
 	install -m 0644 $(addprefix man/,$(MAN1)) $(DESTDIR)$(MANDIR)/man1/
 	install -m 0644 man/lumivox.5 $(DESTDIR)$(MANDIR)/man5/
 

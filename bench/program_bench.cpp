@@ -1,6 +1,7 @@
 // Whole-program benchmarks: each figure runs our program and a reference side by side in one
 // run, on the same files, and prints one table: figure, ours, reference, ratio, target, met.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -317,6 +318,33 @@ void startup_figure() {
                       fmt("%.2f", ratio), "<= 2 x lumidump", ratio <= 2 && p.ours.status == 0});
 }
 
+// Runs the browser driver on a list of steps; each answering step's value as a number.
+std::vector<double> browse(const std::string& folder, const std::string& steps) {
+    std::ofstream(folder + "/steps.json") << "[" << steps << "]";
+    FILE* p = popen(("node --no-warnings --experimental-websocket " + g_browser_driver +
+                     " /usr/bin/chromium " + folder + "/steps.json")
+                        .c_str(),
+                    "r");
+    std::vector<double> values;
+    char line[256];
+    while (p && std::fgets(line, sizeof line, p))
+        values.push_back(std::atof(line));
+    if (p) pclose(p);
+    return values;
+}
+
+bool browser_ready() {
+    return !g_browser_driver.empty() && fs::exists("/usr/bin/chromium");
+}
+
+std::string page_step(const std::string& page) {
+    return "{\"open\": \"file://" + page + "\"}";
+}
+
+std::string eval_step(const std::string& expression) {
+    return "{\"eval\": \"" + expression + "\"}";
+}
+
 // The web page of a slide of a million short vectors, in headless Chromium: the time the page
 // takes to draw the slide (decoding its bytes included), the median of five page loads.
 void web_figure() {
@@ -343,8 +371,12 @@ void web_figure() {
     if (p) pclose(p);
     if (ms.size() != 5) return;
     const double drawn = median(ms) / 1000;
+    // The player's drawing of the same slide, in the same run.
+    Measure player = timed(g_bin + "/sldraw big.sld", folder);
+    const double ratio = drawn / player.seconds;
     g_rows.push_back({"web page: a slide of 1,000,000 vectors drawn in Chromium",
-                      fmt("%.3f s", drawn), "-", "-", "< 1 s", drawn < 1});
+                      fmt("%.3f s", drawn), fmt("sldraw %.3f s", player.seconds),
+                      fmt("%.2f", ratio), "< 1 s, <= 2 x sldraw", drawn < 1 && ratio <= 2});
 }
 
 void maker_figure() {
@@ -452,6 +484,253 @@ void dump_figures() {
                       fmt("%.2f", growth), "linear (about 4: 2 to 6)", growth > 2 && growth < 6});
 }
 
+// The designer adding slides: 200 slides added through the Slide menu and the file chooser, then
+// Save, against opening and saving alone, on shows of 1,000, 10,000 and 32,000 slides. A slide
+// costs the same at every size: its number is found in one pass, not by starting the list
+// again for every number taken.
+void designer_figures() {
+    std::string folder = g_data + "/designer";
+    fs::create_directories(folder);
+    tools::SldBytes slide;
+    slide.header(639, 479).vector(0, 0, 639, 479).end().write(folder + "/A.SLD");
+    const int added = 200;
+    std::string add = "key Enter\n", save = "key Enter\n", one = "key Enter\n";
+    for (int i = 0; i < added; ++i)
+        add += "key S\nkey N\nkey End\nkey Enter\n";
+    one += "key S\nkey N\nkey End\nkey Enter\n";
+    for (std::string* script : {&add, &save, &one})
+        *script += "key F\nkey S\nkey Q\nkey Enter\n";
+    std::ofstream(folder + "/add.txt") << add;
+    std::ofstream(folder + "/save.txt") << save;
+    std::ofstream(folder + "/one.txt") << one;
+    std::ofstream(folder + "/open.txt") << "key Enter\nkey Q\nkey Enter\n";
+    const std::string env = "LUMIVOX_DISPLAY=headless LUMIVOX_CLOCK=virtual LUMIVOX_INPUT=";
+    const int sizes[3] = {1000, 10000, 32000};
+    double per_slide[3] = {};
+    bool all_ran = true;
+    for (int k = 0; k < 3; ++k) {
+        const std::string n = std::to_string(sizes[k]);
+        write_presentation(folder + "/ORIG" + n + ".LVP", sizes[k], {"A"});
+        // Each run starts from the same file: the saved one has the added slides.
+        const std::string fresh = "cp ORIG" + n + ".LVP SHOW.LVP && ";
+        Paired p = paired(fresh + env + "add.txt " + g_bin + "/lumiedit SHOW >/dev/null",
+                          fresh + env + "save.txt " + g_bin + "/lumiedit SHOW >/dev/null", folder);
+        per_slide[k] = (p.ours.seconds - p.reference.seconds) / added;
+        all_ran &= p.ours.status == 0;
+        if (sizes[k] == 32000) {
+            Paired q =
+                paired(fresh + env + "one.txt " + g_bin + "/lumiedit SHOW >/dev/null",
+                       fresh + env + "open.txt " + g_bin + "/lumiedit SHOW >/dev/null", folder);
+            double ratio = 1 / q.ratio;
+            g_rows.push_back({"lumiedit, a slide added and saved, 32,000 slides",
+                              fmt("%.3f s", q.ours.seconds),
+                              fmt("open and quit %.3f s", q.reference.seconds), fmt("%.2f", ratio),
+                              "<= 3 x open and quit", ratio <= 3 && q.ours.status == 0});
+        }
+    }
+    double growth = per_slide[2] / per_slide[0];
+    g_rows.push_back({"lumiedit, time a slide added, 1,000 / 10,000 / 32,000 slides",
+                      fmt("%.2f", per_slide[0] * 1000) + " / " + fmt("%.2f", per_slide[1] * 1000) +
+                          " / " + fmt("%.2f ms", per_slide[2] * 1000),
+                      "-", fmt("%.2f", growth), "the same (32,000 vs 1,000 within 1/3-3)",
+                      all_ran && growth > 1.0 / 3 && growth < 3});
+    fs::remove(folder + "/SHOW.LVP");
+}
+
+// Names in capitals, as the designer stores them, for files in lower case, as Linux users name
+// them, against names in the files' own case: each program within 1.2 times, at 500 and 2,000
+// slides. Both folders hold links to the same 100 KB files.
+void case_figures() {
+    std::vector<std::string> names = make_slide_files(g_data + "/compile", 2000, 100 * 1024);
+    const std::string exact = g_data + "/case/exact", mixed = g_data + "/case/mixed";
+    fs::create_directories(exact);
+    fs::create_directories(mixed);
+    for (const std::string& name : names) {
+        const std::string source = g_data + "/compile/" + name + ".SLD";
+        std::string lower = name + ".sld";
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string& link : {exact + "/" + name + ".SLD", mixed + "/" + lower})
+            if (!fs::exists(link)) fs::create_hard_link(source, link);
+    }
+    std::ofstream(mixed + "/click.txt") << "click 1 1\n";
+    std::ofstream(exact + "/click.txt") << "click 1 1\n";
+    const std::string show_env = "LUMIVOX_DISPLAY=headless LUMIVOX_CLOCK=virtual "
+                                 "LUMIVOX_INPUT=click.txt ";
+    struct Program {
+        const char* name;
+        std::string command; // SHOW stands for the presentation
+    };
+    const Program programs[] = {
+        {"lumicomp", "rm -f OUT.LVP && " + g_bin + "/lumicomp SHOW OUT >/dev/null"},
+        {"lumimake", "rm -f SELF && " + g_bin + "/lumimake SHOW SELF >/dev/null"},
+        // The click jumps to the second slide; the show ends when its script does.
+        {"lumishow start-up", show_env + g_bin + "/lumishow SHOW >/dev/null 2>&1"},
+        {"lumicheck", g_bin + "/lumicheck SHOW >/dev/null"},
+        {"lumiweb", "rm -f SHOW.html && " + g_bin + "/lumiweb SHOW >/dev/null"},
+    };
+    const int sizes[2] = {500, 2000};
+    for (const Program& program : programs) {
+        double ratios[2] = {}, times[2][2] = {};
+        for (int k = 0; k < 2; ++k) {
+            for (const std::string& folder : {exact, mixed})
+                write_presentation(folder + "/SHOW.LVP", sizes[k], names);
+            // Ours is the folder of other case, the reference the same program on exact names.
+            std::string in_mixed = "cd " + mixed + " && " + program.command,
+                        in_exact = "cd " + exact + " && " + program.command;
+            Paired p = paired(in_mixed, in_exact, mixed);
+            ratios[k] = 1 / p.ratio;
+            times[k][0] = p.ours.seconds;
+            times[k][1] = p.reference.seconds;
+        }
+        g_rows.push_back(
+            {std::string(program.name) +
+                 ", names in capitals for files in lower case, 500 / 2,000 slides",
+             fmt("%.3f", times[0][0]) + " / " + fmt("%.3f s", times[1][0]),
+             "exact case " + fmt("%.3f", times[0][1]) + " / " + fmt("%.3f s", times[1][1]),
+             fmt("%.2f", ratios[0]) + " / " + fmt("%.2f", ratios[1]), "<= 1.2 x exact case",
+             ratios[0] <= 1.2 && ratios[1] <= 1.2});
+    }
+    for (const std::string& folder : {exact, mixed})
+        for (const char* f : {"OUT.LVP", "SELF", "SHOW.html"})
+            fs::remove(folder + "/" + f);
+}
+
+// lumicheck and lumiweb on shows of the most slides a file holds, against the dump of the same
+// show: lumicheck's names (in capitals, for files in lower case) come from one reading of the
+// folder; lumiweb labels each area by looking its target up by number.
+void limit_figures() {
+    std::vector<std::string> names = make_slide_files(g_data + "/compile", 2000, 100 * 1024);
+    const std::string mixed = g_data + "/case/mixed";
+    if (!fs::exists(mixed + "/s0.sld")) return;
+    write_presentation(mixed + "/ALL.LVP", 32767, names);
+    Paired check =
+        paired(g_bin + "/lumicheck ALL >/dev/null", g_bin + "/lumidump ALL >/dev/null", mixed);
+    g_rows.push_back({"lumicheck, 32,767 slides named in capitals for files in lower case",
+                      fmt("%.3f s", check.ours.seconds),
+                      fmt("lumidump %.3f s", check.reference.seconds), fmt("%.2f", 1 / check.ratio),
+                      "< 0.3 s", check.ours.seconds < 0.3});
+    fs::remove(mixed + "/ALL.LVP");
+
+    // lumiweb on small slides (a hundred files of a few vectors each), so the page is the work.
+    const std::string folder = g_data + "/webscale";
+    fs::create_directories(folder);
+    std::vector<std::string> small;
+    for (int i = 0; i < 100; ++i) {
+        tools::SldBytes s;
+        s.header(639, 479).colour(static_cast<uint8_t>(i % 15 + 1));
+        s.vector(static_cast<int16_t>(i), 0, 639, static_cast<int16_t>(i * 4)).end();
+        s.write(folder + "/W" + std::to_string(i) + ".SLD");
+        small.push_back("W" + std::to_string(i));
+    }
+    const int sizes[2] = {8192, 32767};
+    double seconds[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const std::string n = std::to_string(sizes[k]);
+        write_presentation(folder + "/WEB" + n + ".LVP", sizes[k], small);
+        Paired p = paired(g_bin + "/lumiweb WEB" + n + " >/dev/null",
+                          g_bin + "/lumidump WEB" + n + " >/dev/null", folder);
+        seconds[k] = p.ours.seconds;
+        if (sizes[k] == 32767)
+            g_rows.push_back({"lumiweb, 32,767 slides", fmt("%.3f s", p.ours.seconds),
+                              fmt("lumidump %.3f s", p.reference.seconds), fmt("%.2f", 1 / p.ratio),
+                              "< 1 s", p.ours.seconds < 1 && p.ours.status == 0});
+    }
+    double growth = seconds[1] / seconds[0];
+    g_rows.push_back({"lumiweb time, 8,192 -> 32,767 slides",
+                      fmt("%.3f", seconds[0]) + " -> " + fmt("%.3f s", seconds[1]), "-",
+                      fmt("%.2f", growth), "linear (about 4: 2 to 6)", growth > 2 && growth < 6});
+}
+
+// A slide of 1,000 lines through the screen whose ends lie up to 30,000 units off a slide of
+// 1000 x 750 units.
+void write_far_off_slide(const std::string& path) {
+    std::mt19937 random(7);
+    auto far = [&] { return static_cast<int16_t>(static_cast<int>(random() % 60001) - 30000); };
+    tools::SldBytes s;
+    s.header(1000, 750);
+    for (int v = 0; v < 1000; ++v) {
+        if (v % 50 == 0) s.colour(static_cast<uint8_t>(v / 50 % 15 + 1));
+        const int16_t fx = far(), fy = far();
+        const int on_x = static_cast<int>(random() % 1001), on_y = static_cast<int>(random() % 751);
+        s.vector(fx, fy, static_cast<int16_t>(std::clamp(2 * on_x - fx, -32768, 32767)),
+                 static_cast<int16_t>(std::clamp(2 * on_y - fy, -32768, 32767)));
+    }
+    s.end().write(path);
+}
+
+// The web page against the player on the same slides in the same run: the page's load and
+// first draw (from the start of navigation) against lumishow's whole headless run of a
+// one-slide show, and a click to the next slide drawn against the player's. Each side is the
+// median of five (the page's loads in one browser, the clicks ten).
+void web_player_figures() {
+    if (!browser_ready()) return;
+    std::string folder = g_data + "/webplayer";
+    fs::create_directories(folder);
+    write_vector_slide(folder + "/big.sld", 1000000);
+    write_vector_slide(folder + "/v100k.sld", 100000);
+    write_vector_slide(folder + "/f100k.sld", 100000, true);
+    write_far_off_slide(folder + "/far.sld");
+    std::ofstream(folder + "/click.txt") << "click 1 1\nclick 1 1\n";
+    struct Load {
+        const char* figure;
+        const char* slide;
+        bool against_player; // else against sldraw, with an absolute bound of 1 s
+    };
+    const Load loads[] = {
+        {"web page load and first draw, 1,000,000 short vectors", "big", true},
+        {"web page load and first draw, 1,000 far-off vectors", "far", false},
+    };
+    for (const Load& l : loads) {
+        const std::string show = std::string(l.slide) + "show";
+        write_exit_show(folder + "/" + show + ".LVP", l.slide);
+        run_once(g_bin + "/lumiweb " + show + " >/dev/null", folder);
+        std::string steps;
+        for (int i = 0; i < 5; ++i)
+            steps += std::string(i ? "," : "") + page_step(folder + "/" + show + ".html") + "," +
+                     eval_step("lumivox.firstDrawnMs");
+        std::vector<double> ms = browse(folder, steps);
+        if (ms.size() != 5) continue;
+        const double page = median(ms) / 1000;
+        if (l.against_player) {
+            Measure player = timed("LUMIVOX_DISPLAY=headless LUMIVOX_CLOCK=virtual "
+                                   "LUMIVOX_INPUT=click.txt " +
+                                       g_bin + "/lumishow " + show + " >/dev/null",
+                                   folder);
+            const double ratio = page / player.seconds;
+            g_rows.push_back({l.figure, fmt("%.3f s", page),
+                              fmt("lumishow headless %.3f s", player.seconds), fmt("%.2f", ratio),
+                              "<= 2 x lumishow", ratio <= 2});
+        } else {
+            Measure drawn = timed(g_bin + "/sldraw " + std::string(l.slide) + ".sld", folder);
+            g_rows.push_back({l.figure, fmt("%.3f s", page), fmt("sldraw %.3f s", drawn.seconds),
+                              fmt("%.2f", page / drawn.seconds), "< 1 s", page < 1});
+        }
+    }
+    struct Click {
+        const char* figure;
+        const char* slide;
+    };
+    const Click clicks[] = {
+        {"web page click to next slide drawn, 100,000 short vectors", "v100k"},
+        {"web page click to next slide drawn, 100,000 full-screen vectors", "f100k"},
+    };
+    for (const Click& c : clicks) {
+        const double player = click_seconds(folder, c.slide, c.slide);
+        run_once(g_bin + "/lumiweb CLICKS " + std::string(c.slide) + "page >/dev/null", folder);
+        std::string steps = page_step(folder + "/" + c.slide + "page.html");
+        for (int i = 0; i < 10; ++i)
+            steps += ",{\"click\": [320, 240]}," + eval_step("lumivox.clickMs");
+        std::vector<double> ms = browse(folder, steps);
+        if (ms.size() != 10) continue;
+        const double page = median(ms) / 1000;
+        const double ratio = page / player;
+        g_rows.push_back({c.figure, fmt("%.2f ms", page * 1000),
+                          fmt("lumishow %.2f ms", player * 1000), fmt("%.2f", ratio),
+                          "<= 2 x lumishow", ratio <= 2});
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -472,7 +751,9 @@ int main(int argc, char** argv) {
     } groups[] = {{"compile", compile_figures},   {"maker", maker_figure},
                   {"renderer", renderer_figures}, {"vectors", vector_figures},
                   {"startup", startup_figure},    {"web", web_figure},
-                  {"click", click_figures},       {"dump", dump_figures}};
+                  {"click", click_figures},       {"dump", dump_figures},
+                  {"designer", designer_figures}, {"case", case_figures},
+                  {"limit", limit_figures},       {"webplayer", web_player_figures}};
     for (const auto& g : groups)
         if (!only || ("," + std::string(only) + ",").find("," + std::string(g.name) + ",") !=
                          std::string::npos)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "checker/shell_command.h"
 #include "core/control_description.h"
@@ -102,13 +103,21 @@ class Checker {
             return;
         }
         std::string path = core::slide_file_path(m_name, s.file_name ? s.file_name : "");
-        FILE* f = platform::dos::open_file(path, "rb");
-        if (!f) {
-            add(&s, nullptr, "the slide file " + path + " is missing");
-            return;
+        // A slide file shown by many slides is opened once: a show of the most slides a file
+        // holds often names a few hundred files.
+        auto [known, first_time] = m_slide_files.try_emplace(path, SlideFile::Fine);
+        if (first_time) {
+            FILE* f = platform::dos::open_file(path, "rb");
+            if (!f) {
+                known->second = SlideFile::Missing;
+            } else {
+                if (!core::starts_a_slide(f)) known->second = SlideFile::NoSlide;
+                std::fclose(f);
+            }
         }
-        if (!core::starts_a_slide(f)) add(&s, nullptr, path + " is no slide file");
-        std::fclose(f);
+        if (known->second == SlideFile::Missing)
+            add(&s, nullptr, "the slide file " + path + " is missing");
+        if (known->second == SlideFile::NoSlide) add(&s, nullptr, path + " is no slide file");
     }
 
     void check_slide(const Slide& s) {
@@ -195,6 +204,8 @@ class Checker {
     std::string m_name;
     std::map<int16_t, const Slide*> m_by_number;
     std::vector<Finding> m_findings;
+    enum class SlideFile { Fine, Missing, NoSlide };
+    std::unordered_map<std::string, SlideFile> m_slide_files;
 };
 
 } // namespace

@@ -106,25 +106,29 @@ std::string shorten(const std::string& path, size_t width) {
 
 } // namespace
 
-const char* describe_control(const Presentation& p, const Control* control, bool with_names) {
+namespace {
+
+// The description with the target's text given: names, a number, or nothing for the kinds
+// without one.
+const char* describe(const Control* control, const std::string& target) {
     std::string text;
     if (control) {
         switch (static_cast<ControlKind>(control->kind)) {
         case ControlKind::JumpToSlide:
             append(text, "Jump to Slide: ");
-            append_target(text, p, *control, with_names);
+            text += target;
             break;
         case ControlKind::OverlaySlide:
             append(text, "Overlay Slide: ");
-            append_target(text, p, *control, with_names);
+            text += target;
             break;
         case ControlKind::TimedJump:
             text = timed_prefix(*control, "Jump to Slide: ");
-            append_target(text, p, *control, with_names);
+            text += target;
             break;
         case ControlKind::TimedOverlay:
             text = timed_prefix(*control, "Overlay Slide: ");
-            append_target(text, p, *control, with_names);
+            text += target;
             break;
         case ControlKind::DosShell:
             append(text, "Dos Shell");
@@ -150,6 +154,29 @@ const char* describe_control(const Presentation& p, const Control* control, bool
     }
     std::snprintf(g_description, sizeof g_description, "%s", text.c_str());
     return g_description;
+}
+
+} // namespace
+
+const char* describe_control(const Presentation& p, const Control* control, bool with_names) {
+    std::string target;
+    if (control) append_target(target, p, *control, with_names);
+    return describe(control, target);
+}
+
+TargetNames::TargetNames(const Presentation& p) : m_names(65536), m_known(65536, false) {
+    for (const Slide* s = p.slides; s; s = s->next) {
+        const auto at = static_cast<uint16_t>(s->number);
+        m_names[at] += shorten_path(s->file_name ? s->file_name : "", kNameWidth);
+        m_known[at] = true;
+    }
+}
+
+const char* TargetNames::describe(const Control* control) const {
+    static const std::string kInvalid = "INVALID";
+    if (!control) return core::describe(control, kInvalid);
+    const auto at = static_cast<uint16_t>(control->target);
+    return core::describe(control, m_known[at] ? m_names[at] : kInvalid);
 }
 
 const char* shorten_path(const char* path, uint16_t width) {

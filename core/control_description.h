@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace core {
 
@@ -12,6 +14,19 @@ struct Presentation;
 // names the target is the shortened file name of p's slide ("INVALID" when no slide has the
 // number); without names it is the number in parentheses. The text is always whole.
 const char* describe_control(const Presentation& p, const Control* control, bool with_names);
+
+// Every slide number's target text, gathered in one pass over a presentation, so that describing
+// all the controls of a large show takes time in proportion to it, not to its square.
+class TargetNames {
+  public:
+    explicit TargetNames(const Presentation& p);
+    // The same text as describe_control with names, in the same buffer.
+    const char* describe(const Control* control) const;
+
+  private:
+    std::vector<std::string> m_names; // by the number's 16 bits
+    std::vector<bool> m_known;
+};
 
 // The path shortened to fewer than `width` characters by keeping its last components behind an
 // ellipsis; "<None>" for an empty path. The buffer is this operation's, valid until its next call.

@@ -15,6 +15,10 @@ ErrorReporter g_reporter = print_message;
 ErrorReporter g_damage_reporter = print_damage;
 } // namespace
 
+ErrorReporter error_reporter() {
+    return g_reporter;
+}
+
 void set_error_reporter(ErrorReporter reporter) {
     g_reporter = reporter ? reporter : print_message;
 }

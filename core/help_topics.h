@@ -54,6 +54,8 @@ enum class HelpTopic : int16_t {
     RecoverChanges = 51,
     FileChangedOnDisk = 52,
     UndoAndRedo = 53,
+    TooManySlides = 60,
+    TooManyControls = 61,
     SlidesAndControls = 100,
 };
 
@@ -104,6 +106,8 @@ inline constexpr HelpTopic kHelpTopics[] = {
     HelpTopic::RecoverChanges,
     HelpTopic::FileChangedOnDisk,
     HelpTopic::UndoAndRedo,
+    HelpTopic::TooManySlides,
+    HelpTopic::TooManyControls,
     HelpTopic::SlidesAndControls,
 };
 

@@ -40,7 +40,7 @@ void remove_stale_temporaries(const std::string& folder) {
         long owner = temporary_owner(name);
         if (owner > 0 && owner != platform::dos::process_id() &&
             !platform::dos::process_alive(owner))
-            std::remove((folder + name).c_str());
+            platform::dos::remove_host_file(folder + name);
     }
 }
 
@@ -89,12 +89,12 @@ bool put_in_place(const std::string& from, const std::string& to) {
     std::string beside = create_temporary_in(dir_of(to));
     if (beside.empty() || !copy_file(from, beside) || !put_in_place(beside, to)) {
         if (!beside.empty()) {
-            std::remove(beside.c_str());
+            platform::dos::remove_host_file(beside);
             platform::dos::keep(beside);
         }
         return false;
     }
-    std::remove(from.c_str());
+    platform::dos::remove_host_file(from);
     platform::dos::keep(from);
     return true;
 }
@@ -169,7 +169,7 @@ bool ReplacingFile::commit() {
 
 void ReplacingFile::abandon() {
     if (m_done || m_temporary.empty()) return;
-    std::remove(m_temporary.c_str());
+    platform::dos::remove_host_file(m_temporary);
     platform::dos::keep(m_temporary);
     m_temporary.clear();
 }

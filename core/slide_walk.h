@@ -93,22 +93,23 @@ template <class Visitor> bool walk_fill(SlideReader& in, Visitor& visitor) {
 // Reads one slide from the stream's position and hands its records to the visitor in order:
 // `extents(high_x, high_y)` once after the header, then `vector(from, to)` for every kind of
 // vector, `colour(number)` and `fill(points, count)`. Stops after the end record (or where the
-// stream ends or the header is no slide's) and leaves the stream there.
-template <class Visitor> void walk_slide(FILE* stream, Visitor& visitor) {
+// stream ends or the header is no slide's) and leaves the stream there. True when the end
+// record came: the slide is whole.
+template <class Visitor> bool walk_slide(FILE* stream, Visitor& visitor) {
     using namespace slide_walk_detail;
     SlideReader in(stream);
     int level;
     int16_t high_x, high_y;
     if (!in.skip(sld::kBytesBeforeLevel) || !in.byte(level) || !in.word(high_x) || !in.word(high_y))
-        return;
+        return false;
     if (level == sld::kOldLevel) {
-        if (!in.skip(sld::kOldHeaderRest)) return;
+        if (!in.skip(sld::kOldHeaderRest)) return false;
     } else {
         // The byte-order test number 0x1234 closes the new header; read as little-endian it
         // shows a slide written big-endian.
         int16_t aspect_lo, aspect_hi, fill_flag, test;
         if (!in.word(aspect_lo) || !in.word(aspect_hi) || !in.word(fill_flag) || !in.word(test))
-            return;
+            return false;
         if (static_cast<uint16_t>(test) == sld::kByteOrderTestSwapped) {
             in.use_big_endian();
             high_x = swapped(high_x);
@@ -120,11 +121,11 @@ template <class Visitor> void walk_slide(FILE* stream, Visitor& visitor) {
     int16_t last_x = 0, last_y = 0;
     for (;;) {
         int low, high;
-        if (!in.head(low, high)) return;
+        if (!in.head(low, high)) return false;
         if (high <= sld::kHighestVectorByte) {
             auto fx = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
             int16_t fy, tx, ty;
-            if (!in.word(fy) || !in.word(tx) || !in.word(ty)) return;
+            if (!in.word(fy) || !in.word(tx) || !in.word(ty)) return false;
             visitor.vector(SlidePoint{fx, fy}, SlidePoint{tx, ty});
             last_x = fx;
             last_y = fy;
@@ -133,7 +134,7 @@ template <class Visitor> void walk_slide(FILE* stream, Visitor& visitor) {
         switch (high) {
         case sld::kOffsetVector: {
             int b1, b2, b3;
-            if (!in.byte(b1) || !in.byte(b2) || !in.byte(b3)) return;
+            if (!in.byte(b1) || !in.byte(b2) || !in.byte(b3)) return false;
             auto fx = static_cast<int16_t>(last_x + signed_byte(low));
             auto fy = static_cast<int16_t>(last_y + signed_byte(b1));
             auto tx = static_cast<int16_t>(last_x + signed_byte(b2));
@@ -144,13 +145,13 @@ template <class Visitor> void walk_slide(FILE* stream, Visitor& visitor) {
             break;
         }
         case sld::kEndOfFile:
-            return;
+            return true;
         case sld::kSolidFill:
-            if (!walk_fill(in, visitor)) return;
+            if (!walk_fill(in, visitor)) return false;
             break;
         case sld::kCommonEndpoint: {
             int b1;
-            if (!in.byte(b1)) return;
+            if (!in.byte(b1)) return false;
             auto nx = static_cast<int16_t>(last_x + signed_byte(low));
             auto ny = static_cast<int16_t>(last_y + signed_byte(b1));
             visitor.vector(SlidePoint{last_x, last_y}, SlidePoint{nx, ny});

@@ -83,7 +83,7 @@ int16_t clamp_to(int value, int16_t max) {
 // that the query answers, 0 for a key it used, or the code of a key it read and dropped.
 int emulated_key(int16_t button) {
     if (!platform::bios::key_waiting()) {
-        // Nothing to do until a key comes: the wait blocks until one does, or the next tick.
+        // Nothing to do until a key comes: the wait sleeps until one does.
         platform::bios::wait_for_input();
         if (!platform::bios::key_waiting()) return 0;
     }
@@ -169,9 +169,7 @@ bool wide_screen_halved() {
 }
 
 // The driver answers a button query with the position of the last press (release) as well.
-bool driver_query(uint16_t function, int16_t button, int16_t& x, int16_t& y) {
-    // A button query is what a program polls while it waits for the user.
-    platform::mouse::wait_for_input();
+bool driver_query(uint16_t function, int16_t button, int16_t& x, int16_t& y, bool wait = true) {
     auto ask = [&](uint16_t b) {
         uint16_t ax = function, bx = b, cx = 0, dx = 0;
         driver_call(ax, bx, cx, dx);
@@ -181,9 +179,18 @@ bool driver_query(uint16_t function, int16_t button, int16_t& x, int16_t& y) {
         if (wide_screen_halved()) x = static_cast<int16_t>(x / 2);
         return true;
     };
-    if (button == kLeftButton) return ask(0);
-    if (button == kRightButton) return ask(1);
-    return ask(0) || ask(1);
+    auto answer = [&] {
+        if (button == kLeftButton) return ask(0);
+        if (button == kRightButton) return ask(1);
+        return ask(0) || ask(1);
+    };
+    // A button query is what a program polls while it waits for the user: what already came
+    // in (a click during a timed wait, a drag read in one piece) is answered at once, and only
+    // then does the query sleep until more input comes (unless its caller waits itself).
+    if (answer()) return true;
+    if (!wait) return false;
+    platform::mouse::wait_for_input();
+    return answer();
 }
 
 bool button_query(uint16_t function, int16_t button, int16_t& x, int16_t& y) {
@@ -300,6 +307,14 @@ bool mouse_pressed(int16_t button, int16_t& x, int16_t& y) {
 
 bool mouse_released(int16_t button, int16_t& x, int16_t& y) {
     return button_query(6, button, x, y);
+}
+
+bool mouse_press_taken(int16_t button, int16_t& x, int16_t& y) {
+    if (g.driver) return driver_query(5, button, x, y, false);
+    // The emulation waits only when no key is there: with one, it reads that key and no more.
+    bool counted = button == kRightButton ? g.right_presses > 0 : g.left_presses > 0;
+    if (!counted && !platform::bios::key_waiting()) return false;
+    return button_query(5, button, x, y);
 }
 
 void draw_box_outline(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

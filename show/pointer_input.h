@@ -30,6 +30,10 @@ bool mouse_released(int16_t button);
 bool mouse_pressed(int16_t button, int16_t& x, int16_t& y);
 bool mouse_released(int16_t button, int16_t& x, int16_t& y);
 
+// The press query without waiting for input first: only what has already come in (with the
+// keyboard standing in, the key at the front of the queue, if any, is read).
+bool mouse_press_taken(int16_t button, int16_t& x, int16_t& y);
+
 // The outline of a box in the current colour, line style and write mode.
 void draw_box_outline(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 

@@ -2,6 +2,7 @@
 #include "show/show_runner.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/console.h"
@@ -15,9 +16,13 @@
 #include "platform/graphics/bgi.h"
 #include "platform/host/host.h"
 #include "platform/textui/console_text.h"
+#include "show/attendant.h"
 #include "show/graphics_startup.h"
 #include "show/pointer_input.h"
+#include "show/show_internal.h"
+#include "show/show_watch.h"
 #include "show/slide_renderer.h"
+#include "show/visit_log.h"
 
 namespace show {
 
@@ -84,12 +89,6 @@ const Control* first_timed_control(const Slide& slide) {
     return nullptr;
 }
 
-const Control* hit_control(const Slide& slide, int32_t x, int32_t y) {
-    for (const Control* c = slide.controls; c; c = c->next)
-        if (c->x1 <= x && x <= c->x2 && c->y1 <= y && y <= c->y2) return c;
-    return nullptr;
-}
-
 enum class Wait { Hit, Escape };
 
 // Waits for a click on a control area (or, in test mode, for Esc).
@@ -121,9 +120,7 @@ Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, cons
             }
             continue;
         }
-        int32_t x = max_x > 0 ? int32_t{px} * 10000 / max_x : 0;
-        int32_t y = max_y > 0 ? int32_t{py} * 10000 / max_y : 0;
-        hit = hit_control(slide, x, y);
+        hit = hit_control(slide, to_units(px, max_x), to_units(py, max_y));
         if (hit) return Wait::Hit;
     }
 }
@@ -154,7 +151,30 @@ void run_outside_graphics(const Control& c) {
     start_graphics();
 }
 
+bool is_command(const Control& c) {
+    return is(c, ControlKind::ExternalCommand) || is(c, ControlKind::ExternalCommandPause);
+}
+
 } // namespace
+
+const Control* hit_control(const Slide& slide, int32_t x, int32_t y) {
+    for (const Control* c = slide.controls; c; c = c->next)
+        if (c->x1 <= x && x <= c->x2 && c->y1 <= y && y <= c->y2) return c;
+    return nullptr;
+}
+
+int32_t to_units(int pixel, int largest) {
+    return largest > 0 ? int32_t{pixel} * 10000 / largest : 0;
+}
+
+int to_pixels(int32_t units, int largest) {
+    return static_cast<int>(int32_t{units} * largest / 10000);
+}
+
+void history_clear() {
+    for (int16_t& entry : g_history)
+        entry = 0;
+}
 
 void history_push(int16_t slide_number) {
     for (int i = kHistoryDepth - 1; i > 0; --i)
@@ -192,11 +212,16 @@ void show_end_screen(bool copy_warning) {
     gfx::clear_device();
 }
 
-bool run_show(const core::Presentation& p, const char* name, bool test_mode, bool copy_warning) {
+bool run_show(const core::Presentation& p, const char* name, bool test_mode, bool copy_warning,
+              const ShowOptions& options) {
     if (p.first_slide < 1) {
         platform::textui::console_write("No first slide defined.");
         return fail(test_mode);
     }
+    VisitLog log(p);
+    if (!options.log_path.empty() && !log.open(options.log_path)) return false;
+    // Before graphics start, so that the window is made full screen and stays so.
+    if (options.kiosk) platform::lock_for_kiosk();
     if (!start_graphics()) {
         platform::textui::console_write("No graphics mode found.\n");
         return fail(test_mode);
@@ -204,44 +229,126 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
     mouse_init();
     mouse_hide();
     const int max_x = gfx::get_max_x(), max_y = gfx::get_max_y();
-    int16_t current = p.first_slide;
+    // The presentation on show: the caller's, or the one a watched show read again.
+    const core::Presentation* shown = &p;
+    int16_t home = p.first_slide;
+    int16_t current = options.start_slide > 0 ? options.start_slide : home;
     int16_t last_kind = 0;
-    bool telling_way_out = !test_mode && !has_exit_control(p);
+    Attendant attendant(options, log);
+    attendant.set_screen(max_x, max_y);
+    std::unique_ptr<ShowWatch> watch;
+    if (options.watch && name && *name) {
+        watch = std::make_unique<ShowWatch>(name, p);
+        attendant.watch_with([&watch] { return watch->changed(); });
+    }
+    log.event(VisitEvent::Start, nullptr);
+    const Slide* slide = nullptr;
+    // A kiosk's walk that would end (an Exit, going back past the oldest slide, a target of
+    // 0) starts again at the first slide with the history empty: a visit ends, never the show.
+    auto go_home = [&] {
+        current = home;
+        last_kind = 0;
+        history_clear();
+    };
+    if (options.sharp) platform::host().draw_sharp(true);
+    // A kiosk's way out is its attendant's, which a visitor is not to be told.
+    bool telling_way_out = !test_mode && !options.kiosk && !has_exit_control(p);
     if (telling_way_out) platform::host().tell_way_out(true);
+    auto stop_telling = [&] {
+        if (!telling_way_out) return;
+        telling_way_out = false;
+        platform::host().tell_way_out(false);
+    };
 
-    while (current > 0) {
-        if (!is(last_kind, ControlKind::OverlaySlide) && !is(last_kind, ControlKind::TimedOverlay))
-            gfx::clear_device();
-        const Slide* slide = find_slide(p, current);
-        if (!slide) {
-            gfx::close_graph();
-            platform::textui::console_printf("Can't find slide number %d.", current);
-            return fail(test_mode);
+    // False after a refusal: the box is gone and the slide under it is as it was.
+    bool redraw = true;
+
+    for (;;) {
+        if (current <= 0) {
+            if (!options.kiosk) break;
+            go_home();
         }
-        if (!draw_slide_data(p, *slide, name, test_mode)) return false;
+        if (redraw) {
+            if (!is(last_kind, ControlKind::OverlaySlide) &&
+                !is(last_kind, ControlKind::TimedOverlay))
+                gfx::clear_device();
+            slide = find_slide(*shown, current);
+            if (!slide) {
+                gfx::close_graph();
+                platform::textui::console_printf("Can't find slide number %d.", current);
+                return fail(test_mode);
+            }
+            if (!draw_slide_data(*shown, *slide, name, test_mode)) return false;
+            log.event(VisitEvent::Shown, slide);
+        }
+        redraw = true;
 
-        if (const Control* timed = first_timed_control(*slide)) {
+        const Control* timed = first_timed_control(*slide);
+        if (timed && !options.kiosk) {
             // Only the low 16 bits of the delay count, as the tick wait takes a word.
             platform::bios::wait_ticks(static_cast<uint16_t>(timed->delay));
+        }
+        const Control* hit = nullptr;
+        if (!timed || options.kiosk) {
+            if (!options.attended()) {
+                if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) {
+                    stop_telling();
+                    log.event(VisitEvent::End, slide);
+                    return true;
+                }
+                log.event(VisitEvent::Click, slide, hit);
+            } else {
+                Attention a =
+                    attendant.wait(*slide, options.kiosk ? timed : nullptr, watch != nullptr);
+                switch (a.kind) {
+                case Attention::Kind::Hit:
+                    hit = a.control;
+                    log.event(VisitEvent::Click, slide, hit, a.clicked, a.x, a.y);
+                    break;
+                case Attention::Kind::Timed:
+                    break;
+                case Attention::Kind::Idle:
+                    log.event(VisitEvent::Idle, slide);
+                    attendant.went_home();
+                    go_home();
+                    continue;
+                case Attention::Kind::Reload:
+                    if (const core::Presentation* fresh = watch->reload(current)) {
+                        shown = fresh;
+                        log.describe_from(*fresh);
+                        home = fresh->first_slide;
+                        // The slide shown stays, by its number, while the presentation has it.
+                        if (!find_slide(*fresh, current)) {
+                            current = home;
+                            history_clear();
+                        }
+                        last_kind = 0;
+                    } else {
+                        redraw = false;
+                    }
+                    continue;
+                case Attention::Kind::Leave:
+                case Attention::Kind::Lost:
+                    stop_telling();
+                    log.event(VisitEvent::End, slide);
+                    gfx::close_graph();
+                    if (a.kind == Attention::Kind::Leave || !options.kiosk) return true;
+                    // A kiosk that nobody can reach any more ends as a failure, so that the
+                    // service manager starts it again.
+                    std::fprintf(stderr, "No input can reach the show any more; ending.\n");
+                    return false;
+                }
+            }
+        }
+        stop_telling();
+        if (!hit) {
+            log.event(VisitEvent::Timed, slide, timed);
             history_push(current);
             current = timed->target;
             last_kind = timed->kind;
-            if (telling_way_out) {
-                telling_way_out = false;
-                platform::host().tell_way_out(false);
-            }
             continue;
         }
 
-        const Control* hit = nullptr;
-        if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) {
-            platform::host().tell_way_out(false);
-            return true;
-        }
-        if (telling_way_out) {
-            telling_way_out = false;
-            platform::host().tell_way_out(false);
-        }
         last_kind = hit->kind;
         switch (static_cast<ControlKind>(hit->kind)) {
         case ControlKind::JumpToSlide:
@@ -252,7 +359,18 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
         case ControlKind::DosShell:
         case ControlKind::ExternalCommand:
         case ControlKind::ExternalCommandPause:
+            if (options.kiosk && is(*hit, ControlKind::DosShell)) {
+                attendant.refuse("A shell is not opened in this kiosk.", "Please go on.");
+                redraw = false;
+                continue;
+            }
+            if (options.kiosk && is_command(*hit) && !options.kiosk_commands) {
+                attendant.refuse("Programs are not run in this kiosk.", "Please go on.");
+                redraw = false;
+                continue;
+            }
             run_outside_graphics(*hit);
+            log.event(VisitEvent::Command, slide, hit);
             break;
         case ControlKind::ProgramExit:
             current = 0;
@@ -265,6 +383,7 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
         }
     }
 
+    log.event(VisitEvent::End, slide);
     gfx::clear_device();
     if (!test_mode) show_end_screen(copy_warning);
     gfx::close_graph();

@@ -111,4 +111,21 @@ void draw_slide(FILE* stream, int16_t colour) {
     core::walk_slide(stream, drawing);
 }
 
+namespace {
+
+// Takes the records and does nothing with them.
+struct NoDrawing {
+    void extents(int16_t, int16_t) {}
+    void vector(core::SlidePoint, core::SlidePoint) {}
+    void colour(int) {}
+    void fill(const core::SlidePoint*, int) {}
+};
+
+} // namespace
+
+bool slide_is_whole(FILE* stream) {
+    NoDrawing nothing;
+    return core::walk_slide(stream, nothing);
+}
+
 } // namespace show

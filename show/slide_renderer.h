@@ -11,4 +11,8 @@ namespace show {
 // slide's own colours, 0 or more draws everything in that screen colour.
 void draw_slide(FILE* stream, int16_t colour);
 
+// Reads one slide from the stream's current position without drawing it; true when it ends
+// with its end record, so that it is whole (a file still being written is not).
+bool slide_is_whole(FILE* stream);
+
 } // namespace show

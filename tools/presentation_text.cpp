@@ -3,6 +3,8 @@
 //
 //   first N                          the first slide
 //   slide N NAME                     a slide and its slide file name (without .SLD)
+//                                    (numbers 1 to 32767; at most 32,767 slides, and as many
+//                                    controls a slide)
 //   jump N X1 Y1 X2 Y2 TARGET        also: overlay
 //   timed-jump N TARGET DELAY        also: timed-overlay (delay in clock ticks)
 //   command N X1 Y1 X2 Y2 TEXT...    also: command-pause
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/numbering.h"
 #include "core/presentation.h"
 #include "core/presentation_writer.h"
 #include "core/program_options.h"
@@ -43,9 +46,14 @@ bool read_word16(std::istringstream& in, int16_t& out) {
     return true;
 }
 
+// Slide and control numbers run from 1 to the most a file counts, as the designer gives them.
+bool read_number(std::istringstream& in, int16_t& out) {
+    return read_word16(in, out) && out >= 1;
+}
+
 bool parse_control(std::istringstream& in, core::ControlKind kind, core::Control& c) {
     c.kind = static_cast<int16_t>(kind);
-    if (!read_word16(in, c.number)) return false;
+    if (!read_number(in, c.number)) return false;
     if (kind == core::ControlKind::TimedJump || kind == core::ControlKind::TimedOverlay) {
         long delay;
         if (!read_word16(in, c.target) || !(in >> delay) || delay < 0 || delay > INT32_MAX)
@@ -92,6 +100,8 @@ int main(int argc, char** argv) {
     core::ListBuilder lists(presentation);
     std::string line;
     int number = 0;
+    // Past these counts the file would be one that every program refuses to read.
+    int slides = 0, controls = 0;
     while (std::getline(text, line)) {
         ++number;
         std::istringstream in(line);
@@ -106,10 +116,16 @@ int main(int argc, char** argv) {
         if (word == "slide") {
             auto* slide = new core::Slide;
             std::string name;
-            if (!read_word16(in, slide->number) || !(in >> name) || name.size() > 119) {
+            if (!read_number(in, slide->number) || !(in >> name) || name.size() > 119) {
                 delete slide;
-                return fail(argv[1], number, "expected: slide NUMBER NAME");
+                return fail(argv[1], number, "expected: slide NUMBER NAME (NUMBER 1 to 32767)");
             }
+            if (++slides > core::kMostNumbers) {
+                delete slide;
+                return fail(argv[1], number,
+                            "too many slides: a presentation holds at most 32,767");
+            }
+            controls = 0;
             slide->file_name = core::duplicate_text(name.c_str());
             lists.add_slide(slide);
             continue;
@@ -118,6 +134,8 @@ int main(int argc, char** argv) {
         for (const KindWord& k : kKinds)
             if (word == k.word) kind = &k;
         if (!kind) return fail(argv[1], number, "unknown record");
+        if (slides > 0 && ++controls > core::kMostNumbers)
+            return fail(argv[1], number, "too many controls: a slide holds at most 32,767");
         auto* control = new core::Control;
         if (!parse_control(in, kind->kind, *control) || !lists.add_control(control)) {
             core::free_control(control);

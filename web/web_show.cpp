@@ -1,7 +1,10 @@
-// The page: the template with the show written into it as JSON, slide bytes in base64.
+// The page: the template with the show written into it as JSON, each distinct slide file
+// once in base64.
 #include "web/web_show.h"
 
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/console.h"
@@ -139,33 +142,42 @@ bool slide_bytes(const core::Presentation& p, const std::string& name, const cor
 
 std::string show_page(const core::Presentation& p, const std::string& name,
                       const std::string& title) {
-    std::string show = "{\"first\":" + std::to_string(p.first_slide) + ",\"slides\":[";
-    bool first_slide = true;
+    // Each distinct slide file goes into the page once, however many slides show it.
+    std::unordered_map<std::string, size_t> distinct;
+    std::string files = "[";
+    std::string slides = "[";
+    const core::TargetNames targets(p);
     for (const core::Slide* s = p.slides; s; s = s->next) {
         std::vector<unsigned char> bytes;
         if (!slide_bytes(p, name, *s, bytes)) {
             if (p.compiled) std::printf("Can't read the data of slide %d.\n", s->number);
             return "";
         }
-        show += first_slide ? "" : ",";
-        first_slide = false;
-        show += "{\"number\":" + std::to_string(s->number) +
-                ",\"name\":" + json_text(s->file_name ? s->file_name : "") + ",\"data\":\"" +
-                base64(bytes) + "\",\"controls\":[";
-        for (const core::Control* c = s->controls; c; c = c->next) {
-            show += c == s->controls ? "{" : ",{";
-            show += "\"kind\":" + std::to_string(c->kind) +
-                    ",\"number\":" + std::to_string(c->number) +
-                    ",\"x1\":" + std::to_string(c->x1) + ",\"y1\":" + std::to_string(c->y1) +
-                    ",\"x2\":" + std::to_string(c->x2) + ",\"y2\":" + std::to_string(c->y2) +
-                    ",\"target\":" + std::to_string(c->target) +
-                    ",\"delay\":" + std::to_string(c->delay) +
-                    ",\"command\":" + json_text(c->command ? c->command : "") +
-                    ",\"label\":" + json_text(core::describe_control(p, c, true)) + "}";
+        auto [file, added] =
+            distinct.try_emplace(std::string(bytes.begin(), bytes.end()), distinct.size());
+        if (added) {
+            files += file->second ? ",\"" : "\"";
+            files += base64(bytes) + "\"";
         }
-        show += "]}";
+        slides += s == p.slides ? "" : ",";
+        slides += "{\"number\":" + std::to_string(s->number) +
+                  ",\"name\":" + json_text(s->file_name ? s->file_name : "") +
+                  ",\"file\":" + std::to_string(file->second) + ",\"controls\":[";
+        for (const core::Control* c = s->controls; c; c = c->next) {
+            slides += c == s->controls ? "{" : ",{";
+            slides += "\"kind\":" + std::to_string(c->kind) +
+                      ",\"number\":" + std::to_string(c->number) +
+                      ",\"x1\":" + std::to_string(c->x1) + ",\"y1\":" + std::to_string(c->y1) +
+                      ",\"x2\":" + std::to_string(c->x2) + ",\"y2\":" + std::to_string(c->y2) +
+                      ",\"target\":" + std::to_string(c->target) +
+                      ",\"delay\":" + std::to_string(c->delay) +
+                      ",\"command\":" + json_text(c->command ? c->command : "") +
+                      ",\"label\":" + json_text(targets.describe(c)) + "}";
+        }
+        slides += "]}";
     }
-    show += "]}";
+    const std::string show = "{\"first\":" + std::to_string(p.first_slide) + ",\"files\":" + files +
+                             "],\"slides\":" + slides + "]}";
     std::string page = kShowPage;
     auto put = [&](const std::string& marker, const std::string& text) {
         size_t at = page.find(marker);

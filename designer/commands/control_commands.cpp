@@ -9,6 +9,7 @@
 
 #include "core/control_description.h"
 #include "core/help_topics.h"
+#include "core/numbering.h"
 #include "core/presentation.h"
 #include "designer/commands/slide_screens.h"
 #include "designer/designer_frame.h"
@@ -190,20 +191,20 @@ void control_new() {
     DesignerState& s = state();
     core::Slide* slide = s.selected_slide;
     if (!slide) return;
+    // Refused before anything changes: a control past the limit would be saved as a file that
+    // no program reads again.
+    const int16_t number = core::free_control_number(*slide);
+    if (number == 0) {
+        error_box("Too many controls: a slide holds at most 32,767.",
+                  help_number(HelpTopic::TooManyControls));
+        return;
+    }
     s.modified = true;
     const int16_t remembered = s.selected_control_number;
 
-    int16_t number = 1;
     bool timed = false;
-    for (const core::Control* c = slide->controls; c;) {
-        timed = timed || is_timed(*c);
-        if (c->number == number) {
-            ++number;
-            c = slide->controls;
-        } else {
-            c = c->next;
-        }
-    }
+    for (const core::Control* c = slide->controls; c && !timed; c = c->next)
+        timed = is_timed(*c);
     if (timed) {
         error_box("Slide already has timed control!!", help_number(HelpTopic::OneTimedControl));
         resolve_selection();

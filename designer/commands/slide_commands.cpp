@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/help_topics.h"
+#include "core/numbering.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "designer/commands/slide_screens.h"
@@ -66,16 +67,7 @@ bool targeted_from_other_slides(const core::Presentation& p, const core::Slide& 
 } // namespace
 
 int16_t free_slide_number(const core::Presentation& p) {
-    int16_t candidate = 1;
-    for (const core::Slide* s = p.slides; s;) {
-        if (s->number == candidate) {
-            ++candidate;
-            s = p.slides;
-        } else {
-            s = s->next;
-        }
-    }
-    return candidate;
+    return core::free_slide_number(p);
 }
 
 void slide_select() {
@@ -90,6 +82,14 @@ void slide_select() {
 }
 
 void slide_new() {
+    // Refused before the chooser and before the selection changes: a slide past the limit would
+    // be saved as a file that no program reads again.
+    const int16_t number = core::free_slide_number(state().presentation);
+    if (number == 0) {
+        error_box("Too many slides: a presentation holds at most 32,767.",
+                  help_number(HelpTopic::TooManySlides));
+        return;
+    }
     DesignerState& s = state();
     s.selected_control_number = -1;
     s.selected_control_text = "<None>";
@@ -113,7 +113,7 @@ void slide_new() {
         error_box("Not enough memory for slide!", help_number(HelpTopic::NotEnoughMemory));
         return;
     }
-    slide->number = free_slide_number(s.presentation);
+    slide->number = number;
     slide->file_name = file_name;
     slide->data_offset = -1;
     core::Slide* last = s.presentation.slides;

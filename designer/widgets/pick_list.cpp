@@ -393,6 +393,10 @@ class PickList {
                 if (hit == Hit::PageDown) page_down();
                 platform::bios::wait_ticks(1);
                 ui::clear_text_mouse_counters();
+                // A held button repeats at the tick: no input comes while it is held still.
+                platform::bios::wait_for_input_or_tick();
+                redraw = true;
+                continue;
             }
             platform::bios::wait_for_input();
             redraw = true;

@@ -42,6 +42,7 @@ const SdlLibrary* load_sdl(std::string& problem) {
     found = found && bind(lib.SetHint, "SDL_SetHint");
     found = found && bind(lib.GetError, "SDL_GetError");
     found = found && bind(lib.CreateWindow, "SDL_CreateWindow");
+    found = found && bind(lib.GetDesktopDisplayMode, "SDL_GetDesktopDisplayMode");
     found = found && bind(lib.DestroyWindow, "SDL_DestroyWindow");
     found = found && bind(lib.ShowWindow, "SDL_ShowWindow");
     found = found && bind(lib.SetWindowTitle, "SDL_SetWindowTitle");

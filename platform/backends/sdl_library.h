@@ -14,6 +14,7 @@ struct SdlLibrary {
     decltype(&SDL_SetHint) SetHint;
     decltype(&SDL_GetError) GetError;
     decltype(&SDL_CreateWindow) CreateWindow;
+    decltype(&SDL_GetDesktopDisplayMode) GetDesktopDisplayMode;
     decltype(&SDL_DestroyWindow) DestroyWindow;
     decltype(&SDL_ShowWindow) ShowWindow;
     decltype(&SDL_SetWindowTitle) SetWindowTitle;

@@ -163,9 +163,21 @@ class TerminalHost : public Host {
 
     void pump(bool waiting) override {
         present();
-        int timeout = 0;
-        if (waiting) timeout = bios::virtual_clock() ? -1 : bios::milliseconds_to_next_tick();
-        read_input(timeout);
+        // A wait for input sleeps until input comes: only timed waits (idle) follow the tick,
+        // so a program at rest on a slide or a menu does not wake 18.2 times a second.
+        read_input(waiting ? -1 : 0);
+        present();
+    }
+
+    void pump_until_tick() override {
+        present();
+        read_input(bios::virtual_clock() ? -1 : bios::milliseconds_to_next_tick());
+        present();
+    }
+
+    void pump_for(int milliseconds) override {
+        present();
+        read_input(milliseconds);
         present();
     }
 

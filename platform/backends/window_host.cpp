@@ -67,6 +67,12 @@ class WindowHost : public Host {
         m_sharp = sharp && *sharp && std::string(sharp) != "0";
     }
 
+    void draw_sharp(bool on) override {
+        m_sharp = on;
+        if (m_fb) graphics::keep_drawn_vectors(on);
+        refresh();
+    }
+
     ~WindowHost() override {
         for (SDL_Texture* t : {m_picture, m_text, m_reduced})
             if (t) sdl().DestroyTexture(t);
@@ -153,12 +159,29 @@ class WindowHost : public Host {
             present_text();
     }
 
-    void pump(bool waiting) override {
+    void pump(bool waiting) override { take_input(waiting ? wait_milliseconds() : 0); }
+
+    void pump_for(int milliseconds) override {
+        const int timeout = wait_milliseconds(); // -1: nothing else to wake for
+        take_input(timeout >= 0 && timeout < milliseconds ? timeout : milliseconds);
+    }
+
+    void pump_until_tick() override {
+        take_input(bios::virtual_clock() ? 50 : bios::milliseconds_to_next_tick());
+    }
+
+    void enter_kiosk() override {
+        m_kiosk = true;
+        if (m_window) sdl().SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    // Takes in what arrives within the timeout (-1: waits until something does, 0: only what
+    // is there).
+    void take_input(int timeout) {
         present();
-        int timeout = waiting ? wait_milliseconds() : 0;
         if (m_window) {
             SDL_Event e;
-            bool got = timeout > 0 ? sdl().WaitEventTimeout(&e, timeout) : sdl().PollEvent(&e);
+            bool got = timeout != 0 ? sdl().WaitEventTimeout(&e, timeout) : sdl().PollEvent(&e);
             while (got) {
                 handle(e);
                 got = sdl().PollEvent(&e);
@@ -238,15 +261,28 @@ class WindowHost : public Host {
     }
 
   private:
+    // How long a wait for input sleeps (-1: until input comes). Only timed waits (idle) follow
+    // the tick, so a program at rest does not wake 18.2 times a second. Between faces the
+    // terminal is read too, and SDL cannot wait on it: that wait still ends at the tick.
     int wait_milliseconds() const {
-        return bios::virtual_clock() ? 50 : bios::milliseconds_to_next_tick();
+        if (m_window && m_mode == Mode::Console) return bios::milliseconds_to_next_tick();
+        return bios::virtual_clock() ? 50 : -1;
     }
 
     bool create() {
         sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        m_window = sdl().CreateWindow("Lumivox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      kLogicalWidth * 3 / 2, kLogicalHeight * 3 / 2,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+        int width = kLogicalWidth * 3 / 2, height = kLogicalHeight * 3 / 2;
+        // A kiosk's window is made the screen's size and full screen from the start: without a
+        // window manager nobody would resize it later, while SDL drew for the screen's size.
+        SDL_DisplayMode desktop;
+        if (m_kiosk && sdl().GetDesktopDisplayMode(0, &desktop) == 0) {
+            flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
+            width = desktop.w;
+            height = desktop.h;
+        }
+        m_window = sdl().CreateWindow("Lumivox", m_kiosk ? 0 : SDL_WINDOWPOS_CENTERED,
+                                      m_kiosk ? 0 : SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!m_window) return false;
         m_renderer = sdl().CreateRenderer(m_window, -1, 0);
         if (!m_renderer) return false;
@@ -417,14 +453,18 @@ class WindowHost : public Host {
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT:
+            // A kiosk's window is closed only by its attendant's keys or the service manager.
+            if (m_kiosk) break;
             // Closing the window ends the program as Ctrl-C would.
             give_back_terminal();
             std::raise(SIGINT);
             break;
         case SDL_KEYDOWN:
-            // Ctrl+C in the window is Ctrl-C, as in the terminal it was started from.
+            // Ctrl+C in the window is Ctrl-C, as in the terminal it was started from; in a
+            // kiosk it is a key like any other, which ends nothing.
             if (e.key.keysym.sym == SDLK_c && (e.key.keysym.mod & KMOD_CTRL) &&
-                !(e.key.keysym.mod & (KMOD_ALT | KMOD_SHIFT)) && m_mode != Mode::Child) {
+                !(e.key.keysym.mod & (KMOD_ALT | KMOD_SHIFT)) && m_mode != Mode::Child &&
+                !m_kiosk) {
                 give_back_terminal();
                 std::raise(SIGINT);
                 break;
@@ -476,6 +516,7 @@ class WindowHost : public Host {
     bool m_console_raw = false;
     bool m_console_turn = false;
     bool m_pointer_known = false;
+    bool m_kiosk = false;
     bios::ConsoleReader m_console;
     graphics::Framebuffer* m_fb = nullptr;
     textui::CellScreen* m_cells = nullptr;

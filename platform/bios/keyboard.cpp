@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "platform/bios/ticks.h"
 #include "platform/host/host.h"
 
 namespace platform::bios {
@@ -57,6 +58,24 @@ void drop_keys() {
 
 void wait_for_input() {
     take_input(true);
+}
+
+void wait_for_input_until(uint32_t deadline) {
+    if (virtual_clock()) {
+        host().pump(true);
+        return;
+    }
+    int32_t left = ticks_from(ticks_now(), deadline);
+    if (left <= 0) {
+        host().pump(false);
+        return;
+    }
+    // Rounded up, so that the wait does not end a moment before the deadline and spin on it.
+    host().pump_for(static_cast<int>((int64_t{left} * 86400000 + kTicksPerDay - 1) / kTicksPerDay));
+}
+
+void wait_for_input_or_tick() {
+    host().pump_until_tick();
 }
 
 bool input_ended() {

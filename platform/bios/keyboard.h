@@ -24,9 +24,19 @@ uint16_t read_key_code();
 // Empties the queue.
 void drop_keys();
 
-// Blocks until a key, a pointer change or the next clock tick, and takes the input in: the
-// one wait of every loop that polls keys and buttons.
+// Blocks until a key or a pointer change comes, and takes the input in: the one wait of every
+// loop that polls keys and buttons. It sleeps through the clock's ticks (a loop that must act
+// at a time of its own waits with wait_ticks).
 void wait_for_input();
+
+// As wait_for_input, but ends by the time the clock reaches `deadline` (ticks since midnight)
+// at the latest, and takes in what is there without waiting once it has. Under the virtual
+// clock only input moves time, so the wait is for input alone.
+void wait_for_input_until(uint32_t deadline);
+
+// As wait_for_input, but the wait ends at the next clock tick when no input came: for a loop
+// that repeats while a button is held.
+void wait_for_input_or_tick();
 
 // True once no more input can ever come (standard input at its end, a script used up).
 bool input_ended();

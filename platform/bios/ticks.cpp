@@ -14,6 +14,8 @@ namespace {
 
 int g_mode = -1; // -1 undecided, 0 real, 1 virtual
 uint32_t g_virtual = 0;
+uint32_t g_virtual_start = 0;
+uint64_t g_virtual_passed = 0;
 uint64_t g_budget = 0;
 uint64_t g_spent = 0;
 void (*g_exhausted)() = nullptr;
@@ -48,6 +50,30 @@ bool virtual_clock() {
 void use_virtual_clock(bool on, uint32_t start) {
     g_mode = on ? 1 : 0;
     g_virtual = start % kTicksPerDay;
+    g_virtual_start = g_virtual;
+    g_virtual_passed = 0;
+}
+
+int32_t ticks_from(uint32_t earlier, uint32_t later) {
+    int64_t d = (int64_t{later} - int64_t{earlier}) % int64_t{kTicksPerDay};
+    if (d < 0) d += kTicksPerDay;
+    if (d > kTicksPerDay / 2) d -= kTicksPerDay;
+    return static_cast<int32_t>(d);
+}
+
+uint32_t ticks_after(uint32_t start, uint32_t n) {
+    return static_cast<uint32_t>((uint64_t{start} + n) % kTicksPerDay);
+}
+
+int64_t wall_clock_milliseconds() {
+    if (is_virtual()) {
+        constexpr int64_t k1980 = 315532800000;
+        uint64_t ticks = g_virtual_start + g_virtual_passed;
+        return k1980 + static_cast<int64_t>(ticks * 86400000 / kTicksPerDay);
+    }
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
 }
 
 uint32_t ticks_now() {
@@ -57,6 +83,7 @@ uint32_t ticks_now() {
 void advance_virtual_clock(uint32_t ticks) {
     if (!is_virtual()) return;
     g_virtual = static_cast<uint32_t>((uint64_t{g_virtual} + ticks) % kTicksPerDay);
+    g_virtual_passed += ticks;
     // A wait of no ticks counts too: a timed control of no delay that leads back to its own
     // slide moves no clock, and a bounded harness must still see it go round.
     g_spent += ticks == 0 ? 1 : ticks;

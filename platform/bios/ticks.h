@@ -10,6 +10,17 @@ inline constexpr uint32_t kTicksPerDay = 0x1800B0;
 // Ticks since midnight; under LUMIVOX_CLOCK=virtual a counter that only waits move.
 uint32_t ticks_now();
 
+// Ticks from `earlier` to `later`, both counts since midnight, across midnight too: negative
+// when `later` has already passed (within half a day).
+int32_t ticks_from(uint32_t earlier, uint32_t later);
+
+// The count `n` ticks after `start`, back to zero at midnight.
+uint32_t ticks_after(uint32_t start, uint32_t n);
+
+// Milliseconds since 1970-01-01 UTC: the host's clock, or under the virtual clock 1980-01-01
+// (the PC's first date) plus the virtual ticks that have passed, so that runs repeat exactly.
+int64_t wall_clock_milliseconds();
+
 // Moves the virtual clock forward (no effect on the real clock).
 void advance_virtual_clock(uint32_t ticks);
 

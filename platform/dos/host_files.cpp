@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dos/dos_paths.h"
+
 namespace platform::dos {
 
 KernelCopy kernel_copy(std::FILE* from, std::FILE* to) {
@@ -119,8 +121,13 @@ bool flush_folder_to_disk(const std::string& folder) {
 }
 
 Rename rename_path(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) return Rename::Done;
-    return errno == EXDEV ? Rename::AcrossFileSystems : Rename::Failed;
+    const bool renamed = std::rename(from.c_str(), to.c_str()) == 0;
+    const int saved = errno;
+    forget_folder_listing(from);
+    forget_folder_listing(to);
+    errno = saved; // last_failure tells the rename's reason, not the stat's
+    if (renamed) return Rename::Done;
+    return saved == EXDEV ? Rename::AcrossFileSystems : Rename::Failed;
 }
 
 std::string last_failure() {
@@ -132,6 +139,7 @@ bool create_exclusive(const std::string& path, unsigned mode) {
                   static_cast<mode_t>(mode));
     if (fd < 0) return false;
     close(fd);
+    forget_folder_listing(path);
     return true;
 }
 

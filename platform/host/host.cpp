@@ -1,6 +1,8 @@
 // The one host of the program.
 #include "platform/host/host.h"
 
+#include <csignal>
+
 namespace platform {
 
 namespace {
@@ -31,7 +33,20 @@ std::unique_ptr<Host>& installed() {
     return h;
 }
 
+// Caught rather than ignored: an ignored signal would stay ignored in the commands a kiosk
+// runs, which their users may still want to interrupt.
+void swallow(int) {}
+
 } // namespace
+
+void lock_for_kiosk() {
+    struct sigaction a {};
+    a.sa_handler = swallow;
+    sigemptyset(&a.sa_mask);
+    for (int s : {SIGINT, SIGQUIT, SIGTSTP})
+        sigaction(s, &a, nullptr);
+    host().enter_kiosk();
+}
 
 Host& host() {
     std::unique_ptr<Host>& h = installed();

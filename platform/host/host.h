@@ -35,8 +35,20 @@ class Host {
     virtual void present() = 0;
 
     // Takes in what arrived: keys go to the BIOS queue, the pointer to the mouse driver. With
-    // `waiting`, blocks first until input arrives or the next clock tick, whichever is sooner.
+    // `waiting`, blocks first until input arrives (a signal, such as a resized terminal, may
+    // also end the wait); it does not wake at the clock's ticks.
     virtual void pump(bool waiting) = 0;
+    // As pump(true), but the wait ends after `milliseconds` at the latest, for a loop that must
+    // act at a time of its own while it waits for a person. A host whose input is a script
+    // takes its next event instead.
+    virtual void pump_for(int milliseconds) {
+        (void)milliseconds;
+        pump(true);
+    }
+
+    // As pump(true), but the wait ends at the next clock tick when no input came. A host whose
+    // input is a script takes the next event, as a wait for input does.
+    virtual void pump_until_tick() { pump(true); }
     // Blocks until the next clock tick at most, keeping input for later readers (a timed wait).
     virtual void idle() = 0;
     // True once no more input can ever come.
@@ -51,6 +63,14 @@ class Host {
     // While `shown`, the host says in one line beside the picture how this host's user ends a
     // show (a show without an Exit control has no other way out).
     virtual void tell_way_out(bool shown) { (void)shown; }
+
+    // Slides' lines and fills drawn again at the display's own resolution, one device pixel
+    // wide, where the picture holds nothing else; a host that shows pixels as they are ignores it.
+    virtual void draw_sharp(bool on) { (void)on; }
+
+    // The show stands unattended from now on: the window fills the screen and its close button
+    // no longer ends the program.
+    virtual void enter_kiosk() {}
 
     // A child program takes the terminal the program was started from, and gives it back.
     virtual void begin_child() = 0;
@@ -81,6 +101,11 @@ class ConsoleTurn {
 
 // The installed host; before any is installed, one without input or a screen of its own.
 Host& host();
+
+// For a show that stands unattended: Ctrl-C, Ctrl-Backslash and Ctrl-Z (from the terminal, or
+// the window's close button and keys standing in for them) no longer end or stop the program,
+// while SIGTERM, SIGHUP and a lost display still end it; then the host's enter_kiosk.
+void lock_for_kiosk();
 
 // Makes a host the program's host for the rest of the run (the previous one ends first).
 void install_host(std::unique_ptr<Host> host);

@@ -13,8 +13,8 @@ struct Registers {
 // them. Function 0 answers AX = 0 when no driver is installed (no pointer, or LUMIVOX_MOUSE=none).
 void mouse_interrupt(Registers& r);
 
-// Takes in what the pointing device and the keyboard did, waiting a moment when nothing
-// happened: the one call a loop that polls the buttons makes on each pass.
+// Takes in what the pointing device and the keyboard did, sleeping until something happens
+// when nothing has: the one call a loop that polls the buttons makes on each pass.
 void wait_for_input();
 
 // Forgets the presses and releases not yet asked for, without taking in new input.

@@ -22,7 +22,7 @@ namespace {
 
 // Folders whose code must reach the host only through the platform.
 const char* const kAboveThePlatform[] = {"core", "show",     "player",  "compiler", "maker",
-                                         "dump", "designer", "checker", "web"};
+                                         "dump", "designer", "checker", "web",      "visitlog"};
 
 bool is_source(const fs::path& p) {
     return p.extension() == ".cpp" || p.extension() == ".h";

@@ -21,11 +21,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kPrograms[] = {"lumishow", "lumiedit",  "lumicomp", "lumimake",
-                                 "lumidump", "lumicheck", "lumipdf"};
+                                 "lumidump", "lumicheck", "lumipdf",  "lumilog"};
 const char* const kTools[] = {"sldraw", "sldtext", "lvptext", "lumihelp"};
 const char* const kPages[] = {"lumishow.1",  "lumiedit.1", "lumicomp.1", "lumimake.1", "lumidump.1",
                               "lumicheck.1", "lumiweb.1",  "lumipdf.1",  "sldtext.1",  "sldraw.1",
-                              "lvptext.1",   "lumihelp.1", "lumivox.5"};
+                              "lvptext.1",   "lumihelp.1", "lumilog.1",  "lumivox.5"};
 
 // The lines of the first literal block of a manual page's EXAMPLES section.
 std::string page_example(const std::string& page) {
@@ -192,6 +192,57 @@ TEST(Install, AStagedTreeWorksAloneAndUninstallEmptiesIt) {
     ASSERT_EQ(std::system((make + "uninstall > uninstall.log 2>&1").c_str()), 0)
         << read_text(folder.file("uninstall.log"));
     EXPECT_TRUE(names_in(tree).empty()) << "nothing is left in the tree";
+}
+
+TEST(Install, TheKioskUnitStartsAMadeShowAndPassesVerify) {
+    TempFolder folder;
+    const std::string prefix = folder.file("usr");
+    const std::string make = "make -s -C " + std::string(LUMIVOX_SOURCE_DIR) +
+                             " BUILD=" + std::string(LUMIVOX_BIN_DIR) + "/.. PREFIX=" + prefix +
+                             " ";
+    ASSERT_EQ(std::system((make + "install > install.log 2>&1").c_str()), 0)
+        << read_text(folder.file("install.log"));
+    const std::string unit = prefix + "/share/lumivox/lumivox-kiosk@.service";
+    const std::string text = read_text(unit);
+    EXPECT_NE(text.find("\nRestart=always\n"), std::string::npos);
+    EXPECT_NE(text.find("\nExecStart=" + prefix + "/bin/%i\n"), std::string::npos) << text;
+
+    // A made show installed as the unit expects it, and the unit checked for that instance.
+    fs::create_directories(folder.file("show"));
+    tools::SldBytes()
+        .header(639, 479)
+        .rectangle(10, 10, 600, 400)
+        .end()
+        .write(folder.file("show/A.SLD"));
+    LvpBytes::plain(1).slide(1, "A").exit(1).end().write(folder.file("show/SHOW.LVP"));
+    RunOptions here;
+    here.cwd = folder.file("show");
+    here.env = {"LUMIVOX_DISPLAY=headless"};
+    // lumimake names its output in capitals.
+    ASSERT_EQ(run(prefix + "/bin/lumimake", {"SHOW", prefix + "/bin/booth"}, here).status, 0);
+    ASSERT_TRUE(fs::exists(prefix + "/bin/BOOTH"));
+    if (command_output("command -v systemd-analyze").empty()) {
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    }
+    auto verify = [&](const std::string& instance) {
+        const std::string copy = folder.file("lumivox-kiosk@" + instance + ".service");
+        fs::copy_file(unit, copy, fs::copy_options::overwrite_existing);
+        return command_output("systemd-analyze verify " + copy + " 2>&1; echo rc=$?");
+    };
+    EXPECT_EQ(verify("BOOTH"), "rc=0\n");
+    EXPECT_NE(verify("ABSENT").find("ABSENT is not executable"), std::string::npos)
+        << "the check would see a show that is not there";
+    // What the unit starts is a kiosk: its Exit control no longer ends the show.
+    std::ofstream(folder.file("show/exit.txt")) << "click 320 240\nsnap after\n";
+    here.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual", "LUMIVOX_KIOSK=120",
+                "LUMIVOX_INPUT=" + folder.file("show/exit.txt")};
+    EXPECT_EQ(run(prefix + "/bin/BOOTH", {}, here).status, 3) << "the script ran out first";
+    here.env.erase(here.env.begin() + 2);
+    EXPECT_EQ(run(prefix + "/bin/BOOTH", {"--kiosk"}, here).status, 3) << "--kiosk, as lumishow's";
+    EXPECT_EQ(run(prefix + "/bin/BOOTH", {}, here).status, 0) << "without either, Exit ends it";
+
+    ASSERT_EQ(std::system((make + "uninstall > uninstall.log 2>&1").c_str()), 0);
+    EXPECT_FALSE(fs::exists(unit));
 }
 
 // sldtext takes either spelling of colour and says which characters its font leaves blank;

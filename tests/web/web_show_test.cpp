@@ -2,6 +2,7 @@
 // by clicks, keys, timers and the browser's own history, offline, and the program's failures.
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "tests/support/show_fixture.h"
@@ -48,6 +49,14 @@ class WebShow : public ShowProgram {
     }
 };
 
+// Pixels of two pictures of one size that differ in colour.
+size_t differing_pixels(const Picture& a, const Picture& b) {
+    size_t differ = 0;
+    for (size_t p = 0; p < a.rgb.size() && p < b.rgb.size(); ++p)
+        differ += a.rgb[p] != b.rgb[p];
+    return differ;
+}
+
 std::vector<std::string> real_slides() {
     std::vector<std::string> slides;
     for (const std::string& folder :
@@ -86,6 +95,8 @@ TEST_F(WebShow, EverySlideIsDrawnAsSldrawDrawsIt) {
         ASSERT_EQ(page.width, 640);
         ASSERT_EQ(page.height, 480);
         EXPECT_GE(std::min(lit_share_within(page, ours, 1), lit_share_within(ours, page, 1)), 0.99);
+        const size_t differ = differing_pixels(page, ours);
+        EXPECT_EQ(differ, 0u) << "pixel for pixel";
     }
 }
 
@@ -253,6 +264,109 @@ TEST_F(WebShow, ACompiledShowGivesTheSamePage) {
     EXPECT_FALSE(plain.empty());
     EXPECT_TRUE(read_text(folder.file("packed/page.html")) == plain)
         << "the same slide bytes, controls and title";
+}
+
+// Slides whose lines reach far off the screen: the page clips them as the player does, so every
+// pixel is sldraw's, and it draws them without walking the pixels off the screen (the figure of
+// its time is the benchmark's).
+TEST_F(WebShow, FarOffLinesAreDrawnPixelForPixelAsSldrawDrawsThem) {
+    struct Case {
+        const char* name;
+        int16_t high_x, high_y;
+        int range; // vector ends from -range to +range slide units
+        int vectors;
+        bool fills;
+    };
+    const Case cases[] = {
+        {"a slide of 1000 x 750 with ends up to 30,000 off", 1000, 750, 30000, 1000, false},
+        {"the whole 16-bit range on a slide of 10 x 8", 10, 8, 32767, 300, false},
+        {"fills with corners far off", 1000, 750, 20000, 200, true},
+    };
+    std::string steps;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::mt19937 random(static_cast<unsigned>(7 + i));
+        auto end = [&] {
+            return static_cast<int16_t>(static_cast<int>(random() % (2u * c.range + 1)) - c.range);
+        };
+        // A line through a point of the screen out to a far end and as far the other way; every
+        // other one stops at the point.
+        auto through = [&](int high, int16_t far, bool both) {
+            const int on = static_cast<int>(random() % static_cast<unsigned>(high + 1));
+            return static_cast<int16_t>(both ? std::clamp(2 * on - far, -32768, 32767) : on);
+        };
+        tools::SldBytes s;
+        s.header(c.high_x, c.high_y);
+        for (int v = 0; v < c.vectors; ++v) {
+            if (v % 50 == 0) s.colour(static_cast<uint8_t>(v / 50 % 15 + 1));
+            if (c.fills) {
+                std::vector<std::pair<int16_t, int16_t>> corners;
+                for (int k = 0; k < 3 + v % 4; ++k)
+                    corners.emplace_back(end(), static_cast<int16_t>(std::abs(end())));
+                s.fill(corners);
+            } else {
+                const int16_t fx = end(), fy = end();
+                s.vector(fx, fy, through(c.high_x, fx, v % 2), through(c.high_y, fy, v % 2));
+            }
+        }
+        const std::string name = "F" + std::to_string(i);
+        s.end().write(folder.file(name + ".SLD"));
+        LvpBytes::plain(1).slide(1, name).exit(1).end().write(folder.file(name + ".LVP"));
+        ASSERT_EQ(web({name}).status, 0);
+        steps += (i ? "," : "") + open(folder.file(name + ".html")) + "," + eval("lumivox.slide") +
+                 ",{\"shot\": \"" + folder.file(name + ".png") + "\"}";
+    }
+    std::vector<std::string> a = browse(folder, steps);
+    ASSERT_EQ(a.size(), std::size(cases)) << ::testing::PrintToString(a);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(a[i], "1") << "drawn and playing";
+        const std::string name = "F" + std::to_string(i);
+        ASSERT_EQ(
+            run(program("sldraw"), {folder.file(name + ".SLD"), folder.file(name + "-sldraw.png")})
+                .status,
+            0);
+        Picture page = read_picture(folder.file(name + ".png"));
+        Picture ours = read_picture(folder.file(name + "-sldraw.png"));
+        ASSERT_EQ(page.width, ours.width);
+        ASSERT_EQ(page.height, ours.height);
+        const size_t differ = differing_pixels(page, ours);
+        EXPECT_EQ(differ, 0u) << "of " << ours.lit_count() << " lit";
+        EXPECT_GT(ours.lit_count(), 1000u) << "the lines cross the screen";
+    }
+}
+
+// One slide file shown by two slides, and a copy of it under another name, are in the page once.
+TEST_F(WebShow, EachDistinctSlideFileIsEmbeddedOnce) {
+    std::mt19937 random(5);
+    tools::SldBytes s;
+    s.header(4000, 3000);
+    for (int v = 0; v < 131072; ++v) // 8 bytes each: a slide of 1 MB
+        s.vector(static_cast<int16_t>(random() % 4000), static_cast<int16_t>(random() % 3000),
+                 static_cast<int16_t>(random() % 4000), static_cast<int16_t>(random() % 3000));
+    s.end().write(folder.file("BIG.SLD"));
+    s.write(folder.file("COPY.SLD"));
+    ASSERT_GE(fs::file_size(folder.file("BIG.SLD")), 1u << 20);
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "BIG").jump(1, 2);
+    b.slide(2, "BIG").jump(1, 3);
+    b.slide(3, "COPY").exit(1);
+    b.end().write(folder.file("SHOW.LVP"));
+    ASSERT_EQ(web({"SHOW"}).status, 0);
+    EXPECT_LT(fs::file_size(folder.file("SHOW.html")), 1536u * 1024) << "the slide once";
+    std::vector<std::string> a = browse(
+        folder, open(folder.file("SHOW.html")) + ",{\"shot\": \"" + folder.file("1.png") +
+                    "\"},{\"click\": [320, 240]}," + eval("lumivox.slide") + ",{\"shot\": \"" +
+                    folder.file("2.png") + "\"},{\"click\": [320, 240]}," + eval("lumivox.slide") +
+                    ",{\"shot\": \"" + folder.file("3.png") + "\"}");
+    ASSERT_EQ(a.size(), 2u) << ::testing::PrintToString(a);
+    EXPECT_EQ(a[0], "2");
+    EXPECT_EQ(a[1], "3");
+    Picture first = read_picture(folder.file("1.png"));
+    EXPECT_GT(first.lit_count(), 100000u);
+    for (const char* shot : {"2.png", "3.png"})
+        EXPECT_TRUE(read_picture(folder.file(shot)).rgb == first.rgb)
+            << shot << " is the same slide";
 }
 
 // Names and commands as the player shows them: a command typed on Linux in UTF-8, and a slide

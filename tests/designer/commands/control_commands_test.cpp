@@ -2,6 +2,7 @@
 // cancelled, the timed-control rules, delays, and the lists of many controls.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/textui/text_kit.h"
 #include "platform/textui/windows.h"
 #include "tests/support/lvp_bytes.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_snapshot.h"
 #include "tools/sld_writer.h"
@@ -238,6 +240,70 @@ TEST_F(Commands, AListOfTwelveControlsPagesWithItsIndicator) {
     // A long description is cut to the 49 characters of an item, a blank first.
     EXPECT_EQ(std::string(text).size(), 49u);
     EXPECT_EQ(std::string(text).substr(0, 20), " External Command: E");
+}
+
+// At the most a file counts, New says why and leaves the presentation, the selection and the
+// modified mark as they were; the Save that follows writes a file every program reads.
+TEST_F(Commands, NewAtTheLimitIsRefusedAndTheSavedShowStaysReadable) {
+    struct Case {
+        const char* name;
+        bool slides; // else controls, all on the first slide
+        void (*command)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"slides", true, designer::slide_new,
+         "Too many slides: a presentation holds at most 32,767."},
+        {"controls", false, designer::control_new,
+         "Too many controls: a slide holds at most 32,767."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LvpBytes b = LvpBytes::plain(1);
+        b.slide(1, "A").exit(1);
+        for (int n = 2; n <= 32767; ++n)
+            c.slides ? b.slide(static_cast<int16_t>(n), "A") : b.exit(static_cast<int16_t>(n));
+        b.end();
+        // The box, then the file chooser that must not open (Enter would take A.SLD).
+        open(b, "snap said\nkey Enter\nkey Enter\n");
+        designer::DesignerState& s = designer::state();
+        const int16_t count = s.slide_count, selected = s.selected_slide_number;
+        c.command();
+        EXPECT_TRUE(lines_hold(rows("said"), c.message));
+        EXPECT_EQ(s.slide_count, count);
+        EXPECT_EQ(s.selected_slide_number, selected);
+        EXPECT_EQ(s.selected_control_number, -1);
+        EXPECT_FALSE(s.modified) << "nothing changed";
+        int slides = 0, controls = 0;
+        for (const core::Slide* sl = s.presentation.slides; sl; sl = sl->next) {
+            ++slides;
+            EXPECT_GT(sl->number, 0);
+            for (const core::Control* k = sl->controls; k; k = k->next)
+                ++controls;
+        }
+        EXPECT_EQ(slides, c.slides ? 32767 : 1);
+        EXPECT_EQ(controls, c.slides ? 1 : 32767);
+
+        designer::file_save();
+        EXPECT_FALSE(s.modified);
+        std::filesystem::remove(folder.file("PACKED.LVP"));
+        RunOptions here;
+        here.cwd = folder.path();
+        here.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual", "LUMIVOX_INPUT=click.txt"};
+        std::ofstream(folder.file("click.txt")) << "click 1 1\nclick 1 1\n";
+        for (const char* reader : {"lumidump", "lumicheck", "lumishow", "lumicomp"}) {
+            SCOPED_TRACE(reader);
+            std::vector<std::string> args = {"SHOW"};
+            if (std::string(reader) == "lumicomp") args.push_back("PACKED");
+            RunResult r = run(program(reader), args, here);
+            // lumicheck finds the unreachable slides and the covered areas (1), but reads it.
+            EXPECT_LE(r.status, std::string(reader) == "lumicheck" ? 1 : 0) << r.out.substr(0, 400);
+            EXPECT_EQ(r.out.find("Too many"), std::string::npos);
+        }
+        designer::reset_state();
+        designer::open_presentation(folder.file("SHOW"));
+        EXPECT_EQ(s.slide_count, c.slides ? 32767 : 1) << "the designer reads it again";
+    }
 }
 
 // A slide below the presentation's folder is stored by its path from there with DOS separators,

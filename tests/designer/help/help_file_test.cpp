@@ -132,9 +132,9 @@ TEST(HelpFile, TheBuiltFileHoldsEveryCategoryTheDesignerUses) {
     ASSERT_NE(f, nullptr) << "LUMIEDIT.HLP is built beside the programs";
     auto index = designer::read_help_index(f);
     ASSERT_TRUE(index.has_value());
-    const int used[] = {1,  3,  4,  5,  6,  7,  40, 10, 11, 12, 13, 39, 15, 16,
-                        17, 18, 19, 21, 25, 26, 27, 28, 29, 30, 31, 24, 32, 33,
-                        34, 36, 37, 41, 43, 44, 45, 46, 47, 48, 49, 50, 35, 38};
+    const int used[] = {1,  3,  4,  5,  6,  7,  40, 10, 11, 12, 13, 39, 15, 16, 17,
+                        18, 19, 21, 25, 26, 27, 28, 29, 30, 31, 24, 32, 33, 34, 36,
+                        37, 41, 43, 44, 45, 46, 47, 48, 49, 50, 35, 38, 60, 61};
     for (int number : used)
         EXPECT_NE(designer::find_help_entry(*index, static_cast<int16_t>(number)), nullptr)
             << "category " << number;

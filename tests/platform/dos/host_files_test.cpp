@@ -16,6 +16,7 @@
 
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
+#include "platform/dos/dos_paths.h"
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
@@ -444,4 +445,55 @@ TEST(HostNames, TemporaryFilesOfEndedRunsAreRemovedByTheNext) {
     EXPECT_FALSE(fs::exists(stale)) << "the ended run's file is gone";
     EXPECT_TRUE(fs::exists(alive)) << "a running program's file is left to it";
     EXPECT_TRUE(fs::exists(".lumivox-notes.txt")) << "a file of another name is left alone";
+}
+
+// A folder is read once for the names whose case differs: the exact spelling still wins, then
+// the first variant in byte order; what the program itself creates or renames there is found
+// at once, even when the folder's time of change has not moved.
+TEST(HostNames, CaseVariantsComeFromOneReadingOfTheFolder) {
+    TempFolder folder;
+    const std::string dir = folder.file("");
+    for (const char* f : {"slide.sld", "Slide.sld", "SLIDE.SLD", "Sub/x.sld"}) {
+        fs::create_directories(fs::path(dir + f).parent_path());
+        write_bytes(dir + f, {1});
+    }
+    struct Case {
+        const char* asked;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"slide.sld", "slide.sld"},  // exact, though last in byte order
+        {"Slide.sld", "Slide.sld"},  // exact
+        {"sLiDe.SlD", "SLIDE.SLD"},  // the first variant in byte order
+        {"SUB\\X.SLD", "Sub/x.sld"}, // folders too
+        {"GONE.SLD", "GONE.SLD"},    // no variant: kept as given
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(platform::dos::host_path(dir + c.asked), dir + c.found);
+    }
+
+    // The folder's time put back after each change: only the program's own note of what it
+    // changed can make the next lookup read the folder again.
+    const auto unchanged = fs::last_write_time(dir);
+    FILE* made = platform::dos::open_file(dir + "new.sld", "wb");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    fs::last_write_time(dir, unchanged);
+    EXPECT_EQ(platform::dos::host_path(dir + "NEW.SLD"), dir + "new.sld") << "created here";
+    ASSERT_TRUE(platform::dos::rename_file(dir + "new.sld", dir + "moved.sld"));
+    fs::last_write_time(dir, unchanged);
+    EXPECT_EQ(platform::dos::host_path(dir + "MOVED.SLD"), dir + "moved.sld") << "renamed here";
+    EXPECT_EQ(platform::dos::host_path(dir + "NEW.SLD"), dir + "NEW.SLD") << "renamed away";
+    ASSERT_TRUE(platform::dos::remove_file(dir + "SLIDE.SLD"));
+    fs::last_write_time(dir, unchanged);
+    EXPECT_EQ(platform::dos::host_path(dir + "sLiDe.SlD"), dir + "Slide.sld") << "removed here";
+
+    // Another program's file, with the folder's time put back, is not seen: the names were
+    // kept, not read again. Once the time moves, it is.
+    write_bytes(dir + "other.sld", {1});
+    fs::last_write_time(dir, unchanged);
+    EXPECT_EQ(platform::dos::host_path(dir + "OTHER.SLD"), dir + "OTHER.SLD");
+    fs::last_write_time(dir, unchanged + std::chrono::seconds(5));
+    EXPECT_EQ(platform::dos::host_path(dir + "OTHER.SLD"), dir + "other.sld");
 }

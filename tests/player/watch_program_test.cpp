@@ -1,0 +1,100 @@
+// lumishow --watch: slides and the presentation rewritten while the show plays, on the real
+// clock (a script's ticks let real time pass while the test writes the files).
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/show_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+void after(int milliseconds, std::function<void()> write, std::vector<std::thread>& writers) {
+    writers.emplace_back([milliseconds, write = std::move(write)] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        write();
+    });
+}
+
+class Watch : public ShowProgram {
+  protected:
+    void SetUp() override {
+        write_slide("S1.SLD", 1);
+        write_slide("S2.SLD", 2);
+        presentation(true);
+    }
+    // Slide 1 goes to 2 with its left half; 2 has its Exit on the right, and is there only
+    // `with_two`.
+    void presentation(bool with_two) {
+        LvpBytes b = LvpBytes::plain(1);
+        b.slide(1, "S1").jump(1, 2, kLeftHalf).exit(2, kRightHalf);
+        if (with_two) b.slide(2, "S2").exit(1, kRightHalf);
+        b.end().write(folder.file("W.LVP"));
+    }
+    RunResult watch(const std::string& script) {
+        return play({"--watch", "W"}, script, {"LUMIVOX_CLOCK=real"});
+    }
+    ~Watch() override {
+        for (std::thread& t : writers)
+            t.join();
+    }
+    std::vector<std::thread> writers;
+};
+
+} // namespace
+
+TEST_F(Watch, ASlideRewrittenWhileShownIsDrawnAgainOnTheSameSlide) {
+    after(
+        300, [this] { marker_slide(5).write(folder.file("S2.SLD")); }, writers);
+    // One second of ticks: the rewrite comes in the middle of it.
+    RunResult r = watch(std::string(kLeftClick) + "\nsnap before\nticks 18\nsnap after\n" +
+                        kRightClick + "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    Picture before = snap("before");
+    EXPECT_TRUE(shows_marker(before, 2));
+    Picture now = snap("after");
+    EXPECT_TRUE(shows_marker(now, 5)) << "the new picture";
+    EXPECT_FALSE(shows_marker(now, 2));
+    EXPECT_EQ(r.out, "\nLumivox 1.00\n") << "slide 2's Exit ended it: the slide was kept";
+}
+
+TEST_F(Watch, APresentationWithoutTheShownSlideGoesToTheFirst) {
+    after(
+        300, [this] { presentation(false); }, writers);
+    RunResult r = watch(std::string(kLeftClick) + "\nsnap before\nticks 18\nsnap after\n" +
+                        kRightClick + "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows_marker(snap("before"), 2));
+    EXPECT_TRUE(shows_marker(snap("after"), 1));
+}
+
+TEST_F(Watch, ASlideWrittenInTwoHalvesIsNeverShownHalf) {
+    // The new picture's box comes first in the file, so that half of it would already show.
+    tools::SldBytes next = marker_slide(5);
+    std::vector<uint8_t> bytes = next.bytes();
+    const size_t half = bytes.size() - 2; // all but the end record
+    after(
+        300,
+        [this, bytes, half] {
+            std::ofstream out(folder.file("S1.SLD"), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(half));
+            out.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            out.write(reinterpret_cast<const char*>(bytes.data() + half),
+                      static_cast<long>(bytes.size() - half));
+        },
+        writers);
+    RunResult r = watch("ticks 18\nsnap half1\nticks 9\nsnap half2\nticks 36\nsnap whole\n" +
+                        std::string(kRightClick) + "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"half1", "half2"}) {
+        SCOPED_TRACE(name);
+        Picture p = snap(name);
+        EXPECT_TRUE(shows_marker(p, 1)) << "the old picture stays";
+        EXPECT_FALSE(shows_marker(p, 5));
+    }
+    Picture whole = snap("whole");
+    EXPECT_TRUE(shows_marker(whole, 5));
+    EXPECT_FALSE(shows_marker(whole, 1));
+}
