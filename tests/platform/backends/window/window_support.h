@@ -65,14 +65,11 @@ class Child {
         m_pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    // The exit status within the time, or -1 when the child is still running then (and the
-    // test fails).
+    // The exit status within the time, or -1 when the child is still running then.
     int wait_for(int seconds) {
         int status = 0;
-        auto ended = [&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; };
-        if (!wait_until(
-                "end of the program", ended, [] { return std::string("it is still running\n"); },
-                std::chrono::seconds(seconds)))
+        if (!poll_until([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; },
+                        std::chrono::seconds(seconds)))
             return -1;
         m_pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
