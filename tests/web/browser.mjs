@@ -2,7 +2,7 @@
 // page with the network switched off, then runs the steps of a script, one JSON value a line of
 // output for each step that answers. Usage: node --experimental-websocket browser.mjs CHROMIUM
 // STEPS.json, where STEPS is a list of {open}, {click: [x, y]}, {key}, {eval}, {shot},
-// {until: expression}, {back} and {forward}. Each step waits for what it changes to be seen (a
+// {until: expression}, {viewport: [width, height]}, {back} and {forward}. Each step waits for what it changes to be seen (a
 // loaded page, a drawn frame, a history entry reached), never for a fixed time; a wait that
 // runs out of patience ends the steps with an error line telling what was awaited.
 import { spawn } from "node:child_process";
@@ -124,6 +124,11 @@ try {
     } else if (step.until) {
       await until("truth of " + step.until, async () => await evaluate(step.until),
                   async () => "it is " + JSON.stringify(await evaluate(step.until)));
+    } else if (step.viewport) {
+      const [width, height] = step.viewport;
+      await page("Emulation.setDeviceMetricsOverride",
+                 { width, height, deviceScaleFactor: 1, mobile: false });
+      await drawn();
     } else if (step.back || step.forward) {
       // The page has moved through its history once its own handler of popstate has run.
       await within("history step", evaluate(
