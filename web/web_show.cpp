@@ -17,8 +17,8 @@
 #include "core/replacing_file.h"
 #include "core/shown_text.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/dos/long_options.h"
 #include "platform/dos/host_files.h"
+#include "platform/dos/long_options.h"
 #include "platform/textui/cell_screen.h"
 
 namespace web {
@@ -210,8 +210,7 @@ int web_main(core::Presentation& presentation, int argc, char** argv) {
     const std::vector<platform::dos::LongOption> options = {
         {"sharp", platform::dos::LongOption::Value::None, 0}};
     const bool read = platform::dos::read_long_options(
-        argc, argv, options, [&](int, const std::string&) { return sharp = true; }, words,
-        problem);
+        argc, argv, options, [&](int, const std::string&) { return sharp = true; }, words, problem);
     if (!read || (words.size() != 1 && words.size() != 2)) {
         if (!read) std::fprintf(stderr, "lumiweb: %s\n", problem.c_str());
         std::printf("Usage:   lumiweb [--sharp] <infile> [<outfile>]\n");
