@@ -5,7 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <thread>
+#include <sys/stat.h>
 
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/picture.h"
@@ -13,6 +13,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_snapshot.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/waiting.h"
 
 using namespace testing_support;
 
@@ -408,6 +409,31 @@ TEST_F(Designer, AWholeShowIsAuthoredSavedAndPlayed) {
     EXPECT_EQ(shown.rgb, read_picture(folder.file("menu.png")).rgb);
 }
 
+namespace {
+
+// True when no pull-down hangs below the menu bar: the row under the bar's window is empty.
+bool no_pull_down(const std::vector<std::string>& rows) {
+    for (size_t r = 0; r + 2 < rows.size(); ++r)
+        if (rows[r].find("║  File") != std::string::npos)
+            return rows[r + 2].find_first_not_of(' ') == std::string::npos;
+    return false;
+}
+
+// The file's inode number, 0 when there is none: a save puts a new file in the old one's place.
+ino_t inode(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Waits until a file other than the one that had the inode stands at the path: it was saved.
+bool saved_again(const std::string& path, ino_t before) {
+    return wait_until(
+        "save of " + path, [&] { return inode(path) != 0 && inode(path) != before; },
+        [&] { return path + " is still the file it was\n"; });
+}
+
+} // namespace
+
 TEST(DesignerTerminal, OpensMenusByKeyAndMouseShowsHelpAndQuitsCleanly) {
     TempFolder folder;
     LvpBytes::plain(1).slide(1, "TITLE").exit(1).end().write(folder.file("DEMO.LVP"));
@@ -430,7 +456,9 @@ TEST(DesignerTerminal, OpensMenusByKeyAndMouseShowsHelpAndQuitsCleanly) {
     // "Slide   " on the bar, clicked as a terminal mouse report.
     t.click(21, 2);
     ASSERT_TRUE(t.wait_for_text("Select..."));
+    // F1 follows once the Esc has been taken on its own: the two at once are Alt and F1.
     t.send_keys("Escape");
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("F1");
     ASSERT_TRUE(t.wait_for_text("ESC to Return to Lumivox"));
     t.send_keys("Escape");
@@ -439,11 +467,7 @@ TEST(DesignerTerminal, OpensMenusByKeyAndMouseShowsHelpAndQuitsCleanly) {
     ASSERT_TRUE(t.wait_for_text("Really quit [Y/N]?"));
     t.send_keys("Enter");
     // The shell writes the modes after the designer has ended.
-    for (int i = 0; i < 200; ++i) {
-        std::ifstream after(folder.file("after.stty"));
-        if (after.peek() != std::ifstream::traits_type::eof()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    ASSERT_TRUE(wait_for_file(folder.file("after.stty")));
     std::ifstream status(folder.file("exit.txt"));
     std::string line;
     std::getline(status, line);
@@ -480,11 +504,9 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
                       "; echo EXIT=$?; sleep 30",
                   80, 25);
     ASSERT_TRUE(t.running());
-    // Esc alone, then a pause: Esc and a letter at once are the terminal's Alt and that letter.
-    auto escape = [&] {
-        t.send_keys("Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    };
+    // The keys of a menu go to the bar once no pull-down is seen below it. An Esc is not sent
+    // to make sure: at the bar nothing would show that it was taken, and a letter that came
+    // with it would be the terminal's Alt and that letter.
     ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Current Settings"));
@@ -519,7 +541,7 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
         << "the menus come back as they were";
 
     // A jump to menu; its box dragged from the middle of the picture down and to the right.
-    escape();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("c n");
     ASSERT_TRUE(t.wait_for_text("Link to Another Slide..."));
     t.send_keys("Enter");
@@ -538,21 +560,22 @@ TEST(DesignerTerminal, AShowIsAuthoredWithKeysClicksAndADrag) {
     ASSERT_TRUE(t.wait_for([&](const auto& rows) { return rows != before_drag; }));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Selected Control:  Jump to Slide: menu"));
-    escape();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("f s");
-    escape();
+    ASSERT_TRUE(wait_for_file(folder.file("show.LVP")));
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("f c");
     ASSERT_TRUE(t.wait_for_text("Current File:      <None>"));
 
     // Open again, the file clicked in the chooser.
-    escape();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("f o");
     ASSERT_TRUE(t.wait_for_text("/*.LVP"));
     // Typed as show, saved under that name.
     ASSERT_TRUE(t.find("show.LVP", column, row));
     t.click(column + 1, row);
     ASSERT_TRUE(t.wait_for_text("Current File:      " + folder.path().substr(0, 30)));
-    escape();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("q Enter");
     ASSERT_TRUE(t.wait_for_text("EXIT=0"));
 
@@ -599,11 +622,12 @@ TEST(DesignerTerminal, StartsOpensSavesAndQuitsInAnEightyByTwentyFourTerminal) {
     t.click(21, 1);
     ASSERT_TRUE(t.wait_for_text("Select..."));
     t.send_keys("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("f");
     ASSERT_TRUE(t.wait_for_text("Save As..."));
+    const ino_t unsaved = inode(folder.file("DEMO.LVP"));
     t.send_keys("s");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(saved_again(folder.file("DEMO.LVP"), unsaved));
     t.send_keys("q");
     ASSERT_TRUE(t.wait_for_text("Really quit [Y/N]?"));
     t.send_keys("y");
@@ -638,9 +662,9 @@ TEST(DesignerTerminal, TestHandsTheTerminalToACommandAndGetsItsScreenBack) {
     t.send_keys("x");
     ASSERT_TRUE(t.wait_for(has_braille)) << "the show again";
     t.send_keys("Escape");
+    // The menus back show that the Esc was taken on its own: q may follow.
     EXPECT_TRUE(t.wait_for([&](const auto& rows) { return rows == before; }))
         << "the menus as they were: no pull-down open, the bar on File";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     t.send_keys("q y");
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }
@@ -657,7 +681,8 @@ TEST(DesignerTerminal, PositioningFromTheKeyboardWithTheMouseOn) {
                       " KEYS; echo EXIT=$?; sleep 30",
                   80, 25);
     ASSERT_TRUE(t.running());
-    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    // The keys of a menu go to the bar once no pull-down is seen below it; no Esc is sent to
+    // make sure, since at the bar nothing would show that it was taken.
     ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Current File:      KEYS"));
@@ -665,8 +690,11 @@ TEST(DesignerTerminal, PositioningFromTheKeyboardWithTheMouseOn) {
     ASSERT_TRUE(t.wait_for_text("Selected Slide:    title"));
     t.send_keys("c s Enter");
     ASSERT_TRUE(t.wait_for_text("Selected Control:  Program Exit"));
+    // The Control menu stays open after Select: Esc closes it, and Enter follows once it is
+    // seen closed, since the two at once would be the terminal's Alt and Enter.
+    ASSERT_TRUE(t.wait_for([](const auto& rows) { return !no_pull_down(rows); }));
     t.send_keys("Escape");
-    pause();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("Enter p");
     // The area 4500, 4500 - 5500, 5500 is the box 287, 215 - 351, 263 on 640 x 480.
     ASSERT_TRUE(t.wait_for_text("4491,4488 - 5492,5490")) << "the corners as text";
@@ -684,9 +712,10 @@ TEST(DesignerTerminal, PositioningFromTheKeyboardWithTheMouseOn) {
     ASSERT_TRUE(t.wait_for_text("4287,4488 - 5289,5762"));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Current Settings"));
-    pause();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
+    const ino_t unsaved = inode(folder.file("KEYS.LVP"));
     t.send_keys("f s");
-    pause();
+    ASSERT_TRUE(saved_again(folder.file("KEYS.LVP"), unsaved));
     t.send_keys("q y");
     ASSERT_TRUE(t.wait_for_text("EXIT=0"));
     std::vector<uint8_t> bytes = read_bytes(folder.file("KEYS.LVP"));
@@ -715,7 +744,8 @@ TEST(DesignerTerminal, ATypedCommandIsSavedAsTypedAndPlays) {
                       " CLUB; echo EXIT=$?; sleep 30",
                   80, 25);
     ASSERT_TRUE(t.running());
-    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    // The keys of a menu go to the bar once no pull-down is seen below it; no Esc is sent to
+    // make sure, since at the bar nothing would show that it was taken.
     ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Current File:      CLUB"));
@@ -732,9 +762,10 @@ TEST(DesignerTerminal, ATypedCommandIsSavedAsTypedAndPlays) {
     t.send_keys("Enter");
     // The status window carries the rest of the line on to the next row.
     ASSERT_TRUE(t.wait_for_text("External Command: date; echo The club meets"));
-    pause();
+    ASSERT_TRUE(t.wait_for(no_pull_down));
+    const ino_t unsaved = inode(folder.file("CLUB.LVP"));
     t.send_keys("f s");
-    pause();
+    ASSERT_TRUE(saved_again(folder.file("CLUB.LVP"), unsaved));
     t.send_keys("q y");
     ASSERT_TRUE(t.wait_for_text("EXIT=0"));
     std::ofstream(folder.file("play.txt")) << "click 319 239\n";
@@ -766,7 +797,7 @@ TEST(DesignerTerminal, ALargerTerminalShowsTheScreenInItsMiddle) {
     t.click(10 + 21, 3 + 2);
     ASSERT_TRUE(t.wait_for_text("Select...")) << "Slide, clicked where it is seen";
     t.send_keys("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("q y");
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }

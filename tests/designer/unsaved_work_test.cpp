@@ -1,18 +1,17 @@
 // lumiedit loses nothing typed: Ctrl-C asks, SIGTERM, SIGHUP, a lost terminal and an ended input
 // keep a recovery file that the next start offers, a save under a write limit fails and goes
 // on, each save keeps NAME.BAK; headless and in a real terminal.
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_snapshot.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/waiting.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -300,15 +299,16 @@ std::string in_terminal(const TempFolder& folder, const std::string& redirect = 
            program("lumiedit") + " SHOW" + redirect + "'; echo EXIT=$?; sleep 30";
 }
 
-// Waits until the process has ended (a zombie has); false after 10 s.
+// Waits until the process has ended (a zombie has); false after 10 s, and the test fails.
 bool wait_for_end(int pid) {
-    for (int i = 0; i < 200; ++i) {
+    std::string state;
+    auto ended = [&] {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string number, name, state;
-        if (!(stat >> number >> name >> state) || state == "Z") return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+        std::string number, name;
+        return !(stat >> number >> name >> state) || state == "Z";
+    };
+    return wait_until("end of process " + std::to_string(pid), ended,
+                      [&] { return "its state is " + state + "\n"; });
 }
 
 } // namespace

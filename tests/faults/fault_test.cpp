@@ -19,6 +19,7 @@
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/waiting.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -74,6 +75,7 @@ TEST(Faults, CompileKilledAtRandomPointsLosesNothing) {
                 execl(program("lumicomp").c_str(), "lumicomp", "SHOW", "OUT", nullptr);
             _exit(127);
         }
+        // A pause of random length, not a wait: it is the point of the run the signal stops.
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
         kill(pid, SIGKILL);
         int status = 0;
@@ -168,22 +170,41 @@ TEST(Faults, SlideFileThatVanishesBeforeItIsCopied) {
     // while they wait for the answer.
     for (const char* name : {"lumicomp", "lumimake"}) {
         SCOPED_TRACE(name);
-        int to_child[2];
+        int to_child[2], from_child[2];
         ASSERT_EQ(pipe(to_child), 0);
+        ASSERT_EQ(pipe(from_child), 0);
         pid_t pid = fork();
         if (pid == 0) {
             dup2(to_child[0], 0);
+            dup2(from_child[1], 1);
             close(to_child[1]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
+            close(from_child[0]);
             execl(program(name).c_str(), name, "SHOW", "OUT", nullptr);
             _exit(127);
         }
         close(to_child[0]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        close(from_child[1]);
+        fcntl(from_child[0], F_SETFL, O_NONBLOCK);
+        // What the program printed so far, read without waiting.
+        std::string printed;
+        auto read_printed = [&] {
+            char buffer[512];
+            for (ssize_t n; (n = read(from_child[0], buffer, sizeof buffer)) > 0;)
+                printed.append(buffer, static_cast<size_t>(n));
+        };
+        auto asked = [&] {
+            read_printed();
+            return printed.find("(Y/N)?") != std::string::npos;
+        };
+        EXPECT_TRUE(wait_until("question", asked,
+                               [&] { return "the program printed: " + printed + "\n"; }));
         fs::rename("S2.SLD", "S2.AWAY");
         ASSERT_EQ(write(to_child[1], "y", 1), 1);
         close(to_child[1]);
+        // Its last words are read as they come, so that a full pipe never stops it.
+        fcntl(from_child[0], F_SETFL, 0);
+        read_printed();
+        close(from_child[0]);
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status));

@@ -1,13 +1,12 @@
 // tmux driven through its command line.
 #include "tests/support/tmux_session.h"
 
-#include <chrono>
 #include <cstdio>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 #include "tests/support/program_runner.h"
+#include "tests/support/waiting.h"
 
 namespace testing_support {
 
@@ -19,6 +18,10 @@ std::string quote(const std::string& s) {
         out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
+
+// Sessions started by this process so far: each gets a server of its own, never one that an
+// earlier session's is still shutting down.
+int g_sessions = 0;
 
 std::string hex(const std::string& bytes) {
     std::string out;
@@ -33,8 +36,7 @@ std::string hex(const std::string& bytes) {
 } // namespace
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
-    : m_socket("lumivox-test-" + std::to_string(getpid()) + "-" +
-               std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFF)) {
+    : m_socket("lumivox-test-" + std::to_string(getpid()) + "-" + std::to_string(++g_sessions)) {
     tmux("kill-server");
     // The pane keeps its last screen when the program ends, from the start: a program that
     // fails at once still shows why.
@@ -70,15 +72,14 @@ std::vector<std::string> TmuxSession::capture() const {
 }
 
 bool TmuxSession::wait_for(const std::function<bool(const std::vector<std::string>&)>& test) const {
-    for (int i = 0; i < 200; ++i) {
-        if (test(capture())) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    // What the screen held instead, for the failure's reader.
-    std::fprintf(stderr, "tmux: the awaited screen did not come; the pane shows:\n");
-    for (const std::string& row : capture())
-        if (!row.empty()) std::fprintf(stderr, "| %s\n", row.c_str());
-    return false;
+    return wait_until(
+        "screen", [&] { return test(capture()); },
+        [&] {
+            std::string shown = "the pane shows:\n";
+            for (const std::string& row : capture())
+                shown += "| " + row + "\n";
+            return shown;
+        });
 }
 
 bool TmuxSession::wait_for_text(const std::string& text) const {

@@ -15,8 +15,10 @@ class TmuxSession {
     bool running() const { return m_ok; }
     // The pane's text, one string a row.
     std::vector<std::string> capture() const;
-    // Waits until the screen satisfies the test (10 s at most).
+    // Waits until the screen satisfies the test (10 s at most); on expiry the test fails with
+    // the pane as it was.
     bool wait_for(const std::function<bool(const std::vector<std::string>&)>& test) const;
+    // Waits until a row of the screen holds the text.
     bool wait_for_text(const std::string& text) const;
     void send_bytes(const std::string& bytes) const;
     void send_keys(const std::string& keys) const;

@@ -1,8 +1,10 @@
 // Drives a real headless Chromium through the DevTools protocol for the web page tests: opens a
 // page with the network switched off, then runs the steps of a script, one JSON value a line of
 // output for each step that answers. Usage: node --experimental-websocket browser.mjs CHROMIUM
-// STEPS.json, where STEPS is a list of {open}, {click: [x, y]}, {key}, {eval}, {shot}, {wait},
-// {viewport: [width, height]}, {back} and {forward}.
+// STEPS.json, where STEPS is a list of {open}, {click: [x, y]}, {key}, {eval}, {shot},
+// {until: expression}, {viewport: [width, height]}, {back} and {forward}. Each step waits for what it changes to be seen (a
+// loaded page, a drawn frame, a history entry reached), never for a fixed time; a wait that
+// runs out of patience ends the steps with an error line telling what was awaited.
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -69,6 +71,27 @@ await page("Emulation.setDeviceMetricsOverride",
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const evaluate = async (expression) =>
   (await page("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true })).result.value;
+// Far longer than any page takes on a loaded machine, so that only a fault runs it out.
+const PATIENCE = 10000;
+// Looks at the condition every few milliseconds until it holds; on expiry throws, telling what
+// was awaited and what was seen instead.
+async function until(what, condition, seen = async () => "") {
+  for (const end = Date.now() + PATIENCE; !(await condition());) {
+    if (Date.now() > end) throw new Error("the awaited " + what + " did not come; " + (await seen()));
+    await sleep(20);
+  }
+}
+// A promise of the page, or an error once the patience has run out.
+function within(what, promise) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error("the awaited " + what + " did not come")), PATIENCE);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+// Once the page has drawn a frame after everything it did so far: what a person would see.
+const drawn = () => within("frame", evaluate(
+  "new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))"));
 const keys = { Tab: [9, "Tab"], Enter: [13, "Enter"], Space: [32, " "], Escape: [27, "Escape"] };
 
 try {
@@ -77,38 +100,41 @@ try {
       const seen = events.length;
       const { loaderId } = await page("Page.navigate", { url: step.open });
       // A new document ends with its load event; a change of the fragment alone has none.
-      for (let i = 0; loaderId && i < 200; ++i) {
-        if (events.slice(seen).some((e) => e.method === "Page.loadEventFired")) break;
-        await sleep(25);
-      }
+      if (loaderId)
+        await until("load of " + step.open,
+                    () => events.slice(seen).some((e) => e.method === "Page.loadEventFired"));
     } else if (step.click) {
       const [x, y] = step.click;
       for (const type of ["mousePressed", "mouseReleased"])
         await page("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
-      await sleep(50);
+      await drawn();
     } else if (step.key) {
       const [code, key] = keys[step.key];
       for (const type of ["keyDown", "keyUp"])
         await page("Input.dispatchKeyEvent", { type, key, code: step.key,
                                                windowsVirtualKeyCode: code,
                                                text: type === "keyDown" && key.length === 1 ? key : undefined });
-      await sleep(50);
+      await drawn();
     } else if (step.eval) {
       console.log(JSON.stringify(await evaluate(step.eval)));
     } else if (step.shot) {
-      await sleep(100);
+      await drawn();
       const { data } = await page("Page.captureScreenshot", { format: "png" });
       writeFileSync(step.shot, Buffer.from(data, "base64"));
-    } else if (step.wait) {
-      await sleep(step.wait);
+    } else if (step.until) {
+      await until("truth of " + step.until, async () => await evaluate(step.until),
+                  async () => "it is " + JSON.stringify(await evaluate(step.until)));
     } else if (step.viewport) {
       const [width, height] = step.viewport;
       await page("Emulation.setDeviceMetricsOverride",
                  { width, height, deviceScaleFactor: 1, mobile: false });
-      await sleep(100);
+      await drawn();
     } else if (step.back || step.forward) {
-      await evaluate(step.back ? "history.back()" : "history.forward()");
-      await sleep(200);
+      // The page has moved through its history once its own handler of popstate has run.
+      await within("history step", evaluate(
+        "new Promise((r) => { addEventListener('popstate', () => r(true), { once: true }); " +
+        (step.back ? "history.back(); })" : "history.forward(); })")));
+      await drawn();
     } else if (step.requests) {
       // Requests that went anywhere but the page's own file.
       const outside = events.filter((e) => e.method === "Network.requestWillBeSent" &&

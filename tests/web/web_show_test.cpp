@@ -122,9 +122,9 @@ TEST_F(WebShow, ThePagePlaysTheShowAsThePlayerDoes) {
                     eval("lumivox.slide") + ",{\"shot\": \"" + folder.file("jumped.png") + "\"}," +
                     "{\"back\": true}," + eval("lumivox.slide") + ",{\"click\": [500, 240]}," +
                     eval("lumivox.slide") + ",{\"shot\": \"" + folder.file("overlaid.png") +
-                    "\"}," + "{\"click\": [320, 240]},{\"wait\": 600}," + eval("lumivox.slide") +
-                    ",{\"click\": [320, 240]}," + eval("lumivox.ended") + "," +
-                    "{\"open\": \"about:blank\"}," + open(page + "#slide-2") + "," +
+                    "\"}," + "{\"click\": [320, 240]},{\"until\": \"lumivox.slide === 5\"}," +
+                    eval("lumivox.slide") + ",{\"click\": [320, 240]}," + eval("lumivox.ended") +
+                    "," + "{\"open\": \"about:blank\"}," + open(page + "#slide-2") + "," +
                     eval("lumivox.slide") + ",{\"click\": [320, 240]}," + eval("lumivox.ended") +
                     "," + open(page) + ",{\"click\": [320, 10]}," + eval("lumivox.waiting") + "," +
                     eval("document.getElementById('box').textContent") + ",{\"key\": \"Space\"}," +

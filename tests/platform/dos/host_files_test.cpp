@@ -347,6 +347,7 @@ TEST(HostNames, SignalsDuringAMakeLeaveNoTemporaryFile) {
                 execl(program("lumimake").c_str(), "lumimake", "BIG", out.c_str(), nullptr);
                 _exit(127);
             }
+            // A pause of random length, not a wait: it is the point of the run the signal stops.
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
             kill(pid, signal_number);
             int status = 0;

@@ -1,12 +1,10 @@
 // The host's faces taking turns: the probe on the headless host and on a real terminal under
 // tmux (text, graphics, text again, a child command, mouse reports), every way out giving the
 // terminal back, and the show's messages reaching the text screen.
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <thread>
 
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
@@ -22,6 +20,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_snapshot.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/waiting.h"
 #include "tools/sld_writer.h"
 
 using namespace testing_support;
@@ -32,14 +31,6 @@ const std::string kSlide = std::string(LUMIVOX_BIN_DIR) + "/../examples/title.sl
 
 std::string probe() {
     return std::string(LUMIVOX_TEST_DIR) + "/host_probe";
-}
-
-bool wait_for_file_text(const std::string& path, const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-        if (read_text(path).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
 }
 
 bool has_braille(const std::vector<std::string>& rows) {
@@ -132,15 +123,12 @@ class TerminalProbe {
     }
     TmuxSession& tmux() { return m_tmux; }
     std::string file(const std::string& name) const { return m_folder.file(name); }
-    bool answered(const std::string& text) const {
-        return wait_for_file_text(file("answers"), text);
-    }
+    bool answered(const std::string& text) const { return wait_for_file(file("answers"), text); }
 
     // The probe's exit line, once the shell wrote the modes after it.
     std::string exit_line() const {
-        if (!wait_for_file_text(file("exit.txt"), "EXIT=")) return "";
-        for (int i = 0; i < 100 && read_text(file("after.stty")).empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!wait_for_file(file("exit.txt"), "EXIT=") || !wait_for_file(file("after.stty")))
+            return "";
         std::string e = read_text(file("exit.txt"));
         return e.substr(0, e.find('\n'));
     }
@@ -235,7 +223,7 @@ TEST(TerminalHost, CtrlZGivesTheShellACleanTerminalAndFgRepaints) {
         ASSERT_TRUE(p.tmux().wait_for_text("Stopped"));
         EXPECT_EQ(p.tmux().query("#{alternate_on}#{mouse_any_flag}#{cursor_flag}"), "001\n");
         p.type("stty -a > stopped.stty");
-        ASSERT_TRUE(wait_for_file_text(p.file("stopped.stty"), "speed"));
+        ASSERT_TRUE(wait_for_file(p.file("stopped.stty"), "speed"));
         EXPECT_EQ(read_text(p.file("stopped.stty")), read_text(p.file("before.stty")));
         p.type("clear; fg; echo EXIT=$? > exit.txt; stty -a > after.stty");
         if (graphics) {

@@ -3,11 +3,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_snapshot.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/waiting.h"
 
 using namespace testing_support;
 
@@ -87,11 +88,8 @@ TEST(TextTerminal, CtrlCGivesTheTerminalBack) {
     t.send_keys("C-c");
     ASSERT_TRUE(t.wait_for_text("EXIT=130"));
     EXPECT_EQ(t.query("#{alternate_on}"), "0\n");
-    for (int i = 0; i < 100 && !std::ifstream(folder.file("stty.txt")); ++i)
-        usleep(50000);
-    usleep(100000);
-    std::ifstream in(folder.file("stty.txt"));
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(wait_for_file(folder.file("stty.txt")));
+    const std::string all = read_text(folder.file("stty.txt"));
     EXPECT_NE(all.find(" icanon"), std::string::npos);
     EXPECT_NE(all.find(" echo "), std::string::npos);
 }

@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "tests/support/show_fixture.h"
+#include "tests/support/text_snapshot.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/waiting.h"
 
 using namespace testing_support;
 
@@ -58,16 +60,15 @@ TEST_F(KioskTerminal, IdleReturnLockedKeysAndTheAttendantsWayOut) {
     t.send_keys("C-z");
     t.send_keys("C-\\\\");
     t.send_keys("Escape");
+    // That nothing ends the show shows in no state: a pause, then ten seconds of looking.
     usleep(300000);
     EXPECT_EQ(t.capture().back().find("EXIT="), std::string::npos);
-    EXPECT_FALSE(t.wait_for_text("EXIT=")) << "none of them ends the show";
+    EXPECT_FALSE(poll_until([&] { return lines_hold(t.capture(), "EXIT="); }))
+        << "none of them ends the show";
     t.send_keys("F10 q u i t");
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
-    for (int i = 0; i < 100 && !std::filesystem::exists(folder.file("stty.txt")); ++i)
-        usleep(50000);
-    usleep(100000);
-    std::ifstream in(folder.file("stty.txt"));
-    std::string modes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(wait_for_file(folder.file("stty.txt")));
+    const std::string modes = read_text(folder.file("stty.txt"));
     EXPECT_NE(modes.find(" icanon"), std::string::npos) << "the terminal is given back";
     EXPECT_EQ(t.query("#{alternate_on}"), "0\n");
 }
@@ -99,6 +100,7 @@ TEST_F(KioskTerminal, AKioskTellsNoVisitorHowToLeave) {
     }
     TmuxSession t(command("--kiosk"), 200, 60);
     ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
+    // A message that does not come shows in no state: a pause after the picture, then a look.
     usleep(300000);
     EXPECT_FALSE(told(t.capture()));
 }

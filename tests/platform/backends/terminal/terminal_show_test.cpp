@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "tests/support/show_fixture.h"
+#include "tests/support/text_snapshot.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/waiting.h"
 
 using namespace testing_support;
 
@@ -40,12 +42,8 @@ class TerminalShow : public ShowProgram {
     }
     // The shell's terminal settings after the program: canonical input and echo again.
     bool terminal_restored(const TmuxSession& t) {
-        if (!t.wait_for_text("EXIT=")) return false;
-        for (int i = 0; i < 100 && !std::filesystem::exists(folder.file("stty.txt")); ++i)
-            usleep(50000);
-        usleep(100000);
-        std::ifstream in(folder.file("stty.txt"));
-        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!t.wait_for_text("EXIT=") || !wait_for_file(folder.file("stty.txt"))) return false;
+        const std::string all = read_text(folder.file("stty.txt"));
         return all.find(" icanon") != std::string::npos &&
                all.find(" echo ") != std::string::npos && t.query("#{alternate_on}") == "0\n" &&
                t.query("#{cursor_flag}") == "1\n";

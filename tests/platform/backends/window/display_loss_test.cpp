@@ -11,6 +11,7 @@
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_snapshot.h"
+#include "tests/support/waiting.h"
 #include "tools/sld_writer.h"
 
 using namespace testing_support;
@@ -60,18 +61,16 @@ struct WindowRun {
     }
     // The exit status within `seconds` (-1 if still running) and the processor seconds in all.
     int wait_for(int seconds, double& cpu) {
-        for (int i = 0; i < seconds * 100; ++i) {
-            int status = 0;
-            rusage usage{};
-            if (wait4(pid, &status, WNOHANG, &usage) == pid) {
-                pid = -1;
-                cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
+        int status = 0;
+        rusage usage{};
+        if (!wait_until(
+                "end of the program", [&] { return wait4(pid, &status, WNOHANG, &usage) == pid; },
+                [] { return std::string("it is still running\n"); }, std::chrono::seconds(seconds)))
+            return -1;
+        pid = -1;
+        cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/waiting.h"
 #include "tools/sld_writer.h"
 
 using namespace testing_support;
@@ -55,17 +56,16 @@ TEST(KioskWindow, FullScreenHiddenPointerIdleReturnAndALockedWayOut) {
     EXPECT_EQ(w.height, 1024);
     EXPECT_EQ(pointer_pixels(x), 0) << "hidden until it moves";
     point_at(x, w, 500, 500);
-    settle();
+    poll_until([&] { return pointer_pixels(x) > 0; });
     EXPECT_GT(pointer_pixels(x), 0) << "shown when it moves";
     // About three seconds at rest hide it again.
-    for (int i = 0; i < 30 && pointer_pixels(x) > 0; ++i)
-        settle();
+    poll_until([&] { return pointer_pixels(x) == 0; }, std::chrono::seconds(12));
     EXPECT_EQ(pointer_pixels(x), 0) << "hidden again once it rests";
 
     // Ctrl+C, Esc, Ctrl+Z and the window's close button change nothing.
     x.shell("xdotool search --name Lumivox windowfocus --sync key ctrl+c Escape ctrl+z");
     x.shell(std::string(LUMIVOX_TEST_DIR) + "/close_request");
-    settle();
+    // A second in which nothing may end the show: that nothing happened shows in no state.
     EXPECT_EQ(show.wait_for(1), -1) << "still running";
 
     x.shell("xdotool click 1");

@@ -1,5 +1,6 @@
 // The window host under Xvfb: the text screen drawn in the window cell for cell, graphics and
 // back, every way out, clicks around child programs and timed waits.
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -14,6 +15,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_snapshot.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/waiting.h"
 #include "tools/sld_writer.h"
 
 using namespace testing_support;
@@ -74,12 +76,17 @@ std::vector<std::string> window_env(const XvfbSession& x) {
     return {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck};
 }
 
-// Two slides over the whole screen: the left half a command that runs `true`, the right half
-// the exit.
+// The file the command of command_then_exit_show leaves behind when it has run.
+constexpr const char* kCommandRan = "ran.txt";
+
+// Two slides over the whole screen: the left half a command that writes kCommandRan, the right
+// half the exit.
 void command_then_exit_show() {
     green_half_slide().write("A.SLD");
     testing_support::LvpBytes p = testing_support::LvpBytes::plain(1);
-    p.slide(1, "A").command(1, "true", false, {0, 0, 4000, 10000}).exit(1, {6000, 0, 10000, 10000});
+    p.slide(1, "A")
+        .command(1, std::string("echo ran > ") + kCommandRan, false, {0, 0, 4000, 10000})
+        .exit(1, {6000, 0, 10000, 10000});
     p.end().write("SHOW.LVP");
 }
 
@@ -185,8 +192,7 @@ TEST(WindowHost, CtrlCInTheStartingTerminalEndsTheShowWithTheTerminalBack) {
     wait_for_screen(x, folder.file("up.png"), picture_up);
     t.send_keys("C-c");
     ASSERT_TRUE(t.wait_for_text("EXIT=130"));
-    for (int i = 0; i < 100 && read_text(folder.file("after.stty")).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(wait_for_file(folder.file("after.stty")));
     EXPECT_EQ(read_text(folder.file("after.stty")), read_text(folder.file("before.stty")));
     EXPECT_EQ(t.query("#{alternate_on}"), "0\n");
 }
@@ -201,14 +207,17 @@ TEST(WindowHost, NoClickIsLostAroundACommand) {
         // The virtual clock leaves out the end screen's four seconds.
         std::vector<std::string> env = window_env(x);
         env.push_back("LUMIVOX_CLOCK=virtual");
+        std::filesystem::remove(folder.file(kCommandRan));
         Child show(program("lumishow"), {"SHOW"}, env);
         wait_for_screen(x, folder.file("up.png"), picture_up);
         WindowGeometry w = lumivox_window(x);
         ASSERT_GT(w.width, 0);
-        // A click of a person's pace on the command, then one on the exit.
+        // A click of a person's pace on the command, then, once the command has run and the
+        // slide is seen again, one on the exit.
         point_at(x, w, 200, 500);
         x.shell("xdotool mousedown 1 sleep 0.15 mouseup 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(wait_for_file(folder.file(kCommandRan)));
+        wait_for_screen(x, folder.file("back.png"), picture_up);
         point_at(x, w, 800, 500);
         x.shell("xdotool click 1");
         EXPECT_EQ(show.wait_for(20), 0);
@@ -322,7 +331,12 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
     TempFolder folder;
     green_half_slide().write("A.SLD");
     LvpBytes p = LvpBytes::plain(1);
-    p.slide(1, "A").command(1, "sleep 3", true, {0, 0, 10000, 10000}).end().write("SHOW.LVP");
+    // The command runs until the test lets it end, and says when it has.
+    p.slide(1, "A")
+        .command(1, "while [ ! -e go ]; do sleep 0.05; done; echo ended > ended.txt", true,
+                 {0, 0, 10000, 10000})
+        .end()
+        .write("SHOW.LVP");
     // The menus as they must come back: headless, the same file open, the bar on File.
     std::ofstream("script.txt") << "key Enter\nsnap menu\nkey q\nkey y\n";
     RunOptions headless;
@@ -336,11 +350,14 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
                     [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
     WindowGeometry w = lumivox_window(x);
     ASSERT_GT(w.width, 0);
-    // Off the opening page, File on the bar, its Test.
+    // Off the opening page, File on the bar, its Test: each key once the last one is seen taken.
+    auto at_menu = [&](const Picture& p) {
+        return differences(text_pixels(p, w), menu) < menu.size() / 200;
+    };
     x.shell("xdotool search --name Lumivox windowfocus --sync key Return");
-    settle();
+    wait_for_screen(x, folder.file("bar.png"), at_menu);
     x.shell("xdotool search --name Lumivox windowfocus --sync key f");
-    settle();
+    wait_for_screen(x, folder.file("file.png"), [&](const Picture& p) { return !at_menu(p); });
     x.shell("xdotool search --name Lumivox windowfocus --sync key t");
     Picture slide = wait_for_screen(x, folder.file("slide.png"), picture_up);
     ASSERT_TRUE(picture_up(slide)) << "the show is up";
@@ -353,15 +370,19 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
     Picture during = wait_for_screen(x, folder.file("during.png"), says_so);
     EXPECT_TRUE(says_so(during)) << "not black: the window says a program is running";
     x.shell("xdotool search --name Lumivox windowsize 700 500");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Picture resized = x.screenshot(folder.file("resized.png"));
+    ASSERT_TRUE(wait_until(
+        "window of 700 x 500", [&] { return lumivox_window(x).width == 700; },
+        [&] { return "it is " + std::to_string(lumivox_window(x).width) + " wide\n"; }));
+    Picture resized = wait_for_screen(x, folder.file("resized.png"), says_so);
     EXPECT_TRUE(says_so(resized)) << "drawn again at its new size while the command runs";
     // Back to the first size, at which the text screen fills the window for the comparison.
     x.shell("xdotool search --name Lumivox windowsize " + std::to_string(w.width) + " " +
             std::to_string(w.height));
     // The command has ended and its pause waits for a key: the window still says so.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    EXPECT_TRUE(says_so(x.screenshot(folder.file("pause.png")))) << "during the pause too";
+    std::ofstream("go").close();
+    ASSERT_TRUE(wait_for_file(folder.file("ended.txt")));
+    EXPECT_TRUE(says_so(wait_for_screen(x, folder.file("pause.png"), says_so)))
+        << "during the pause too";
     x.shell("xdotool search --name Lumivox windowfocus --sync key x");
     // The slide again after the command; Esc ends the test, the menus are back.
     EXPECT_TRUE(picture_up(wait_for_screen(x, folder.file("again.png"), picture_up)));
@@ -373,7 +394,7 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
     EXPECT_LT(differences(text_pixels(menus, w), menu), menu.size() / 200)
         << "the menus as they were: no pull-down open, the bar on File";
     x.shell("xdotool search --name Lumivox windowfocus --sync key q");
-    settle();
+    wait_for_screen(x, folder.file("asked.png"), [&](const Picture& p) { return !at_menu(p); });
     x.shell("xdotool search --name Lumivox windowfocus --sync key y");
     EXPECT_EQ(editor.wait_for(20), 0);
 }

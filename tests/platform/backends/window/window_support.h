@@ -2,6 +2,7 @@
 // screenshots taken until they show what a test waits for.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -9,13 +10,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "tests/platform/backends/window/xvfb_session.h"
+#include "tests/support/waiting.h"
 
 namespace testing_support {
 
@@ -65,15 +67,12 @@ class Child {
     }
     // The exit status within the time, or -1 when the child is still running then.
     int wait_for(int seconds) {
-        for (int i = 0; i < seconds * 20; ++i) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
+        int status = 0;
+        if (!poll_until([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; },
+                        std::chrono::seconds(seconds)))
+            return -1;
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     pid_t pid() const { return m_pid; }
 
@@ -86,19 +85,41 @@ class Child {
 // sanitizer builds would count it against the program.
 inline const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
 
-inline void settle() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+// The size of a screenshot and its commonest colours, for the reader of a failure.
+inline std::string describe(const Picture& p) {
+    if (p.empty()) return "no screenshot could be read\n";
+    std::map<uint32_t, size_t> counts;
+    for (uint32_t px : p.rgb)
+        ++counts[px];
+    std::vector<std::pair<size_t, uint32_t>> commonest;
+    for (const auto& [rgb, n] : counts)
+        commonest.emplace_back(n, rgb);
+    std::sort(commonest.rbegin(), commonest.rend());
+    std::string out = "a " + std::to_string(p.width) + " x " + std::to_string(p.height) +
+                      " screen; its commonest colours:\n";
+    for (size_t i = 0; i < commonest.size() && i < 6; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "  %06X  %zu pixels\n", commonest[i].second,
+                      commonest[i].first);
+        out += line;
+    }
+    return out;
 }
 
-// Screenshots until one satisfies the test, for up to 25 s: a sanitizer build starts slowly.
+// Screenshots until one satisfies the test, for up to 25 s (a sanitizer build starts slowly);
+// the last one taken. On expiry the test fails with what that screenshot showed. A screenshot
+// makes the server send the whole screen, so the looks are further apart than other waits'
+// and leave the server free for the program.
 inline Picture wait_for_screen(const XvfbSession& x, const std::string& path,
                                const std::function<bool(const Picture&)>& test) {
     Picture shot;
-    for (int i = 0; i < 60; ++i) {
-        shot = x.screenshot(path);
-        if (!shot.empty() && test(shot)) break;
-        settle();
-    }
+    wait_until(
+        "screen",
+        [&] {
+            shot = x.screenshot(path);
+            return !shot.empty() && test(shot);
+        },
+        [&] { return describe(shot); }, std::chrono::seconds(25), std::chrono::milliseconds(100));
     return shot;
 }
 

@@ -6,10 +6,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "tests/support/program_runner.h"
+#include "tests/support/waiting.h"
 
 namespace testing_support {
 
@@ -47,10 +47,7 @@ XvfbSession::XvfbSession(const std::string& screen) {
     }
     m_pid = pid;
     m_display = ":" + number;
-    for (int i = 0; i < 100; ++i) {
-        if (shell("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n") return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (poll_until([&] { return shell("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n"; })) return;
     kill_server();
 }
 
