@@ -191,7 +191,8 @@ std::vector<int> slide_numbers(const std::string& listing) {
 
 // What Slide New keeps between commands (the list's end, the numbers taken) follows every other
 // change: a slide added after a delete takes the freed number at the end of the list, one added
-// after an undo finds the list as put back, and steps across the 256th slide undo like others.
+// after an undo finds the list as put back, and steps across the 256th slide undo and redo
+// like others (redone, the last slide is the one added last, of another file).
 TEST_F(Undo, SlidesAddedBetweenDeletesAndUndosTakeTheRightNumbersAndPlaces) {
     {
         std::ofstream show(folder.file("show.txt"));
@@ -201,10 +202,12 @@ TEST_F(Undo, SlidesAddedBetweenDeletesAndUndosTakeTheRightNumbersAndPlaces) {
     }
     const std::string add =
         "key Esc\nkey Esc\n" + std::string(kSlideMenu) + "key N\nkey End\nkey Enter\n";
+    const std::string add_other =
+        "key Esc\nkey Esc\n" + std::string(kSlideMenu) + "key N\nkey End\nkey Left\nkey Enter\n";
     const std::string remove_2 = "key Esc\nkey Esc\n" + select_slide(2) + "key S\nkey D\n";
     RunResult r =
         edit(kStart + add + add + remove_2 + add + "snap freed\n" + kUndo + kUndo + "snap back\n" +
-             add + kUndo + add + "snap again\n" + kUndo + kRedo + kSave + kQuit);
+             add + kUndo + add_other + "snap again\n" + kUndo + kRedo + kSave + kQuit);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(shows("freed", "Undo: add slide 2"));
     EXPECT_TRUE(shows("back", "Undo: add slide 257"));
@@ -212,5 +215,8 @@ TEST_F(Undo, SlidesAddedBetweenDeletesAndUndosTakeTheRightNumbersAndPlaces) {
     std::vector<int> expected;
     for (int n = 1; n <= 258; ++n)
         expected.push_back(n);
-    EXPECT_EQ(slide_numbers(dump_listing(folder.path(), "SHOW")), expected);
+    const std::string listing = dump_listing(folder.path(), "SHOW");
+    EXPECT_EQ(slide_numbers(listing), expected);
+    // The slide added last is the one the history holds, not the one taken back before it.
+    EXPECT_NE(listing.find("Slide(258): shapes"), std::string::npos);
 }
