@@ -18,6 +18,7 @@
 #include "core/shown_text.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
+#include "platform/dos/long_options.h"
 #include "platform/textui/cell_screen.h"
 
 namespace web {
@@ -141,7 +142,7 @@ bool slide_bytes(const core::Presentation& p, const std::string& name, const cor
 } // namespace
 
 std::string show_page(const core::Presentation& p, const std::string& name,
-                      const std::string& title) {
+                      const std::string& title, bool sharp) {
     // Each distinct slide file goes into the page once, however many slides show it.
     std::unordered_map<std::string, size_t> distinct;
     std::string files = "[";
@@ -176,7 +177,8 @@ std::string show_page(const core::Presentation& p, const std::string& name,
         }
         slides += "]}";
     }
-    const std::string show = "{\"first\":" + std::to_string(p.first_slide) + ",\"files\":" + files +
+    const std::string show = "{\"first\":" + std::to_string(p.first_slide) +
+                             ",\"sharp\":" + (sharp ? "true" : "false") + ",\"files\":" + files +
                              "],\"slides\":" + slides + "]}";
     std::string page = kShowPage;
     auto put = [&](const std::string& marker, const std::string& text) {
@@ -196,19 +198,28 @@ std::string show_page(const core::Presentation& p, const std::string& name,
 int web_main(core::Presentation& presentation, int argc, char** argv) {
     if (core::answer_help_or_version(
             argc, argv,
-            {"lumiweb", "NAME [OUT]",
+            {"lumiweb", "[--sharp] NAME [OUT]",
              "Writes the presentation NAME.LVP as one web page, OUT.html (NAME.html when OUT is\n"
              "not given), that plays it in any browser, offline: links, overlays, the history\n"
-             "and timed controls as lumishow plays them."}))
+             "and timed controls as lumishow plays them. With --sharp the page draws the\n"
+             "slides' lines at the screen's own resolution, with a button back to pixels."}))
         return 0;
-    if (argc != 2 && argc != 3) {
-        std::printf("Usage:   lumiweb <infile> [<outfile>]\n");
+    bool sharp = false;
+    std::vector<std::string> words;
+    std::string problem;
+    const std::vector<platform::dos::LongOption> options = {
+        {"sharp", platform::dos::LongOption::Value::None, 0}};
+    const bool read = platform::dos::read_long_options(
+        argc, argv, options, [&](int, const std::string&) { return sharp = true; }, words, problem);
+    if (!read || (words.size() != 1 && words.size() != 2)) {
+        if (!read) std::fprintf(stderr, "lumiweb: %s\n", problem.c_str());
+        std::printf("Usage:   lumiweb [--sharp] <infile> [<outfile>]\n");
         return 1;
     }
-    const std::string name = core::without_lvp(argv[1]);
+    const std::string name = core::without_lvp(words[0]);
     if (core::read_presentation(presentation, name.c_str(), -1) < 0) return 1;
-    const std::string out = (argc == 3 ? core::without_lvp(argv[2]) : name) + ".html";
-    std::string page = show_page(presentation, name, core::base_name_of(name));
+    const std::string out = (words.size() == 2 ? core::without_lvp(words[1]) : name) + ".html";
+    std::string page = show_page(presentation, name, core::base_name_of(name), sharp);
     int slides = 0;
     for (const core::Slide* s = presentation.slides; s; s = s->next)
         ++slides;

@@ -10,12 +10,13 @@ struct Presentation;
 namespace web {
 
 // The page for p, read from `name` (which locates plain slide files): the player page with the
-// show's slides (their slide file bytes) and controls inside. Empty, after the player's message
-// for the slide that cannot be read, on failure.
+// show's slides (their slide file bytes) and controls inside; with `sharp`, a page that draws the
+// slides' lines at the screen's own resolution and offers a toggle back to the player's pixels.
+// Empty, after the player's message for the slide that cannot be read, on failure.
 std::string show_page(const core::Presentation& p, const std::string& name,
-                      const std::string& title);
+                      const std::string& title, bool sharp = false);
 
-// The program: lumiweb NAME [OUT], with `presentation` the one it reads the show into.
+// The program: lumiweb [--sharp] NAME [OUT], with `presentation` the one it reads the show into.
 int web_main(core::Presentation& presentation, int argc, char** argv);
 
 } // namespace web

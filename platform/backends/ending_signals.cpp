@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "platform/backends/signal_catching.h"
 #include "platform/backends/terminal_state.h"
 #include "platform/bios/keyboard.h"
 #include "platform/dos/temporary_files.h"
@@ -34,25 +35,15 @@ void note_ending(int signal_number) {
     g_ending = signal_number;
 }
 
-void hold(int signal_number, void (*handler)(int)) {
-    struct sigaction now {
-    }, old{};
-    now.sa_handler = handler;
-    sigemptyset(&now.sa_mask);
-    // No SA_RESTART: a wait for input wakes up and the reader acts on the signal.
-    sigaction(signal_number, &now, &old);
-    if (old.sa_handler == SIG_IGN) sigaction(signal_number, &old, nullptr);
-}
-
 } // namespace
 
 void hold_ending_signals(void (*before_end)(int signal)) {
     g_before_end = before_end;
     bios::set_input_watch(act_on_held_signals);
     std::signal(SIGXFSZ, SIG_IGN);
-    hold(SIGINT, note_interrupt);
+    backends::catch_signal(SIGINT, note_interrupt);
     for (int s : {SIGTERM, SIGHUP})
-        hold(s, note_ending);
+        backends::catch_signal(s, note_ending);
 }
 
 void before_unasked_end() {

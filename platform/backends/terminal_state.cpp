@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/backends/signal_catching.h"
 #include "platform/dos/temporary_files.h"
 
 namespace platform::backends {
@@ -77,17 +78,6 @@ void stop_and_resume(int) {
     errno = saved_errno;
 }
 
-void install(int signal_number, void (*handler)(int)) {
-    struct sigaction now {
-    }, old{};
-    now.sa_handler = handler;
-    sigemptyset(&now.sa_mask);
-    // No SA_RESTART: a wait for input wakes up, so the screen is repainted after fg.
-    sigaction(signal_number, &now, &old);
-    // A signal the program was started with ignored stays ignored.
-    if (old.sa_handler == SIG_IGN) sigaction(signal_number, &old, nullptr);
-}
-
 } // namespace
 
 void write_to_terminal(const char* bytes, size_t length) {
@@ -112,8 +102,9 @@ void keep_terminal() {
     std::atexit(give_back_terminal);
     // SIGXFSZ too: a write limit reached ends the program, and its temporary files go with it.
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ})
-        install(s, give_back_and_reraise);
-    install(SIGTSTP, stop_and_resume);
+        catch_signal(s, give_back_and_reraise);
+    // A wait for input wakes up after fg, so the screen is repainted.
+    catch_signal(SIGTSTP, stop_and_resume);
 }
 
 bool terminal_kept() {

@@ -2,7 +2,7 @@
 // page with the network switched off, then runs the steps of a script, one JSON value a line of
 // output for each step that answers. Usage: node --experimental-websocket browser.mjs CHROMIUM
 // STEPS.json, where STEPS is a list of {open}, {click: [x, y]}, {key}, {eval}, {shot}, {wait},
-// {back} and {forward}.
+// {viewport: [width, height]}, {back} and {forward}.
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -101,6 +101,11 @@ try {
       writeFileSync(step.shot, Buffer.from(data, "base64"));
     } else if (step.wait) {
       await sleep(step.wait);
+    } else if (step.viewport) {
+      const [width, height] = step.viewport;
+      await page("Emulation.setDeviceMetricsOverride",
+                 { width, height, deviceScaleFactor: 1, mobile: false });
+      await sleep(100);
     } else if (step.back || step.forward) {
       await evaluate(step.back ? "history.back()" : "history.forward()");
       await sleep(200);

@@ -390,3 +390,76 @@ TEST_F(WebShow, TextsAreShownAsTheShowShowsThem) {
     EXPECT_EQ(a[0], "\"External Command: echo café|Jump to Slide: BOX░▒▓█╔═╗\"");
     EXPECT_EQ(a[1], "\"Command: echo café  (any key or click goes on)\"");
 }
+
+// A page made with --sharp at a 1920 x 1440 viewport: the slide's one-pixel lines drawn one or
+// two device pixels thick (the picture scaled three times makes them three), its areas where
+// they are at 640 x 480, and the button back to the player's pixels.
+TEST_F(WebShow, ASharpPageDrawsThinLinesAndItsAreasStayWhereTheyAre) {
+    tools::SldBytes ruled;
+    ruled.header(639, 479).colour(7);
+    for (int16_t y = 40; y < 480; y += 80)
+        ruled.vector(0, y, 639, y);
+    ASSERT_TRUE(ruled.end().write(folder.file("RULED.SLD")));
+    write_slide("M2.SLD", 2);
+    LvpBytes::plain(1)
+        .slide(1, "RULED")
+        .jump(1, 2, kLeftHalf)
+        .slide(2, "M2")
+        .previous(1)
+        .end()
+        .write(folder.file("SHOW.LVP"));
+    ASSERT_EQ(web({"--sharp", "SHOW"}).status, 0);
+    const std::string page = folder.file("SHOW.html");
+    const std::string big = "{\"viewport\": [1920, 1440]}";
+    std::vector<std::string> a = browse(
+        folder, open(page) + "," + big + "," + eval("lumivox.sharp") + ",{\"shot\": \"" +
+                    folder.file("sharp.png") + "\"},{\"click\": [1700, 700]}," +
+                    eval("lumivox.slide") + ",{\"click\": [300, 700]}," + eval("lumivox.slide") +
+                    ",{\"back\": true}," + eval("document.getElementById('sharpness').click()") +
+                    "," + eval("lumivox.sharp") + ",{\"shot\": \"" + folder.file("pixels.png") +
+                    "\"}");
+    ASSERT_EQ(a.size(), 5u) << ::testing::PrintToString(a);
+    EXPECT_EQ(a[0], "true");
+    EXPECT_EQ(a[1], "1") << "the right half has no area";
+    EXPECT_EQ(a[2], "2") << "the left half jumps, as at 640 x 480";
+    EXPECT_EQ(a[4], "false") << "the button turns sharp drawing off";
+    // Down a column of each picture, the rows that each line lights.
+    auto thickest = [](const Picture& p) {
+        int most = 0, run = 0;
+        for (int y = 0; y < p.height; ++y) {
+            run = p.at(960, y) == 0xFFFFFF ? run + 1 : 0;
+            most = std::max(most, run);
+        }
+        return most;
+    };
+    const Picture sharp = read_picture(folder.file("sharp.png"));
+    const Picture pixels = read_picture(folder.file("pixels.png"));
+    ASSERT_EQ(sharp.width, 1920);
+    EXPECT_GE(thickest(sharp), 1);
+    EXPECT_LE(thickest(sharp), 2);
+    EXPECT_EQ(thickest(pixels), 3) << "the player's pixels, scaled three times";
+}
+
+// At 640 x 480 the sharp drawing of the demo's slides lights the pixels the player's lights,
+// within a pixel (the button, whose words change, is kept out of the pictures).
+TEST_F(WebShow, AtSixHundredAndFortyTheSharpPageAgreesWithThePixels) {
+    for (const char* s : {"title", "menu", "shapes", "clock", "badge"}) {
+        SCOPED_TRACE(s);
+        fs::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + s + ".sld",
+                      folder.file("S.SLD"), fs::copy_options::overwrite_existing);
+        LvpBytes::plain(1).slide(1, "S").exit(1).end().write(folder.file("ONE.LVP"));
+        ASSERT_EQ(web({"--sharp", "ONE"}).status, 0);
+        const std::string button = "document.getElementById('sharpness')";
+        std::vector<std::string> a =
+            browse(folder, open(folder.file("ONE.html")) + "," +
+                               eval(button + ".style.visibility = 'hidden'") + ",{\"shot\": \"" +
+                               folder.file("sharp.png") + "\"}," + eval(button + ".click()") +
+                               ",{\"shot\": \"" + folder.file("pixels.png") + "\"}");
+        ASSERT_EQ(a.size(), 2u) << ::testing::PrintToString(a);
+        const Picture sharp = read_picture(folder.file("sharp.png"));
+        const Picture pixels = read_picture(folder.file("pixels.png"));
+        ASSERT_EQ(sharp.width, 640);
+        EXPECT_GE(lit_share_within(pixels, sharp, 1), 0.99);
+        EXPECT_GE(lit_share_within(sharp, pixels, 1), 0.99);
+    }
+}
