@@ -21,6 +21,10 @@ int16_t FreeNumbers::lowest() const {
     return 0;
 }
 
+int16_t free_number(const FreeNumbers& numbers, int count) {
+    return count >= kMostNumbers ? 0 : numbers.lowest();
+}
+
 int16_t free_slide_number(const Presentation& p) {
     FreeNumbers numbers;
     int count = 0;
@@ -28,7 +32,7 @@ int16_t free_slide_number(const Presentation& p) {
         if (++count >= kMostNumbers) return 0;
         numbers.take(s->number);
     }
-    return numbers.lowest();
+    return free_number(numbers, count);
 }
 
 int16_t free_control_number(const Slide& slide) {

@@ -25,6 +25,10 @@ class FreeNumbers {
     std::array<uint64_t, 512> m_taken{};
 };
 
+// The lowest free number of a list of `count` items whose numbers `numbers` took; 0 when the
+// list already holds as many items as a file can.
+int16_t free_number(const FreeNumbers& numbers, int count);
+
 // The lowest positive number no slide has; 0 when the presentation already holds as many
 // slides as a file can (no number is then given, whatever is free).
 int16_t free_slide_number(const Presentation& p);

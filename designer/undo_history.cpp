@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/presentation.h"
@@ -29,15 +30,72 @@ struct SlideState {
     bool operator==(const SlideState&) const = default;
 };
 
+// The slides of a state in chunks: a step that adds a slide at the end copies the last chunk
+// and the chunks' pointers, never the whole list, so that a command costs the same on a show
+// of 1,000 slides as on one of 32,000. A chunk one state holds is never written again.
+class SlideList {
+  public:
+    using Shared = std::shared_ptr<const SlideState>;
+    size_t size() const { return m_size; }
+    const Shared& operator[](size_t i) const { return (*m_chunks[i / kChunk])[i % kChunk]; }
+    // True when slides [i, i + kChunk) are the same objects in both lists (i a chunk's start).
+    bool same_chunk(const SlideList& other, size_t i) const {
+        return i / kChunk < m_chunks.size() && i / kChunk < other.m_chunks.size() &&
+               m_chunks[i / kChunk] == other.m_chunks[i / kChunk];
+    }
+    void push_back(Shared slide) {
+        if (m_size % kChunk == 0) {
+            m_chunks.push_back(std::make_shared<Chunk>());
+            m_chunks.back()->reserve(kChunk);
+        } else if (m_chunks.back().use_count() > 1) {
+            // Shared with another state: this one gets a copy of its own to add to.
+            auto copy = std::make_shared<Chunk>(*m_chunks.back());
+            copy->reserve(kChunk);
+            m_chunks.back() = std::move(copy);
+        }
+        m_chunks.back()->push_back(std::move(slide));
+        ++m_size;
+    }
+    static constexpr size_t kChunk = 256;
+
+    // The slides in order, for range-for.
+    class Iterator {
+      public:
+        Iterator(const SlideList& list, size_t at) : m_list(&list), m_at(at) {}
+        const Shared& operator*() const { return (*m_list)[m_at]; }
+        Iterator& operator++() {
+            ++m_at;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_at != other.m_at; }
+
+      private:
+        const SlideList* m_list;
+        size_t m_at;
+    };
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, m_size}; }
+
+  private:
+    using Chunk = std::vector<Shared>;
+    std::vector<std::shared_ptr<Chunk>> m_chunks;
+    size_t m_size = 0;
+};
+
 // A slide that no command changed is shared with the step before, so that a show of 32,000
 // slides costs a whole copy once, not once a step.
 struct PresentationState {
-    std::vector<std::shared_ptr<const SlideState>> slides;
+    SlideList slides;
     int16_t first_slide;
     bool operator==(const PresentationState& other) const {
         if (first_slide != other.first_slide || slides.size() != other.slides.size()) return false;
-        for (size_t i = 0; i < slides.size(); ++i)
+        for (size_t i = 0; i < slides.size(); ++i) {
+            if (i % SlideList::kChunk == 0 && slides.same_chunk(other.slides, i)) {
+                i += SlideList::kChunk - 1;
+                continue;
+            }
             if (slides[i] != other.slides[i] && !(*slides[i] == *other.slides[i])) return false;
+        }
         return true;
     }
 };
@@ -50,6 +108,11 @@ struct Step {
 };
 
 std::vector<Step> g_steps;
+// The slide the running command said it added, taken in by the next note_changes.
+const core::Slide* g_added = nullptr;
+// More than one slide said to be added before the history took them in: it compares them all.
+bool g_added_twice = false;
+uint64_t g_version = 0;
 size_t g_at = 0;
 // The step that is the file on disk; none when no step is.
 std::optional<size_t> g_saved;
@@ -79,23 +142,25 @@ bool unchanged(const SlideState& kept, const core::Slide& s) {
     return c == nullptr;
 }
 
+SlideList::Shared slide_state(const core::Slide& s) {
+    SlideState slide{s.number, text(s.file_name), s.data_offset, {}};
+    for (const core::Control* c = s.controls; c; c = c->next)
+        slide.controls.push_back({c->kind, c->number, c->x1, c->y1, c->x2, c->y2, c->target,
+                                  text(c->command), c->delay});
+    return std::make_shared<const SlideState>(std::move(slide));
+}
+
 // The presentation as it stands; a slide equal to the one at its place in `before` is shared.
 PresentationState capture(const PresentationState* before) {
     PresentationState p;
     const core::Presentation& from = state().presentation;
     p.first_slide = from.first_slide;
-    if (before) p.slides.reserve(before->slides.size() + 1);
     for (const core::Slide* s = from.slides; s; s = s->next) {
         const size_t at = p.slides.size();
-        if (before && at < before->slides.size() && unchanged(*before->slides[at], *s)) {
+        if (before && at < before->slides.size() && unchanged(*before->slides[at], *s))
             p.slides.push_back(before->slides[at]);
-            continue;
-        }
-        SlideState slide{s->number, text(s->file_name), s->data_offset, {}};
-        for (const core::Control* c = s->controls; c; c = c->next)
-            slide.controls.push_back({c->kind, c->number, c->x1, c->y1, c->x2, c->y2, c->target,
-                                      text(c->command), c->delay});
-        p.slides.push_back(std::make_shared<const SlideState>(std::move(slide)));
+        else
+            p.slides.push_back(slide_state(*s));
     }
     return p;
 }
@@ -106,11 +171,25 @@ Step current_step(const PresentationState* before = nullptr) {
             ""};
 }
 
+// The step after `here` when the command only added `added` at the end of the list: the other
+// slides are not looked at, so the step costs the same however many there are.
+Step step_with_added(const Step& here, const core::Slide& added) {
+    const DesignerState& s = state();
+    Step now{here.presentation, s.selected_slide_number, s.selected_control_number,
+             s.first_slide_text, ""};
+    now.presentation.first_slide = s.presentation.first_slide;
+    now.presentation.slides.push_back(slide_state(added));
+    return now;
+}
+
 char* heap_text(const std::optional<std::string>& t) {
     return t ? core::duplicate_text(t->c_str()) : nullptr;
 }
 
 void put_back(const Step& step) {
+    g_added = nullptr;
+    g_added_twice = false;
+    ++g_version;
     core::Presentation& p = state().presentation;
     core::free_presentation(p);
     p.first_slide = step.presentation.first_slide;
@@ -172,8 +251,7 @@ std::string on_slide(const char* what, int16_t control, int16_t slide) {
 }
 
 // The change from one state to the next, as the user did it.
-bool has_number(const std::vector<std::shared_ptr<const SlideState>>& slides, size_t from,
-                size_t to, int16_t number) {
+bool has_number(const SlideList& slides, size_t from, size_t to, int16_t number) {
     for (size_t i = from; i < to; ++i)
         if (slides[i]->number == number) return true;
     return false;
@@ -193,7 +271,7 @@ std::string added_or_deleted(const PresentationState& before, const Presentation
            b[b.size() - 1 - tail] == a[a.size() - 1 - tail])
         ++tail;
     // Whether a number is in a state: among its slides not shared, then among the shared ones.
-    auto in = [&](const std::vector<std::shared_ptr<const SlideState>>& slides, int16_t number) {
+    auto in = [&](const SlideList& slides, int16_t number) {
         return has_number(slides, head, slides.size() - tail, number) ||
                has_number(slides, 0, head, number) ||
                has_number(slides, slides.size() - tail, slides.size(), number);
@@ -241,6 +319,9 @@ void set_modified() {
 } // namespace
 
 void start_history(bool saved) {
+    g_added = nullptr;
+    g_added_twice = false;
+    ++g_version;
     g_steps.assign(1, current_step());
     g_at = 0;
     g_saved = saved ? std::optional<size_t>(0) : std::nullopt;
@@ -249,7 +330,10 @@ void start_history(bool saved) {
 void note_changes(const std::string& what) {
     if (g_steps.empty()) start_history(!state().modified);
     Step& here = g_steps[g_at];
-    Step now = current_step(&here.presentation);
+    const core::Slide* added = std::exchange(g_added, nullptr);
+    if (std::exchange(g_added_twice, false)) added = nullptr;
+    if (!added) ++g_version;
+    Step now = added ? step_with_added(here, *added) : current_step(&here.presentation);
     if (now.presentation == here.presentation) {
         // Only the selection moved: an undo to here brings that selection back.
         here.selected_slide = now.selected_slide;
@@ -257,11 +341,25 @@ void note_changes(const std::string& what) {
         here.first_slide_text = now.first_slide_text;
         return;
     }
-    now.change = what.empty() ? describe(here.presentation, now.presentation) : what;
+    if (!what.empty())
+        now.change = what;
+    else if (added)
+        now.change = "add slide " + std::to_string(added->number);
+    else
+        now.change = describe(here.presentation, now.presentation);
     g_steps.resize(g_at + 1);
     if (g_saved && *g_saved > g_at) g_saved.reset();
     g_steps.push_back(std::move(now));
     ++g_at;
+}
+
+void note_slide_added(const core::Slide& slide) {
+    if (g_added) g_added_twice = true;
+    g_added = &slide;
+}
+
+uint64_t list_version() {
+    return g_version;
 }
 
 void note_saved() {

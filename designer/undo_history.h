@@ -1,7 +1,10 @@
 // Undo and redo of the changes to the open presentation, back to where the file was opened.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "core/presentation.h"
 
 namespace designer {
 
@@ -12,6 +15,15 @@ void start_history(bool saved = true);
 // Takes note of what the last command changed in the presentation, if anything, as one step to
 // undo, said as `what` when given; the menu calls it after every command.
 void note_changes(const std::string& what = "");
+
+// The running command linked `slide` at the end of the list and changed nothing else in the
+// presentation: the next note_changes takes it in as one added slide without looking at the
+// others, so that adding a slide costs the same on any size of show.
+void note_slide_added(const core::Slide& slide);
+
+// Moves whenever the presentation in memory may have changed otherwise than by a slide told to
+// note_slide_added: what a command keeps about the list between runs holds while this stays.
+uint64_t list_version();
 
 // The presentation as it now stands is the file on disk (a save succeeded).
 void note_saved();

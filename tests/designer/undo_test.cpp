@@ -175,3 +175,48 @@ TEST_F(Undo, InATerminalCtrlUAltBackspaceAndCtrlRWork) {
     ASSERT_TRUE(t.wait_for_text("EXIT=0"));
     EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), original) << "nothing to save";
 }
+
+namespace {
+
+// The slides' numbers in the order the listing shows them.
+std::vector<int> slide_numbers(const std::string& listing) {
+    std::vector<int> numbers;
+    for (size_t at = listing.find("Slide("); at != std::string::npos;
+         at = listing.find("Slide(", at + 1))
+        numbers.push_back(std::stoi(listing.substr(at + 6)));
+    return numbers;
+}
+
+} // namespace
+
+// What Slide New keeps between commands (the list's end, the numbers taken) follows every other
+// change: a slide added after a delete takes the freed number at the end of the list, one added
+// after an undo finds the list as put back, and steps across the 256th slide undo and redo
+// like others (redone, the last slide is the one added last, of another file).
+TEST_F(Undo, SlidesAddedBetweenDeletesAndUndosTakeTheRightNumbersAndPlaces) {
+    {
+        std::ofstream show(folder.file("show.txt"));
+        show << "first 1\n";
+        for (int n = 1; n <= 255; ++n)
+            show << "slide " << n << " title\n";
+    }
+    const std::string add =
+        "key Esc\nkey Esc\n" + std::string(kSlideMenu) + "key N\nkey End\nkey Enter\n";
+    const std::string add_other =
+        "key Esc\nkey Esc\n" + std::string(kSlideMenu) + "key N\nkey End\nkey Left\nkey Enter\n";
+    const std::string remove_2 = "key Esc\nkey Esc\n" + select_slide(2) + "key S\nkey D\n";
+    RunResult r =
+        edit(kStart + add + add + remove_2 + add + "snap freed\n" + kUndo + kUndo + "snap back\n" +
+             add + kUndo + add_other + "snap again\n" + kUndo + kRedo + kSave + kQuit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows("freed", "Undo: add slide 2"));
+    EXPECT_TRUE(shows("back", "Undo: add slide 257"));
+    EXPECT_TRUE(shows("again", "Undo: add slide 258"));
+    std::vector<int> expected;
+    for (int n = 1; n <= 258; ++n)
+        expected.push_back(n);
+    const std::string listing = dump_listing(folder.path(), "SHOW");
+    EXPECT_EQ(slide_numbers(listing), expected);
+    // The slide added last is the one the history holds, not the one taken back before it.
+    EXPECT_NE(listing.find("Slide(258): shapes"), std::string::npos);
+}
