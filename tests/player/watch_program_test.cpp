@@ -1,18 +1,23 @@
 // lumishow --watch: slides and the presentation rewritten while the show plays, on the real
 // clock (a script's ticks let real time pass while the test writes the files).
-#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "tests/support/show_fixture.h"
+#include "tests/support/waiting.h"
 
 using namespace testing_support;
 
 namespace {
 
-void after(int milliseconds, std::function<void()> write, std::vector<std::thread>& writers) {
-    writers.emplace_back([milliseconds, write = std::move(write)] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+// Writes once the show has taken the snapshot `seen` (it shows what it showed before the
+// change), on a thread of its own while the show goes on.
+void once_seen(const std::string& seen, std::function<void()> write,
+               std::vector<std::thread>& writers) {
+    writers.emplace_back([seen, write = std::move(write)] {
+        poll_until([&] { return std::filesystem::exists(seen); });
         write();
     });
 }
@@ -45,9 +50,10 @@ class Watch : public ShowProgram {
 } // namespace
 
 TEST_F(Watch, ASlideRewrittenWhileShownIsDrawnAgainOnTheSameSlide) {
-    after(
-        300, [this] { marker_slide(5).write(folder.file("S2.SLD")); }, writers);
-    // One second of ticks: the rewrite comes in the middle of it.
+    once_seen(
+        folder.file("before.png"), [this] { marker_slide(5).write(folder.file("S2.SLD")); },
+        writers);
+    // One second of ticks after the rewrite's moment: the show has that long to see it.
     RunResult r = watch(std::string(kLeftClick) + "\nsnap before\nticks 18\nsnap after\n" +
                         kRightClick + "\n");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -60,8 +66,8 @@ TEST_F(Watch, ASlideRewrittenWhileShownIsDrawnAgainOnTheSameSlide) {
 }
 
 TEST_F(Watch, APresentationWithoutTheShownSlideGoesToTheFirst) {
-    after(
-        300, [this] { presentation(false); }, writers);
+    once_seen(
+        folder.file("before.png"), [this] { presentation(false); }, writers);
     RunResult r = watch(std::string(kLeftClick) + "\nsnap before\nticks 18\nsnap after\n" +
                         kRightClick + "\n");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -74,18 +80,20 @@ TEST_F(Watch, ASlideWrittenInTwoHalvesIsNeverShownHalf) {
     tools::SldBytes next = marker_slide(5);
     std::vector<uint8_t> bytes = next.bytes();
     const size_t half = bytes.size() - 2; // all but the end record
-    after(
-        300,
+    // The first half once the show stands, the rest once it has been seen twice with the half.
+    once_seen(
+        folder.file("start.png"),
         [this, bytes, half] {
             std::ofstream out(folder.file("S1.SLD"), std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(half));
             out.flush();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            poll_until([this] { return std::filesystem::exists(folder.file("half2.png")); });
             out.write(reinterpret_cast<const char*>(bytes.data() + half),
                       static_cast<long>(bytes.size() - half));
         },
         writers);
-    RunResult r = watch("ticks 18\nsnap half1\nticks 9\nsnap half2\nticks 36\nsnap whole\n" +
+    RunResult r = watch("snap start\nticks 18\nsnap half1\nticks 9\nsnap half2\nticks 36\n"
+                        "snap whole\n" +
                         std::string(kRightClick) + "\n");
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char* name : {"half1", "half2"}) {
