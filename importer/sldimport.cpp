@@ -36,6 +36,22 @@ bool parse_colour(const char* text, uint32_t& rgb) {
     return *end == 0;
 }
 
+// True when the import painted something, and all of it in colour 0.
+bool drawn_only_in_black(const importer::Canvas& canvas) {
+    bool painted = false;
+    for (int y = 0; y < importer::Canvas::kHeight; ++y)
+        for (int x = 0; x < importer::Canvas::kWidth; ++x) {
+            const int16_t c = canvas.at(x, y);
+            if (c > 0) return false;
+            painted |= c == 0;
+        }
+    for (const importer::Line& l : canvas.lines()) {
+        if (l.colour > 0) return false;
+        painted = true;
+    }
+    return painted;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +101,12 @@ int main(int argc, char** argv) {
         return fail(in, error);
     for (const std::string& what : left_out)
         std::fprintf(stderr, "sldimport: %s: left out: %s\n", in.c_str(), what.c_str());
+    // Icons drawn in black for a white page are all but invisible on the player's black screen.
+    if (!options.background && drawn_only_in_black(canvas))
+        std::fprintf(stderr,
+                     "sldimport: %s: everything is drawn in black, which the show's black screen "
+                     "does not show; --background white shows it as a page does\n",
+                     in.c_str());
     if (out.size() < 4 || (out.compare(out.size() - 4, 4, ".SLD") != 0 &&
                            out.compare(out.size() - 4, 4, ".sld") != 0))
         out += ".SLD";

@@ -193,6 +193,29 @@ TEST(SvgImport, ThinStrokesAreVectorsAndTextIsDrawnInTheStrokeFont) {
     EXPECT_EQ(r.drawn.at(100, 265), importer::shown_rgb(2, importer::Colours::Vga16));
 }
 
+// An icon drawn in black, as most are for a white page: imported as it is, with a word on how to
+// see it; with a white background, seen.
+TEST(SvgImport, ADrawingAllInBlackSaysHowToSeeIt) {
+    TempFolder folder;
+    write_text(folder.file("icon.svg"), std::string(kSvgHead) + R"svg(viewBox="0 0 24 24">
+        <path d="M6 3v7a6 6 0 0 0 12 0V3" fill="none" stroke="currentColor" stroke-width="2"/>
+        </svg>)svg");
+    Imported r = import(folder, folder.file("icon.svg"));
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    EXPECT_EQ(r.drawn.lit_count(), 0u) << "black on the black screen";
+    EXPECT_NE(r.run.err.find("everything is drawn in black"), std::string::npos) << r.run.err;
+    EXPECT_NE(r.run.err.find("--background white"), std::string::npos) << r.run.err;
+    Imported white = import(folder, folder.file("icon.svg"), {"--background", "white"});
+    ASSERT_EQ(white.run.status, 0) << white.run.err;
+    EXPECT_EQ(white.run.err.find("drawn in black"), std::string::npos) << white.run.err;
+    EXPECT_GT(white.drawn.lit_count(), 100000u) << "the page shows";
+    write_text(folder.file("red.svg"), std::string(kSvgHead) + R"svg(viewBox="0 0 24 24">
+        <circle cx="12" cy="12" r="6" fill="red"/></svg>)svg");
+    Imported red = import(folder, folder.file("red.svg"));
+    ASSERT_EQ(red.run.status, 0);
+    EXPECT_EQ(red.run.err.find("drawn in black"), std::string::npos) << "a drawing that shows";
+}
+
 TEST(SvgImport, TheAspectIsKeptUnlessStretchedAndColoursMayBeTheCadOnes) {
     TempFolder folder;
     write_text(folder.file("square.svg"),
