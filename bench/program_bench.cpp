@@ -156,7 +156,9 @@ std::string cat_command(int slides, const std::vector<std::string>& names) {
     std::string cmd = "cat";
     for (int i = 0; i < slides; ++i)
         cmd += " " + names[static_cast<size_t>(i) % names.size()] + ".SLD";
-    return cmd + " > cat.out";
+    // Our programs put what they write on the disk before they name it (fsync of the file and
+    // its folder): the reference does the same work, or the figure would weigh durability.
+    return cmd + " > cat.out && sync cat.out .";
 }
 
 void compile_figures() {
@@ -227,10 +229,11 @@ void renderer_figures() {
         {"drawing alone, 1,000,000 full-screen vectors", g_bin + "/sldraw full.sld",
          reference + "full.sld > /dev/null 2>&1", "sldtoppm", 4},
         {"a PNG written, 1,000,000 short vectors", g_bin + "/sldraw big.sld ours.png",
-         reference + "big.sld 2>/dev/null | pnmtopng > theirs.png 2>/dev/null",
+         reference + "big.sld 2>/dev/null | pnmtopng > theirs.png 2>/dev/null && sync theirs.png .",
          "sldtoppm + pnmtopng", 3},
         {"a PNG written, 10,000 short vectors", g_bin + "/sldraw v10k.sld ours.png",
-         reference + "v10k.sld 2>/dev/null | pnmtopng > theirs.png 2>/dev/null",
+         reference +
+             "v10k.sld 2>/dev/null | pnmtopng > theirs.png 2>/dev/null && sync theirs.png .",
          "sldtoppm + pnmtopng", 2},
     };
     for (const Figure& f : figures) {
@@ -386,7 +389,8 @@ void maker_figure() {
     timed("rm -f PACKED.LVP && " + g_bin + "/lumicomp MAKE PACKED >/dev/null", folder, 1);
     Paired p =
         paired("rm -f SELF && " + g_bin + "/lumimake PACKED SELF >/dev/null",
-               "rm -f ref && cp " + g_bin + "/lumishow ref && cat PACKED.LVP >> ref", folder);
+               "rm -f ref && cp " + g_bin + "/lumishow ref && cat PACKED.LVP >> ref && sync ref .",
+               folder);
     double ratio = 1 / p.ratio;
     g_rows.push_back({"lumimake, compiled show of 50 MB", fmt("%.3f s", p.ours.seconds),
                       fmt("cp+cat %.3f s", p.reference.seconds), fmt("%.2f", ratio),
