@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
-#include <png.h>
 #include <vector>
 
 #include "importer/palette.h"
 #include "importer/placement.h"
+#include "platform/graphics/png_reader.h"
 
 namespace importer {
 
@@ -24,28 +24,7 @@ struct Rgba {
 };
 
 bool decode_png(const std::string& bytes, Rgba& out, std::string& error) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        error = std::string("is a damaged PNG: ") + image.message;
-        return false;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    if (image.width > 32768 || image.height > 32768) {
-        png_image_free(&image);
-        error = "is a PNG too large to read (more than 32768 pixels a side)";
-        return false;
-    }
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
-        error = std::string("is a damaged PNG: ") + image.message;
-        png_image_free(&image);
-        return false;
-    }
-    return true;
+    return platform::graphics::read_png_rgba(bytes, out.width, out.height, out.pixels, error);
 }
 
 struct JpegError {

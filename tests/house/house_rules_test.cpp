@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Folders whose code must reach the host only through the platform.
-const char* const kAboveThePlatform[] = {"core", "show",     "player",  "compiler", "maker",
-                                         "dump", "designer", "checker", "web",      "visitlog"};
+const char* const kAboveThePlatform[] = {"core",  "show",     "player",   "compiler",
+                                         "maker", "dump",     "designer", "checker",
+                                         "web",   "visitlog", "importer", "exporter"};
 
 bool is_source(const fs::path& p) {
     return p.extension() == ".cpp" || p.extension() == ".h";
