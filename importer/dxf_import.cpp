@@ -23,8 +23,9 @@ constexpr int kByLayer = 256;
 // the screen.
 constexpr double kRelativeTolerance = 0.002;
 constexpr int kMostSteps = 4096;
-// Insertions within insertions go no deeper than this.
-constexpr int kDeepestInsert = 16;
+// Shapes a drawing may grow to through insertions at most: blocks inserted in arrays within
+// arrays multiply, and a few bytes of a file could otherwise ask for more than any memory.
+constexpr uint64_t kMostShapes = 250'000;
 
 // A flattened entity: open runs drawn as lines, or closed rings filled.
 struct Shape {
@@ -273,6 +274,12 @@ class Reader : public DL_CreationAdapter {
         std::vector<Shape> shapes = found->second;
         double angle = d.angle * M_PI / 180, ca = std::cos(angle), sa = std::sin(angle);
         int cols = std::max(1, d.cols), rows = std::max(1, d.rows);
+        const uint64_t asked = uint64_t{static_cast<uint32_t>(cols)} * static_cast<uint32_t>(rows) *
+                               std::max<size_t>(1, shapes.size());
+        if (target().size() + asked > kMostShapes) {
+            m_left_out.insert("insertions past 250,000 shapes");
+            return;
+        }
         for (int row = 0; row < rows; ++row)
             for (int col = 0; col < cols; ++col) {
                 double ox = col * d.colSp, oy = row * d.rowSp;

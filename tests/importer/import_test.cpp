@@ -434,3 +434,27 @@ TEST(SldImport, InputThatIsNoDrawingIsRefusedAndNothingIsWrittenOrRead) {
 }
 
 } // namespace
+
+// Blocks inserted in arrays within arrays multiply: a few hundred bytes asking for a million
+// million lines are read in bounded memory, what passes the bound said to be left out.
+TEST(DxfImport, InsertionsThatMultiplyPastWhatASlideCanHoldAreLeftOut) {
+    TempFolder folder;
+    auto block = [](const std::string& name, const std::string& body) {
+        return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" +
+               body + "0\nENDBLK\n8\n0\n";
+    };
+    auto insert = [](const std::string& name) {
+        return "0\nINSERT\n8\n0\n2\n" + name +
+               "\n10\n0\n20\n0\n30\n0\n70\n1000\n71\n1000\n44\n1\n45\n1\n";
+    };
+    const std::string line = "0\nLINE\n8\n0\n62\n1\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
+    write_text(folder.file("bomb.dxf"), "0\nSECTION\n2\nBLOCKS\n" + block("A", line) +
+                                            block("B", insert("A")) + "0\nENDSEC\n" +
+                                            "0\nSECTION\n2\nENTITIES\n" + insert("B") + line +
+                                            "0\nENDSEC\n0\nEOF\n");
+    Imported r = import(folder, folder.file("bomb.dxf"));
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    EXPECT_NE(r.run.err.find("left out: insertions past 250,000 shapes"), std::string::npos)
+        << r.run.err;
+    EXPECT_NE(r.text.find("vector"), std::string::npos) << "the drawing's own line is kept";
+}
