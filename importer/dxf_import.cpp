@@ -37,15 +37,21 @@ struct Shape {
 int steps_for(double sweep) {
     double step = 2 * std::acos(1 - kRelativeTolerance);
     double n = std::ceil(std::fabs(sweep) / step);
-    return std::isfinite(n) ? std::clamp(static_cast<int>(n), 2, kMostSteps) : 2;
+    // Clamped while still a double: a sweep from a damaged file may be any size.
+    return std::isfinite(n) ? static_cast<int>(std::clamp(n, 2.0, double{kMostSteps})) : 2;
 }
 
 // Points of an ellipse about (cx, cy) with major axis (mx, my) and the minor axis `ratio` of
 // it, from parameter a1 to a2 (radians, counter-clockwise).
 void ellipse_points(Ring& out, double cx, double cy, double mx, double my, double ratio, double a1,
                     double a2) {
-    while (a2 <= a1)
-        a2 += 2 * M_PI;
+    if (!std::isfinite(a1) || !std::isfinite(a2)) return;
+    // The sweep brought into (0, 2 pi] in one step: adding turns to a far-off angle one at a time
+    // would never reach it.
+    double sweep = std::fmod(a2 - a1, 2 * M_PI);
+    if (sweep <= 0) sweep += 2 * M_PI;
+    if (!std::isfinite(sweep) || sweep <= 0) return;
+    a2 = a1 + sweep;
     int n = steps_for(a2 - a1);
     for (int i = 0; i <= n; ++i) {
         double t = a1 + (a2 - a1) * i / n;

@@ -458,3 +458,19 @@ TEST(DxfImport, InsertionsThatMultiplyPastWhatASlideCanHoldAreLeftOut) {
         << r.run.err;
     EXPECT_NE(r.text.find("vector"), std::string::npos) << "the drawing's own line is kept";
 }
+
+// Angles and sweeps of any size, as a damaged file may give them: the import ends, and what it
+// can draw it draws.
+TEST(DxfImport, AnglesOfAnySizeEndTheImport) {
+    TempFolder folder;
+    const std::string ellipse =
+        "0\nELLIPSE\n8\n0\n62\n2\n10\n5\n20\n5\n30\n0\n11\n3\n21\n0\n31\n0\n"
+        "40\n0.5\n41\n1e300\n42\n1\n";
+    const std::string arc = "0\nARC\n8\n0\n62\n3\n10\n5\n20\n5\n30\n0\n40\n2\n50\n1e116\n51\n0\n";
+    const std::string line = "0\nLINE\n8\n0\n62\n1\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n";
+    write_text(folder.file("far.dxf"),
+               "0\nSECTION\n2\nENTITIES\n" + ellipse + arc + line + "0\nENDSEC\n0\nEOF\n");
+    Imported r = import(folder, folder.file("far.dxf"));
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    EXPECT_NE(r.text.find("vector"), std::string::npos) << r.text;
+}
