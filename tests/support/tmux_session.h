@@ -43,4 +43,14 @@ class TmuxSession {
 // The UTF-8 characters of a captured row, one string each.
 std::vector<std::string> characters(const std::string& row);
 
+// Whether marker k shows on a 200 x 60 terminal's screen: its box covers pixels 20+30k..40+30k
+// across and rows 59..79, and the picture starts at column 20 with four pixels a cell across and
+// eight down, so it lights row 8 at column 20 + (30 + 30k) / 4.
+inline bool marker_cell_lit(const std::vector<std::string>& screen, int k) {
+    if (screen.size() < 9) return false;
+    std::vector<std::string> row = characters(screen[8]);
+    size_t column = static_cast<size_t>(20 + (30 + 30 * k) / 4);
+    return column < row.size() && row[column] != " ";
+}
+
 } // namespace testing_support

@@ -12,15 +12,6 @@ using namespace testing_support;
 
 namespace {
 
-// As in the terminal show's tests: in a 200 x 60 terminal marker k lights row 8 at column
-// 20 + (30 + 30k) / 4.
-bool marker_cell_lit(const std::vector<std::string>& screen, int k) {
-    if (screen.size() < 9) return false;
-    std::vector<std::string> row = characters(screen[8]);
-    size_t column = static_cast<size_t>(20 + (30 + 30 * k) / 4);
-    return column < row.size() && row[column] != " ";
-}
-
 class KioskTerminal : public ShowProgram {
   protected:
     void SetUp() override {

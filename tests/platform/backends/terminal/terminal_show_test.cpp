@@ -12,15 +12,6 @@ using namespace testing_support;
 
 namespace {
 
-// Marker k's box covers pixels 20+30k..40+30k across and rows 59..79; in a 200 x 60 terminal
-// the picture starts at column 20 with four pixels a cell across and eight down.
-bool marker_cell_lit(const std::vector<std::string>& screen, int k) {
-    if (screen.size() < 9) return false;
-    std::vector<std::string> row = characters(screen[8]);
-    size_t column = static_cast<size_t>(20 + (30 + 30 * k) / 4);
-    return column < row.size() && row[column] != " ";
-}
-
 class TerminalShow : public ShowProgram {
   protected:
     void SetUp() override {
