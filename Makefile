@@ -12,6 +12,7 @@ PACKAGES += strace   # the durability test watches the calls that put files in p
 PACKAGES += libxfixes-dev   # the kiosk's window test reads the pointer's image
 PACKAGES += libcsv-dev   # lumilog reads the visit log's CSV
 PACKAGES += time   # peak memory of a run, measured by the tests
+PACKAGES += zlib1g-dev   # lumiweb packs the frames it draws ahead
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 

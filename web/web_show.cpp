@@ -1,8 +1,9 @@
 // The page: the template with the show written into it as JSON, each distinct slide file
-// once in base64.
+// once in base64, or the frame drawn ahead where that is smaller.
 #include "web/web_show.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/dos/host_files.h"
 #include "platform/dos/long_options.h"
 #include "platform/textui/cell_screen.h"
+#include "web/slide_frames.h"
 
 namespace web {
 
@@ -96,10 +98,13 @@ std::string json_text(const std::string& text) {
 
 // 21442 as "21,442".
 std::string with_thousands(size_t n) {
-    std::string digits = std::to_string(n);
-    for (size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 // A slide's bytes: its file, or its block of the compiled presentation (up to the next block).
@@ -154,8 +159,14 @@ std::string show_page(const core::Presentation& p, const std::string& name,
         auto [file, added] =
             distinct.try_emplace(std::string(bytes.begin(), bytes.end()), distinct.size());
         if (added) {
-            files += file->second ? ",\"" : "\"";
-            files += base64(bytes) + "\"";
+            files += file->second ? "," : "";
+            // A sharp page draws the slide's own lines, so it keeps them.
+            std::optional<std::vector<unsigned char>> frame;
+            if (!sharp) frame = smaller_frame(bytes);
+            if (frame)
+                files.append("{\"frame\":\"").append(base64(*frame)).append("\"}");
+            else
+                files.append("\"").append(base64(bytes)).append("\"");
         }
         slides += s == p.slides ? "" : ",";
         slides += "{\"number\":" + std::to_string(s->number) +

@@ -30,4 +30,10 @@ std::optional<Adapter> detect_adapter() {
     return adapter_named(chosen && *chosen ? chosen : "vga");
 }
 
+std::optional<Adapter> adapter_of(int driver, int mode) {
+    for (const Adapter& a : kAdapters)
+        if (a.driver == driver && a.mode == mode) return a;
+    return std::nullopt;
+}
+
 } // namespace platform::graphics

@@ -21,4 +21,7 @@ std::optional<Adapter> adapter_named(std::string_view name);
 // The adapter that automatic detection finds: LUMIVOX_ADAPTER, vga when it is unset.
 std::optional<Adapter> detect_adapter();
 
+// The adapter of a driver and mode number (the first, where two share them); nullopt for none.
+std::optional<Adapter> adapter_of(int driver, int mode);
+
 } // namespace platform::graphics

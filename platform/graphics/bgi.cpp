@@ -298,7 +298,8 @@ void fail_registration_for_testing(LinkedDriver driver) {
 }
 
 void init_graph(int& driver, int& mode, const char*) {
-    auto adapter = detect_adapter();
+    // A program that needs one screen whatever the machine has names its driver and mode.
+    auto adapter = driver == kDetect ? detect_adapter() : adapter_of(driver, mode);
     if (!adapter) {
         g.result = grNotDetected;
         driver = grNotDetected;

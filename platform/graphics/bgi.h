@@ -19,6 +19,9 @@ inline constexpr int grInvalidDriver = -4;
 enum class LinkedDriver { Cga, EgaVga, Herc };
 
 inline constexpr int kDetect = 0;
+// VGA's driver number and its 640 x 480 mode of 16 colours.
+inline constexpr int kVgaDriver = 9;
+inline constexpr int kVgaHighMode = 2;
 
 enum LineStyle { SolidLine = 0, DottedLine = 1, CenterLine = 2, DashedLine = 3 };
 inline constexpr int kNormalWidth = 1;
@@ -35,7 +38,8 @@ struct Point {
 // Registers a linked driver; its number (0 or more), or a negative error code.
 int register_driver(LinkedDriver driver);
 
-// Starts graphics with a driver number (kDetect picks the adapter) and sets the result code.
+// Starts graphics with a driver number (kDetect picks the adapter, else the driver and mode
+// given are started) and sets the result code.
 void init_graph(int& driver, int& mode, const char* path);
 
 // The result of the last graphics operation, reset to grOk by reading it.

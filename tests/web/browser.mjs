@@ -89,9 +89,11 @@ function within(what, promise) {
   });
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
-// Once the page has drawn a frame after everything it did so far: what a person would see.
-const drawn = () => within("frame", evaluate(
-  "new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))"));
+// Once the show has done what it was asked (a slide's frame may be unpacking) and the page has
+// drawn a frame after it: what a person would see.
+const settled = "(window.lumivox ? lumivox.settled() : Promise.resolve(true))";
+const drawn = () => within("frame", evaluate(settled +
+  ".then(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))))"));
 const keys = { Tab: [9, "Tab"], Enter: [13, "Enter"], Space: [32, " "], Escape: [27, "Escape"] };
 
 try {
@@ -103,6 +105,7 @@ try {
       if (loaderId)
         await until("load of " + step.open,
                     () => events.slice(seen).some((e) => e.method === "Page.loadEventFired"));
+      await within("first slide of " + step.open, evaluate(settled));
     } else if (step.click) {
       const [x, y] = step.click;
       for (const type of ["mousePressed", "mouseReleased"])

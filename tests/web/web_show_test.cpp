@@ -369,6 +369,78 @@ TEST_F(WebShow, EachDistinctSlideFileIsEmbeddedOnce) {
             << shot << " is the same slide";
 }
 
+// A large slide goes into the page as the frame the player's renderer draws of it; overlaid on
+// a slide of lines it leaves them where it draws nothing, as the player does. One that draws
+// before it names a colour (in the colour the slide before it left) keeps its vectors.
+TEST_F(WebShow, SlidesDrawnAheadAreOverlaidAsThePlayerOverlaysThem) {
+    tools::SldBytes base;
+    base.header(639, 479).colour(3);
+    for (int16_t x = 0; x < 640; x += 16)
+        base.vector(x, 0, static_cast<int16_t>(639 - x), 479);
+    base.end().write(folder.file("BASE.SLD"));
+    // About 6,000 short vectors and a fill over the right of the screen: some 48 KB.
+    auto busy = [](bool colour_first) {
+        std::mt19937 random(3);
+        tools::SldBytes s;
+        s.header(639, 479);
+        if (colour_first) s.colour(2);
+        for (int v = 0; v < 6000; ++v) {
+            if (v == 3000) s.colour(5);
+            const auto x = static_cast<int16_t>(320 + random() % 300),
+                       y = static_cast<int16_t>(random() % 470);
+            s.vector(x, y, static_cast<int16_t>(x + random() % 20),
+                     static_cast<int16_t>(y + random() % 10));
+        }
+        s.colour(6).fill({{400, 100}, {600, 120}, {500, 300}});
+        return s.end();
+    };
+    busy(true).write(folder.file("FRAMED.SLD"));
+    busy(true).write(folder.file("CUT.SLD"));
+    fs::resize_file(folder.file("CUT.SLD"), fs::file_size(folder.file("CUT.SLD")) / 2 + 3);
+    busy(false).write(folder.file("PLAIN.SLD"));
+    struct Case {
+        const char* slide;
+        bool drawn_ahead;
+    };
+    const Case cases[] = {{"FRAMED", true}, {"CUT", true}, {"PLAIN", false}};
+    std::string steps;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slide);
+        ASSERT_GE(fs::file_size(folder.file(std::string(c.slide) + ".SLD")), 16u * 1024);
+        LvpBytes b = LvpBytes::plain(1);
+        b.slide(1, "BASE").overlay(1, 2);
+        b.slide(2, c.slide).exit(1);
+        b.end().write(folder.file(std::string(c.slide) + ".LVP"));
+        ASSERT_EQ(web({c.slide}).status, 0);
+        ASSERT_EQ(web({"--sharp", c.slide, std::string(c.slide) + "-lines"}).status, 0);
+        const std::string page = read_text(folder.file(std::string(c.slide) + ".html"));
+        const std::string lines = read_text(folder.file(std::string(c.slide) + "-lines.html"));
+        EXPECT_EQ(page.find("\"frame\"") != std::string::npos, c.drawn_ahead);
+        EXPECT_EQ(lines.find("\"frame\""), std::string::npos) << "a sharp page keeps the lines";
+        if (c.drawn_ahead) {
+            EXPECT_LT(page.size(), lines.size()) << "the frame is the smaller";
+        }
+        ASSERT_EQ(
+            play({c.slide}, "click 320 240\nsnap " + std::string(c.slide) + "\nclick 1 1\n").status,
+            0);
+        steps += (steps.empty() ? "" : ",") + open(folder.file(std::string(c.slide) + ".html")) +
+                 ",{\"click\": [320, 240]}," + eval("lumivox.slide") + ",{\"shot\": \"" +
+                 folder.file(std::string(c.slide) + "-page.png") + "\"}";
+    }
+    std::vector<std::string> a = browse(folder, steps);
+    ASSERT_EQ(a.size(), std::size(cases)) << ::testing::PrintToString(a);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].slide);
+        EXPECT_EQ(a[i], "2");
+        Picture page = read_picture(folder.file(std::string(cases[i].slide) + "-page.png"));
+        Picture player = snap(cases[i].slide);
+        ASSERT_EQ(page.width, player.width);
+        ASSERT_EQ(page.height, player.height);
+        EXPECT_EQ(differing_pixels(page, player), 0u) << "of " << player.lit_count() << " lit";
+        EXPECT_GT(player.lit_count(), 5000u);
+    }
+}
+
 // Names and commands as the player shows them: a command typed on Linux in UTF-8, and a slide
 // named in code page 437 on DOS (its box characters bytes B0 B1 B2 DB C9 CD BB).
 TEST_F(WebShow, TextsAreShownAsTheShowShowsThem) {

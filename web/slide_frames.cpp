@@ -1,0 +1,89 @@
+// Frames drawn with the player's renderer on a screen in memory, packed by zlib.
+#include "web/slide_frames.h"
+
+#include <cstdio>
+#include <zlib.h>
+
+#include "core/slide_walk.h"
+#include "platform/backends/headless_host.h"
+#include "platform/graphics/bgi.h"
+#include "show/slide_renderer.h"
+
+namespace web {
+
+namespace {
+
+namespace gfx = platform::graphics;
+
+// The page's screen, whatever adapter the machine running lumiweb asks for; lumiweb has no
+// display of its own, so the screen lives in memory.
+bool frame_screen_ready() {
+    static const bool ready = [] {
+        if (!gfx::graphics_on()) platform::backends::install_headless_host();
+        if (gfx::register_driver(gfx::LinkedDriver::EgaVga) < 0) return false;
+        int driver = gfx::kVgaDriver, mode = gfx::kVgaHighMode;
+        gfx::init_graph(driver, mode, "");
+        return gfx::graph_result() == gfx::grOk;
+    }();
+    return ready && gfx::graphics_on();
+}
+
+// Whether a slide draws anything before its first colour record.
+struct ColourFirst {
+    bool coloured = false, drawn_before = false;
+    void extents(int16_t, int16_t) {}
+    void vector(core::SlidePoint, core::SlidePoint) { drawn_before |= !coloured; }
+    void colour(int) { coloured = true; }
+    void fill(const core::SlidePoint*, int) { drawn_before |= !coloured; }
+};
+
+// A stream over bytes in memory; the slide readers take streams.
+FILE* stream_over(const std::vector<unsigned char>& bytes) {
+    if (bytes.empty()) return std::fopen("/dev/null", "rb");
+    return fmemopen(const_cast<unsigned char*>(bytes.data()), bytes.size(), "rb");
+}
+
+// Slides smaller than this are left as vectors without drawing them: even a blank frame packs
+// to a few hundred bytes, and a busy one to tens of kilobytes.
+constexpr size_t kSmallestDrawnAhead = 16 * 1024;
+
+} // namespace
+
+std::optional<std::vector<uint8_t>> drawn_frame(const std::vector<unsigned char>& slide) {
+    if (!frame_screen_ready()) return std::nullopt;
+    FILE* f = stream_over(slide);
+    if (!f) return std::nullopt;
+    ColourFirst first;
+    core::walk_slide(f, first);
+    if (first.drawn_before) {
+        std::fclose(f);
+        return std::nullopt;
+    }
+    std::rewind(f);
+    gfx::Framebuffer& screen = gfx::framebuffer();
+    std::fill(screen.pixels.begin(), screen.pixels.end(), kUntouched);
+    show::draw_slide(f, -1);
+    std::fclose(f);
+    return screen.pixels;
+}
+
+std::vector<unsigned char> packed_frame(const std::vector<uint8_t>& frame) {
+    uLongf size = compressBound(static_cast<uLong>(frame.size()));
+    std::vector<unsigned char> out(size);
+    if (compress2(out.data(), &size, frame.data(), static_cast<uLong>(frame.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(size);
+    return out;
+}
+
+std::optional<std::vector<unsigned char>> smaller_frame(const std::vector<unsigned char>& slide) {
+    if (slide.size() < kSmallestDrawnAhead) return std::nullopt;
+    std::optional<std::vector<uint8_t>> frame = drawn_frame(slide);
+    if (!frame) return std::nullopt;
+    std::vector<unsigned char> packed = packed_frame(*frame);
+    if (packed.empty() || packed.size() >= slide.size()) return std::nullopt;
+    return packed;
+}
+
+} // namespace web
