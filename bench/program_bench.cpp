@@ -105,6 +105,11 @@ struct Row {
 };
 std::vector<Row> g_rows;
 
+// "S12" of ("S", 12); put together by appending, which GCC 12 does not mistake for an overlap.
+std::string numbered(const char* prefix, int n) {
+    return std::string(prefix).append(std::to_string(n));
+}
+
 std::string fmt(const char* f, double v) {
     char b[64];
     std::snprintf(b, sizeof b, f, v);
@@ -143,7 +148,7 @@ std::vector<std::string> make_slide_files(const std::string& folder, int count, 
     for (size_t i = 0; i < size; ++i)
         data[i] = static_cast<char>(i * 131 + 7);
     for (int i = 0; i < count; ++i) {
-        std::string name = "S" + std::to_string(i);
+        std::string name = numbered("S", i);
         std::string path = folder + "/" + name + ".SLD";
         if (!fs::exists(path) || fs::file_size(path) != size)
             std::ofstream(path, std::ios::binary) << data;
@@ -192,8 +197,9 @@ void compile_figures() {
 
 // A slide of short vectors (up to 100 units of 4000 across, as CAD drawings are mostly made of),
 // or of vectors from anywhere to anywhere on the screen.
-void write_vector_slide(const std::string& path, int vectors, bool full_screen = false) {
-    std::mt19937 random(11);
+void write_vector_slide(const std::string& path, int vectors, bool full_screen = false,
+                        unsigned seed = 11) {
+    std::mt19937 random(seed);
     tools::SldBytes s;
     s.header(4000, 3000);
     for (int i = 0; i < vectors; ++i) {
@@ -263,7 +269,7 @@ void vector_figures() {
     std::ofstream text(folder + "/vec.lvptext");
     text << "first 1\n";
     for (int k = 1; k <= slides; ++k) {
-        const std::string name = "S" + std::to_string(k);
+        const std::string name = numbered("S", k);
         write_vector_slide(folder + "/" + name + ".SLD", 10000);
         text << "slide " << k << " " << name << "\njump 1 0 0 10000 10000 " << k % slides + 1
              << "\n";
@@ -702,7 +708,7 @@ void limit_figures() {
         s.header(639, 479).colour(static_cast<uint8_t>(i % 15 + 1));
         s.vector(static_cast<int16_t>(i), 0, 639, static_cast<int16_t>(i * 4)).end();
         s.write(folder + "/W" + std::to_string(i) + ".SLD");
-        small.push_back("W" + std::to_string(i));
+        small.push_back(numbered("W", i));
     }
     const int sizes[2] = {8192, 32767};
     double seconds[2] = {};
@@ -721,6 +727,32 @@ void limit_figures() {
     g_rows.push_back({"lumiweb time, 8,192 -> 32,767 slides",
                       fmt("%.3f", seconds[0]) + " -> " + fmt("%.3f s", seconds[1]), "-",
                       fmt("%.2f", growth), "linear (about 4: 2 to 6)", growth > 2 && growth < 6});
+
+    // What drawing slides ahead costs: 200 distinct slides of 100 KB (12,800 short vectors
+    // each), their frames drawn and packed, against the sharp page of the same show, which
+    // embeds the vectors as they are.
+    const std::string distinct = g_data + "/webahead";
+    fs::create_directories(distinct);
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 200; ++i) {
+        write_vector_slide(distinct + "/D" + std::to_string(i) + ".SLD", 12800, false,
+                           static_cast<unsigned>(100 + i));
+        drawn.push_back(numbered("D", i));
+    }
+    write_presentation(distinct + "/AHEAD.LVP", 200, drawn);
+    Paired ahead = paired(g_bin + "/lumiweb AHEAD 2>/dev/null",
+                          g_bin + "/lumiweb --sharp AHEAD LINES 2>/dev/null", distinct);
+    const double per_slide = ahead.ours.seconds / 200;
+    g_rows.push_back(
+        {"lumiweb, 200 distinct slides of 100 KB drawn ahead",
+         fmt("%.3f s", ahead.ours.seconds) + " (" +
+             fmt("%.1f", static_cast<double>(fs::file_size(distinct + "/AHEAD.html")) / (1 << 20)) +
+             " MB)",
+         fmt("--sharp, vectors %.3f s", ahead.reference.seconds) + " (" +
+             fmt("%.1f", static_cast<double>(fs::file_size(distinct + "/LINES.html")) / (1 << 20)) +
+             " MB)",
+         fmt("%.2f", 1 / ahead.ratio), "< 10 ms a slide",
+         per_slide < 0.010 && ahead.ours.status == 0});
 }
 
 // A slide of 1,000 lines through the screen whose ends lie up to 30,000 units off a slide of
@@ -837,8 +869,8 @@ int main(int argc, char** argv) {
                   {"limit", limit_figures},       {"webplayer", web_player_figures},
                   {"import", import_figures}};
     for (const auto& g : groups)
-        if (!only || ("," + std::string(only) + ",").find("," + std::string(g.name) + ",") !=
-                         std::string::npos)
+        if (!only || std::string(",").append(only).append(",").find(
+                         std::string(",").append(g.name).append(",")) != std::string::npos)
             g.run();
     std::printf(
         "| figure | ours | reference | ratio | target | met |\n|---|---|---|---|---|---|\n");
