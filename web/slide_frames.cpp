@@ -38,9 +38,9 @@ struct ColourFirst {
 };
 
 // A stream over bytes in memory; the slide readers take streams.
-FILE* stream_over(const std::vector<unsigned char>& bytes) {
+FILE* stream_over(std::string_view bytes) {
     if (bytes.empty()) return std::fopen("/dev/null", "rb");
-    return fmemopen(const_cast<unsigned char*>(bytes.data()), bytes.size(), "rb");
+    return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
 }
 
 // Slides smaller than this are left as vectors without drawing them: even a blank frame packs
@@ -49,7 +49,7 @@ constexpr size_t kSmallestDrawnAhead = 16 * 1024;
 
 } // namespace
 
-std::optional<std::vector<uint8_t>> drawn_frame(const std::vector<unsigned char>& slide) {
+std::optional<std::vector<uint8_t>> drawn_frame(std::string_view slide) {
     if (!frame_screen_ready()) return std::nullopt;
     FILE* f = stream_over(slide);
     if (!f) return std::nullopt;
@@ -67,16 +67,16 @@ std::optional<std::vector<uint8_t>> drawn_frame(const std::vector<unsigned char>
     return screen.pixels;
 }
 
-std::vector<unsigned char> packed_frame(const std::vector<uint8_t>& frame) {
+std::string packed_frame(const std::vector<uint8_t>& frame) {
     // Runs of one colour are what a screen of lines is made of: Z_RLE packs a busy frame as small
     // as the default strategy does (a tenth smaller on a screen of a million short vectors) in an
     // eighth of its time.
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 9, Z_RLE) != Z_OK) return {};
-    std::vector<unsigned char> out(deflateBound(&z, static_cast<uLong>(frame.size())));
+    std::string out(deflateBound(&z, static_cast<uLong>(frame.size())), '\0');
     z.next_in = const_cast<Bytef*>(frame.data());
     z.avail_in = static_cast<uInt>(frame.size());
-    z.next_out = out.data();
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
     const bool packed = deflate(&z, Z_FINISH) == Z_STREAM_END;
     out.resize(z.total_out);
@@ -85,11 +85,11 @@ std::vector<unsigned char> packed_frame(const std::vector<uint8_t>& frame) {
     return out;
 }
 
-std::optional<std::vector<unsigned char>> smaller_frame(const std::vector<unsigned char>& slide) {
+std::optional<std::string> smaller_frame(std::string_view slide) {
     if (slide.size() < kSmallestDrawnAhead) return std::nullopt;
     std::optional<std::vector<uint8_t>> frame = drawn_frame(slide);
     if (!frame) return std::nullopt;
-    std::vector<unsigned char> packed = packed_frame(*frame);
+    std::string packed = packed_frame(*frame);
     if (packed.empty() || packed.size() >= slide.size()) return std::nullopt;
     return packed;
 }

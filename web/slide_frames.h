@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace web {
@@ -15,13 +17,13 @@ inline constexpr uint8_t kUntouched = 16;
 // screen colour the player leaves there, or kUntouched. nullopt when the picture would depend
 // on the screen it is drawn on: a slide that draws before naming a colour draws in the colour
 // the one before it left.
-std::optional<std::vector<uint8_t>> drawn_frame(const std::vector<unsigned char>& slide);
+std::optional<std::vector<uint8_t>> drawn_frame(std::string_view slide);
 
 // A frame in the zlib format that browsers unpack themselves.
-std::vector<unsigned char> packed_frame(const std::vector<uint8_t>& frame);
+std::string packed_frame(const std::vector<uint8_t>& frame);
 
 // The packed frame to put in the page in place of the slide's bytes, when there is one and it
 // is the smaller.
-std::optional<std::vector<unsigned char>> smaller_frame(const std::vector<unsigned char>& slide);
+std::optional<std::string> smaller_frame(std::string_view slide);
 
 } // namespace web

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,14 +31,17 @@ extern const char* const kShowPage; // the player page, built into the program
 
 namespace {
 
-std::string base64(const std::vector<unsigned char>& bytes) {
+std::string base64(std::string_view bytes) {
     static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     for (size_t i = 0; i < bytes.size(); i += 3) {
-        unsigned v = static_cast<unsigned>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) v |= static_cast<unsigned>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) v |= bytes[i + 2];
+        auto at = [&](size_t k) {
+            return static_cast<unsigned>(static_cast<unsigned char>(bytes[k]));
+        };
+        unsigned v = at(i) << 16;
+        if (i + 1 < bytes.size()) v |= at(i + 1) << 8;
+        if (i + 2 < bytes.size()) v |= at(i + 2);
         out += kDigits[v >> 18 & 63];
         out += kDigits[v >> 12 & 63];
         out += i + 1 < bytes.size() ? kDigits[v >> 6 & 63] : '=';
@@ -109,7 +113,7 @@ std::string with_thousands(size_t n) {
 
 // A slide's bytes: its file, or its block of the compiled presentation (up to the next block).
 bool slide_bytes(const core::Presentation& p, const std::string& name, const core::Slide& s,
-                 std::vector<unsigned char>& out) {
+                 std::string& out) {
     if (p.compiled && p.file) {
         int64_t end = -1;
         for (const core::Slide* t = s.next; t && end < 0; t = t->next)
@@ -130,14 +134,12 @@ bool slide_bytes(const core::Presentation& p, const std::string& name, const cor
         std::printf("Can't find slide file %s.\n", core::printable(opened.shown).c_str());
         return false;
     }
-    std::string bytes;
-    bool read = core::read_slide_bytes(opened, bytes);
+    bool read = core::read_slide_bytes(opened, out);
     std::fclose(opened.file);
     if (!read) {
         std::printf("Can't read slide file %s.\n", opened.shown.c_str());
         return false;
     }
-    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -145,23 +147,29 @@ bool slide_bytes(const core::Presentation& p, const std::string& name, const cor
 
 std::string show_page(const core::Presentation& p, const std::string& name,
                       const std::string& title, bool sharp) {
-    // Each distinct slide file goes into the page once, however many slides show it.
-    std::unordered_map<std::string, size_t> distinct;
+    // Each distinct slide file goes into the page once, however many slides show it. Looked up
+    // by a view of the bytes read, into one buffer for every slide: a show of large slides
+    // would otherwise have the heap grown and given back to the system twice a slide.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> distinct;
+    std::string bytes;
     std::string files = "[";
     std::string slides = "[";
     const core::TargetNames targets(p);
     for (const core::Slide* s = p.slides; s; s = s->next) {
-        std::vector<unsigned char> bytes;
         if (!slide_bytes(p, name, *s, bytes)) {
             if (p.compiled) std::printf("Can't read the data of slide %d.\n", s->number);
             return "";
         }
-        auto [file, added] =
-            distinct.try_emplace(std::string(bytes.begin(), bytes.end()), distinct.size());
-        if (added) {
+        auto file = distinct.find(std::string_view(bytes));
+        if (file == distinct.end()) {
+            file = distinct.emplace(bytes, distinct.size()).first;
             files += file->second ? "," : "";
             // A sharp page draws the slide's own lines, so it keeps them.
-            std::optional<std::vector<unsigned char>> frame;
+            std::optional<std::string> frame;
             if (!sharp) frame = smaller_frame(bytes);
             if (frame)
                 files.append("{\"frame\":\"").append(base64(*frame)).append("\"}");
