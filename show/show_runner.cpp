@@ -10,6 +10,7 @@
 #include "core/presentation.h"
 #include "core/shown_text.h"
 #include "core/slide_opening.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
 #include "platform/dos/command_interpreter.h"
@@ -212,6 +213,36 @@ void show_end_screen(bool copy_warning) {
     gfx::clear_device();
 }
 
+namespace {
+
+// The log's last line when the show is stopped from outside: a kiosk by its service manager
+// (SIGTERM), a show by its terminal going (SIGHUP). Written at the next look at the input, where
+// the show is between its own lines.
+VisitLog* g_ending_log = nullptr;
+const Slide* const* g_ending_slide = nullptr;
+
+void log_the_end(int) {
+    if (g_ending_log)
+        g_ending_log->event(VisitEvent::End, g_ending_slide ? *g_ending_slide : nullptr);
+}
+
+// Until the show returns.
+struct EndLogged {
+    EndLogged(VisitLog& log, const Slide* const& slide) {
+        g_ending_log = &log;
+        g_ending_slide = &slide;
+        platform::hold_ending_signals(log_the_end, false);
+    }
+    ~EndLogged() {
+        g_ending_log = nullptr;
+        g_ending_slide = nullptr;
+    }
+    EndLogged(const EndLogged&) = delete;
+    EndLogged& operator=(const EndLogged&) = delete;
+};
+
+} // namespace
+
 bool run_show(const core::Presentation& p, const char* name, bool test_mode, bool copy_warning,
               const ShowOptions& options) {
     if (p.first_slide < 1) {
@@ -243,6 +274,8 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
     }
     log.event(VisitEvent::Start, nullptr);
     const Slide* slide = nullptr;
+    std::unique_ptr<EndLogged> end_logged;
+    if (log.is_open()) end_logged = std::make_unique<EndLogged>(log, slide);
     // A kiosk's walk that would end (an Exit, going back past the oldest slide, a target of
     // 0) starts again at the first slide with the history empty: a visit ends, never the show.
     auto go_home = [&] {

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
+#include <unistd.h>
 
 #include "platform/backends/signal_catching.h"
 #include "platform/backends/terminal_state.h"
@@ -18,9 +19,19 @@ namespace {
 volatile sig_atomic_t g_interrupted = 0;
 volatile sig_atomic_t g_ending = 0;
 void (*g_before_end)(int) = nullptr;
+volatile sig_atomic_t g_wake_descriptor = -1;
+
+void wake() {
+    if (const int fd = g_wake_descriptor; fd >= 0) {
+        const char byte = 1;
+        // A full pipe already holds a wake-up.
+        [[maybe_unused]] ssize_t written = write(fd, &byte, 1);
+    }
+}
 
 void note_interrupt(int) {
     g_interrupted = 1;
+    wake();
 }
 
 void note_ending(int signal_number) {
@@ -33,17 +44,22 @@ void note_ending(int signal_number) {
         return;
     }
     g_ending = signal_number;
+    wake();
 }
 
 } // namespace
 
-void hold_ending_signals(void (*before_end)(int signal)) {
+void hold_ending_signals(void (*before_end)(int signal), bool interrupt_as_key) {
     g_before_end = before_end;
     bios::set_input_watch(act_on_held_signals);
     std::signal(SIGXFSZ, SIG_IGN);
-    backends::catch_signal(SIGINT, note_interrupt);
+    if (interrupt_as_key) backends::catch_signal(SIGINT, note_interrupt);
     for (int s : {SIGTERM, SIGHUP})
         backends::catch_signal(s, note_ending);
+}
+
+void wake_on_held_signals(int descriptor) {
+    g_wake_descriptor = descriptor;
 }
 
 void before_unasked_end() {

@@ -12,8 +12,13 @@ inline constexpr uint16_t kInterruptKey = 0x2E03;
 // SIGINT comes in as kInterruptKey at the next look at the keyboard; SIGTERM and SIGHUP wait for
 // the next look at the input, where `before_end` runs with the signal's number and the program
 // then ends as the signal would have. A second of them before that ends the program at once.
-// Signals the program was started with ignored (nohup) stay ignored.
-void hold_ending_signals(void (*before_end)(int signal));
+// Signals the program was started with ignored (nohup) stay ignored. Without `interrupt_as_key`
+// SIGINT is left as it was, for a program that has a last thing to write but nothing to ask.
+void hold_ending_signals(void (*before_end)(int signal), bool interrupt_as_key = true);
+
+// A descriptor the handlers of held signals write a byte to, for a host whose wait for input a
+// signal does not end (SDL waits again after one) and which wakes on the byte; -1 for none.
+void wake_on_held_signals(int descriptor);
 
 // What the readers of the input call after each look at it: a held SIGINT becomes its key, a
 // held SIGTERM or SIGHUP ends the program after `before_end`.

@@ -67,6 +67,7 @@ const SdlLibrary* load_sdl(std::string& problem) {
     found = found && bind(lib.PollEvent, "SDL_PollEvent");
     found = found && bind(lib.WaitEventTimeout, "SDL_WaitEventTimeout");
     found = found && bind(lib.PumpEvents, "SDL_PumpEvents");
+    found = found && bind(lib.PushEvent, "SDL_PushEvent");
     found = found && bind(lib.Delay, "SDL_Delay");
     if (!found) {
         failure = "libSDL2-2.0.so.0 lacks " + missing;

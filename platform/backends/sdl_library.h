@@ -39,6 +39,7 @@ struct SdlLibrary {
     decltype(&SDL_PollEvent) PollEvent;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
     decltype(&SDL_PumpEvents) PumpEvents;
+    decltype(&SDL_PushEvent) PushEvent;
     decltype(&SDL_Delay) Delay;
 };
 

@@ -4,11 +4,16 @@
 
 #include <SDL.h>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <memory>
+#include <pthread.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -59,9 +64,55 @@ struct TextShown {
     bool operator==(const TextShown&) const = default;
 };
 
+// SDL waits again when a signal interrupts its wait, so a held SIGTERM would wait for the next
+// key or click. The handlers write a byte to this pipe instead; a thread asleep on it pushes an
+// event, which ends the wait, and the program then acts on the signal.
+class SignalWaker {
+  public:
+    SignalWaker() {
+        if (pipe2(m_pipe, O_CLOEXEC) != 0) {
+            m_pipe[0] = m_pipe[1] = -1;
+            return;
+        }
+        fcntl(m_pipe[1], F_SETFL, O_NONBLOCK);
+        // The thread takes no signal: they stay with the program's own thread.
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &before);
+        m_thread = std::thread([fd = m_pipe[0]] {
+            char byte;
+            for (;;) {
+                const ssize_t n = read(fd, &byte, 1);
+                if (n < 0 && errno == EINTR) continue;
+                if (n != 1) return;
+                SDL_Event e{};
+                e.type = SDL_USEREVENT;
+                sdl().PushEvent(&e);
+            }
+        });
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        wake_on_held_signals(m_pipe[1]);
+    }
+
+    ~SignalWaker() {
+        if (m_pipe[1] < 0) return;
+        wake_on_held_signals(-1);
+        close(m_pipe[1]); // the thread's read ends
+        m_thread.join();
+        close(m_pipe[0]);
+    }
+
+    SignalWaker(const SignalWaker&) = delete;
+    SignalWaker& operator=(const SignalWaker&) = delete;
+
+  private:
+    int m_pipe[2];
+    std::thread m_thread;
+};
+
 class WindowHost : public Host {
   public:
-    WindowHost() {
+    WindowHost() : m_waker(std::make_unique<SignalWaker>()) {
         keep_terminal();
         const char* sharp = std::getenv("LUMIVOX_SHARP");
         m_sharp = sharp && *sharp && std::string(sharp) != "0";
@@ -74,6 +125,7 @@ class WindowHost : public Host {
     }
 
     ~WindowHost() override {
+        m_waker.reset();
         for (SDL_Texture* t : {m_picture, m_text, m_reduced})
             if (t) sdl().DestroyTexture(t);
         if (m_renderer) sdl().DestroyRenderer(m_renderer);
@@ -502,6 +554,7 @@ class WindowHost : public Host {
         m_shown_text = TextShown{};
     }
 
+    std::unique_ptr<SignalWaker> m_waker;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_picture = nullptr;

@@ -64,8 +64,8 @@ TEST_F(KioskTerminal, IdleReturnLockedKeysAndTheAttendantsWayOut) {
     EXPECT_EQ(t.query("#{alternate_on}"), "0\n");
 }
 
-TEST_F(KioskTerminal, SigtermEndsIt) {
-    TmuxSession t(command("--kiosk"), 200, 60);
+TEST_F(KioskTerminal, SigtermEndsItAndTheLogSaysSo) {
+    TmuxSession t(command("--kiosk --log=visits.csv"), 200, 60);
     ASSERT_TRUE(t.running()) << "tmux must be installed";
     ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
     std::ifstream pid_file(folder.file("show.pid"));
@@ -75,6 +75,8 @@ TEST_F(KioskTerminal, SigtermEndsIt) {
     ::kill(pid, SIGTERM);
     EXPECT_TRUE(t.wait_for_text("EXIT=143"));
     EXPECT_EQ(t.query("#{alternate_on}"), "0\n") << "the terminal is given back";
+    const std::string log = read_text(folder.file("visits.csv"));
+    EXPECT_NE(log.find(",end,1,"), std::string::npos) << log;
 }
 
 TEST_F(KioskTerminal, AKioskTellsNoVisitorHowToLeave) {

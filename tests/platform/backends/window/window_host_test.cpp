@@ -158,6 +158,50 @@ TEST(WindowHost, ClosingTheWindowAndSignalsEndTheShow) {
     }
 }
 
+// A program that holds SIGTERM and SIGHUP to finish something first (a visit log's last line,
+// the designer's unsaved work) acts on them while it waits in the window for input that does
+// not come, where SDL's wait would go on after the signal.
+TEST(WindowHost, HeldSignalsEndAProgramWaitingInTheWindowAtOnce) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    command_then_exit_show();
+    struct Case {
+        const char* name;
+        const char* program;
+        std::vector<std::string> args;
+        int signal;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"a kiosk with a visit log, stopped by its service manager",
+         "lumishow",
+         {"--kiosk=3600", "--log=visits.csv", "SHOW"},
+         SIGTERM,
+         true},
+        {"a show with a visit log whose terminal goes",
+         "lumishow",
+         {"--log=visits.csv", "SHOW"},
+         SIGHUP,
+         true},
+        {"the designer", "lumiedit", {"SHOW"}, SIGTERM, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("visits.csv");
+        Child shown(program(c.program), c.args, window_env(x));
+        wait_for_screen(x, folder.file("up.png"),
+                        [](const Picture& p) { return p.lit_count() > 50000u; });
+        kill(shown.pid(), c.signal);
+        EXPECT_EQ(shown.wait_for(5), 128 + c.signal);
+        if (c.logged) {
+            const std::string log = read_text("visits.csv");
+            EXPECT_NE(log.find(",end,1,"), std::string::npos) << log;
+            EXPECT_EQ(log.back(), '\n') << "the last line is whole";
+        }
+    }
+}
+
 // A show without an Exit control says on its first screen, in the title, how it is left; the
 // title is plain again once the show moves on.
 TEST(WindowHost, AShowWithoutAnExitSaysHowToLeaveIt) {
