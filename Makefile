@@ -79,11 +79,14 @@ BENCH_BUILD ?= build-bench
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVOX_BENCH=ON -DLUMIVOX_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	$(BENCH_BUILD)/bin/program_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/data 5 tests/web/browser.mjs
-	$(BENCH_BUILD)/bin/reader_bench --benchmark_min_time=0.2
-	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2
-	$(BENCH_BUILD)/bin/idle_cpu_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/bin/host_probe $(BENCH_BUILD)/examples
-	$(BENCH_BUILD)/bin/kiosk_soak_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/examples
+	@# Every table is made even when a row of an earlier one is not met; the status says so after.
+	status=0; \
+	$(BENCH_BUILD)/bin/program_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/data 5 tests/web/browser.mjs || status=1; \
+	$(BENCH_BUILD)/bin/reader_bench --benchmark_min_time=0.2 || status=1; \
+	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2 || status=1; \
+	$(BENCH_BUILD)/bin/idle_cpu_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/bin/host_probe $(BENCH_BUILD)/examples || status=1; \
+	$(BENCH_BUILD)/bin/kiosk_soak_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/examples || status=1; \
+	exit $$status
 
 # Installing: the programs into bin/, the designer's help and the kiosk's systemd unit into
 # share/lumivox/, the manual pages into share/man/. DESTDIR stages the tree elsewhere (for packages).
