@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/adapters.h"
@@ -38,6 +39,9 @@ struct State {
     int justify_v = TopText;
     int text_size = 1;
     int failing_driver = -1;
+    // The texts inside each saved image, at their places in it: an image holds pixels only, and
+    // a box drawn over labels and taken away again (a help box) brings them back with its pixels.
+    std::unordered_map<const void*, std::vector<TextLabel>> image_labels;
 };
 
 State g;
@@ -569,6 +573,18 @@ void get_image(int left, int top, int right, int bottom, void* buffer) {
             bool inside = x >= 0 && y >= 0 && x < g.fb.width && y < g.fb.height;
             *p++ = inside ? g.fb.at(x, y) : 0;
         }
+    std::vector<TextLabel> kept;
+    for (const TextLabel& l : g.fb.labels)
+        if (l.x >= left && l.y >= top && l.x + l.width - 1 <= right &&
+            l.y + l.height - 1 <= bottom) {
+            kept.push_back(l);
+            kept.back().x -= left;
+            kept.back().y -= top;
+        }
+    if (kept.empty())
+        g.image_labels.erase(buffer);
+    else
+        g.image_labels[buffer] = std::move(kept);
 }
 
 void put_image(int left, int top, const void* buffer, int op) {
@@ -580,6 +596,12 @@ void put_image(int left, int top, const void* buffer, int op) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             plot(left + x, top + y, *p++, op);
+    if (auto saved = g.image_labels.find(buffer); op == CopyPut && saved != g.image_labels.end())
+        for (TextLabel l : saved->second) {
+            l.x += left;
+            l.y += top;
+            g.fb.labels.push_back(std::move(l));
+        }
     ++g.fb.generation;
 }
 

@@ -32,6 +32,15 @@ TEST(GraphicsLibrary, StartReportsTheAdapterAndItsLimits) {
     }
     HeadlessGraphics bad("tandy");
     EXPECT_FALSE(bad.started);
+    // A driver and mode named by the program are started whatever the machine asks for.
+    HeadlessGraphics ega("ega");
+    int driver = gfx::kVgaDriver, mode = gfx::kVgaHighMode;
+    gfx::init_graph(driver, mode, "");
+    EXPECT_EQ(gfx::graph_result(), gfx::grOk);
+    EXPECT_EQ(gfx::get_max_y(), 479);
+    driver = 42;
+    gfx::init_graph(driver, mode, "");
+    EXPECT_NE(gfx::graph_result(), gfx::grOk) << "no such driver";
 }
 
 TEST(GraphicsLibrary, NothingIsWrittenOutsideTheScreen) {
@@ -142,6 +151,33 @@ TEST(GraphicsLibrary, SavedImagesComeBackInCopyAndExclusiveOrModes) {
     EXPECT_EQ(g.pixel(104, 104), 0);
     gfx::put_image(636, 476, image.data(), gfx::CopyPut); // partly off the screen
     EXPECT_EQ(g.pixel(639, 479), 9);
+}
+
+// A box over texts and taken away again (a help box over the labels a terminal shows as its own
+// text) brings the texts back with the pixels; a text only partly inside the image stays gone.
+TEST(GraphicsLibrary, TextsUnderASavedImageComeBackWithIt) {
+    HeadlessGraphics g("vga");
+    gfx::set_color(15);
+    gfx::out_text_xy(110, 110, "inside");
+    gfx::out_text_xy(190, 150, "across the edge");
+    std::vector<uint8_t> under(gfx::image_size(100, 100, 200, 200));
+    gfx::get_image(100, 100, 200, 200, under.data());
+    gfx::set_fill_style(gfx::kSolidFill, 1);
+    gfx::bar(100, 100, 200, 200);
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const gfx::TextLabel& l : g.fb().labels)
+            out.push_back(l.text + "@" + std::to_string(l.x) + "," + std::to_string(l.y));
+        return out;
+    };
+    EXPECT_TRUE(texts().empty()) << "the box covers them";
+    gfx::put_image(100, 100, under.data(), gfx::CopyPut);
+    EXPECT_EQ(texts(), std::vector<std::string>{"inside@110,110"});
+    gfx::put_image(300, 300, under.data(), gfx::CopyPut);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"inside@110,110", "inside@310,310"}))
+        << "put elsewhere, the text moves with it";
+    gfx::put_image(100, 100, under.data(), gfx::XorPut);
+    EXPECT_EQ(texts().size(), 2u) << "an exclusive-or image is the pointer's, not a box's";
 }
 
 TEST(GraphicsStartup, FailedRegistrationEndsTheProgramWithStatusOne) {
