@@ -1,6 +1,7 @@
 // Frames drawn with the player's renderer on a screen in memory, packed by zlib.
 #include "web/slide_frames.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <zlib.h>
 
@@ -67,13 +68,16 @@ std::optional<std::vector<uint8_t>> drawn_frame(std::string_view slide) {
     return screen.pixels;
 }
 
-std::string packed_frame(const std::vector<uint8_t>& frame) {
+std::string packed_frame(const std::vector<uint8_t>& frame, size_t limit) {
     // Runs of one colour are what a screen of lines is made of: Z_RLE packs a busy frame as small
     // as the default strategy does (a tenth smaller on a screen of a million short vectors) in an
     // eighth of its time.
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 9, Z_RLE) != Z_OK) return {};
-    std::string out(deflateBound(&z, static_cast<uLong>(frame.size())), '\0');
+    // zlib stops where the room ends: a frame that would not be the smaller costs no more
+    // than the part of it that fills the room.
+    std::string out(std::min<size_t>(limit, deflateBound(&z, static_cast<uLong>(frame.size()))),
+                    '\0');
     z.next_in = const_cast<Bytef*>(frame.data());
     z.avail_in = static_cast<uInt>(frame.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
@@ -89,8 +93,8 @@ std::optional<std::string> smaller_frame(std::string_view slide) {
     if (slide.size() < kSmallestDrawnAhead) return std::nullopt;
     std::optional<std::vector<uint8_t>> frame = drawn_frame(slide);
     if (!frame) return std::nullopt;
-    std::string packed = packed_frame(*frame);
-    if (packed.empty() || packed.size() >= slide.size()) return std::nullopt;
+    std::string packed = packed_frame(*frame, slide.size() - 1);
+    if (packed.empty()) return std::nullopt;
     return packed;
 }
 

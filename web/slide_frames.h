@@ -2,6 +2,7 @@
 // smaller than the slide's vectors, so that a large slide costs the page what it shows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,8 +20,9 @@ inline constexpr uint8_t kUntouched = 16;
 // the one before it left.
 std::optional<std::vector<uint8_t>> drawn_frame(std::string_view slide);
 
-// A frame in the zlib format that browsers unpack themselves.
-std::string packed_frame(const std::vector<uint8_t>& frame);
+// A frame in the zlib format that browsers unpack themselves; empty when it takes more than
+// `limit` bytes, found without packing the rest.
+std::string packed_frame(const std::vector<uint8_t>& frame, size_t limit = SIZE_MAX);
 
 // The packed frame to put in the page in place of the slide's bytes, when there is one and it
 // is the smaller.
