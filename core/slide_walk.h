@@ -16,14 +16,25 @@ struct SlidePoint {
     int16_t x = 0, y = 0;
 };
 
-// Bytes of a slide from a stream, in the slide's byte order once its header has said it.
+// Bytes of a slide from a stream, in the slide's byte order once its header has said it. A
+// seekable stream is read a block at a time into the reader's own buffer; what was read past
+// the slide is given back to the stream at the end.
 class SlideReader {
   public:
-    explicit SlideReader(FILE* f) : m_file(f) {}
+    explicit SlideReader(FILE* f) : m_file(f), m_buffered(std::ftell(f) >= 0) {}
+    ~SlideReader() {
+        if (m_at < m_end) std::fseek(m_file, -static_cast<long>(m_end - m_at), SEEK_CUR);
+    }
+    SlideReader(const SlideReader&) = delete;
+    SlideReader& operator=(const SlideReader&) = delete;
 
     bool byte(int& out) {
-        out = getc_unlocked(m_file);
-        return out != EOF;
+        if (m_at == m_end && !refill()) {
+            out = EOF;
+            return false;
+        }
+        out = *m_at++;
+        return true;
     }
 
     bool skip(int n) {
@@ -35,7 +46,13 @@ class SlideReader {
 
     bool word(int16_t& out) {
         int a, b;
-        if (!byte(a) || !byte(b)) return false;
+        if (m_end - m_at >= 2) {
+            a = m_at[0];
+            b = m_at[1];
+            m_at += 2;
+        } else if (!byte(a) || !byte(b)) {
+            return false;
+        }
         out = static_cast<int16_t>(m_big_endian ? (a << 8 | b) : (b << 8 | a));
         return true;
     }
@@ -49,8 +66,27 @@ class SlideReader {
     void use_big_endian() { m_big_endian = true; }
 
   private:
+    bool refill() {
+        if (!m_buffered) {
+            const int c = getc_unlocked(m_file);
+            if (c == EOF) return false;
+            m_buffer[0] = static_cast<unsigned char>(c);
+            m_at = m_buffer;
+            m_end = m_buffer + 1;
+            return true;
+        }
+        const size_t n = std::fread(m_buffer, 1, sizeof m_buffer, m_file);
+        m_at = m_buffer;
+        m_end = m_buffer + n;
+        return n > 0;
+    }
+
     FILE* m_file;
+    bool m_buffered;
     bool m_big_endian = false;
+    unsigned char m_buffer[16384];
+    unsigned char* m_at = m_buffer;
+    unsigned char* m_end = m_buffer;
 };
 
 namespace slide_walk_detail {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
+#include <unistd.h>
 
 #include "platform/graphics/bgi.h"
 #include "show/slide_renderer.h"
@@ -214,13 +215,35 @@ TEST(SlideRenderer, HeaderLevelsAndByteOrder) {
     EXPECT_EQ(HeadlessGraphics::fb().pixels, big_pixels) << "a big-endian slide reads the same";
 }
 
+// The slide is read in blocks, and what was read past its end is given back: in a file, as in a
+// compiled presentation, and in a pipe, which cannot be sought in.
 TEST(SlideRenderer, SlideInsideALargerStreamLeavesItAfterTheEndRecord) {
     HeadlessGraphics g("vga");
-    std::vector<uint8_t> stream(1000, 0xAB);
-    SldBytes s;
-    s.header(100, 100).colour(2).vector(0, 0, 100, 100).end();
-    stream.insert(stream.begin() + 500, s.bytes().begin(), s.bytes().end());
-    EXPECT_EQ(draw(stream, -1, 500), 500 + static_cast<long>(s.bytes().size()));
+    SldBytes small, large;
+    small.header(100, 100).colour(2).vector(0, 0, 100, 100).end();
+    large.header(100, 100).colour(3);
+    for (int16_t v = 0; v < 5000; ++v) // 40 KB: more than one block
+        large.vector(static_cast<int16_t>(v % 100), 0, 0, static_cast<int16_t>(v % 100));
+    large.end();
+    for (const SldBytes* s : {&small, &large}) {
+        SCOPED_TRACE(s->bytes().size());
+        std::vector<uint8_t> stream(50000, 0xAB);
+        stream.insert(stream.begin() + 500, s->bytes().begin(), s->bytes().end());
+        EXPECT_EQ(draw(stream, -1, 500), 500 + static_cast<long>(s->bytes().size()));
+
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::vector<uint8_t> piped = s->bytes();
+        piped.insert(piped.end(), {'N', 'E', 'X', 'T'});
+        ASSERT_EQ(write(ends[1], piped.data(), piped.size()), static_cast<ssize_t>(piped.size()));
+        close(ends[1]);
+        FILE* f = fdopen(ends[0], "rb");
+        show::draw_slide(f, -1);
+        char next[5] = {};
+        EXPECT_EQ(std::fread(next, 1, 4, f), 4u);
+        EXPECT_STREQ(next, "NEXT") << "the pipe is left after the end record";
+        std::fclose(f);
+    }
 }
 
 TEST(SlideRenderer, ZeroExtentsDrawNothingButReadToTheEnd) {
