@@ -93,7 +93,7 @@ Idle idle_cost(const std::string& command, const std::string& ready, const std::
     long pid = 0;
     if (pid_file.empty()) {
         if (!t.wait_for(ready)) return {};
-        pid = std::stol("0" + t.run("display -p '#{pane_pid}'"));
+        pid = std::stol(std::string("0").append(t.run("display -p '#{pane_pid}'")));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     } else {
         for (int i = 0; i < 200 && pid == 0; ++i) {

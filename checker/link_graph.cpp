@@ -110,7 +110,7 @@ std::string link_graph(const core::Presentation& p, const std::vector<Finding>& 
         for (const Control* c = s->controls; c; c = c->next) {
             const char* red = bad_controls.count(c) ? ", color=red, fontcolor=red" : "";
             if (!links(*c)) {
-                const std::string node = "c" + std::to_string(++own);
+                const std::string node = std::string("c").append(std::to_string(++own));
                 const auto [label, shape] = own_node(*c);
                 out +=
                     "    " + node + " [label=" + quoted(label) + ", shape=" + shape + red + "];\n";
@@ -123,7 +123,7 @@ std::string link_graph(const core::Presentation& p, const std::vector<Finding>& 
                        " [label=" + quoted("no slide " + std::to_string(c->target)) +
                        ", color=red, fontcolor=red];\n";
             const std::string to =
-                (numbers.count(c->target) ? "s" : "m") + std::to_string(c->target);
+                std::string(numbers.count(c->target) ? "s" : "m").append(std::to_string(c->target));
             out += "    s" + std::to_string(s->number) + " -> " + to +
                    " [label=" + quoted(kind_label(*c)) + red + "];\n";
         }

@@ -27,7 +27,7 @@ void append(std::string& text, const char* part) {
 void append_target(std::string& text, const Presentation& p, const Control& control,
                    bool with_names) {
     if (!with_names) {
-        text += "(" + std::to_string(control.target) + ")";
+        text.append("(").append(std::to_string(control.target)).append(")");
         return;
     }
     bool matched = false;
@@ -83,22 +83,22 @@ std::string shorten(const std::string& path, size_t width) {
         const std::string& c = *it;
         last_examined = c;
         remaining -= static_cast<long>(c.size()) + 1;
-        if (!first) tail.insert(0, "\\");
+        if (!first) tail.insert(tail.begin(), '\\');
         first = false;
         size_t needed = tail.size() + c.size() + 1;
         // The reserve of six leaves room for the ellipsis and the drive.
         bool fits = (width >= 6 && needed < width - 6) || (needed < width && remaining == 0);
         if (!fits) break;
-        tail.insert(0, c);
+        tail = c + tail;
         if (remaining <= 0) break;
     }
 
     if (static_cast<long>(tail.size()) == length - 1 &&
         last_examined.find(':') == std::string::npos) {
-        tail.insert(0, "\\");
+        tail.insert(tail.begin(), '\\');
     } else if (tail.size() < path.size()) {
-        tail.insert(0, "\\...");
-        if (path.size() >= 2 && path[1] == ':') tail.insert(0, path.substr(0, 2));
+        tail = "\\..." + tail;
+        if (path.size() >= 2 && path[1] == ':') tail = path.substr(0, 2) + tail;
     }
     if (!tail.empty() && tail.back() == '.') return dotted_fallback(path, width);
     return tail;

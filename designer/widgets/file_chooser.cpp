@@ -106,7 +106,8 @@ bool list_library(const std::string& library, std::vector<Entry>& entries, std::
 void title_routine() {
     ColourSettings c = colour_settings();
     if (g_call.titled)
-        ui::window_title(" " + with_separator(g_call.listing) + g_call.pattern + " ",
+        ui::window_title(std::string(" ").append(with_separator(g_call.listing)) + g_call.pattern +
+                             " ",
                          attribute(c.bold_text));
     if (g_call.on_open) g_call.on_open();
 }

@@ -55,9 +55,11 @@ struct Listings {
     std::unordered_map<FolderKey, Listing, FolderKeyHash> by_folder;
     std::unordered_map<std::string, FolderKey> by_spelling;
 };
+// Never taken apart: the program's end frees it at once, where freeing thousands of names one
+// by one costs a show of few slides a tenth of its run.
 Listings& listings() {
-    static Listings kept;
-    return kept;
+    static Listings* kept = new Listings;
+    return *kept;
 }
 
 bool same_time(const struct timespec& a, const struct timespec& b) {
@@ -129,11 +131,12 @@ std::string host_path(const std::string& dos_name) {
     if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
         on_drive = true;
         result = drive_root(rest[0]);
-        rest = rest.substr(2);
-        while (!rest.empty() && is_separator(rest.front()))
-            rest.erase(0, 1);
+        size_t start = 2;
+        while (start < rest.size() && is_separator(rest[start]))
+            ++start;
+        rest = rest.substr(start);
     } else if (!rest.empty() && is_separator(rest.front())) {
-        result = "/";
+        result.assign(1, '/');
     }
 
     std::vector<std::string> parts;
