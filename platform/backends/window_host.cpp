@@ -230,6 +230,7 @@ class WindowHost : public Host {
     // Takes in what arrives within the timeout (-1: waits until something does, 0: only what
     // is there).
     void take_input(int timeout) {
+        take_in_faceless_buttons();
         present();
         if (m_window) {
             SDL_Event e;
@@ -255,6 +256,7 @@ class WindowHost : public Host {
             sdl().Delay(static_cast<Uint32>(bios::milliseconds_to_next_tick()));
             return;
         }
+        take_in_faceless_buttons();
         present();
         SDL_Event e;
         bool got = sdl().WaitEventTimeout(&e, bios::milliseconds_to_next_tick());
@@ -534,12 +536,22 @@ class WindowHost : public Host {
             pointer_to(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            pointer_to(e.button.x, e.button.y);
-            if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
-                mouse::button_changed(e.button.button == SDL_BUTTON_LEFT ? 0 : 1,
-                                      e.type == SDL_MOUSEBUTTONDOWN);
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) {
+                pointer_to(e.button.x, e.button.y);
+                break;
+            }
+            const FacelessButton b{e.button.button == SDL_BUTTON_LEFT ? 0 : 1,
+                                   e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y};
+            if (!has_face()) {
+                if (m_faceless_buttons.size() < kFacelessButtonsKept)
+                    m_faceless_buttons.push_back(b);
+                break;
+            }
+            pointer_to(b.x, b.y);
+            mouse::button_changed(b.button, b.down);
             break;
+        }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_ENTER) m_pointer_known = false;
             refresh();
@@ -554,6 +566,29 @@ class WindowHost : public Host {
         m_shown_text = TextShown{};
     }
 
+    bool has_face() const { return (m_mode == Mode::Graphics && m_fb) || m_mode == Mode::Text; }
+
+    // A click on the window while it shows no face (a command has the terminal) counts where it
+    // was made on the face that comes back, once the program looks at its input there: the
+    // mouse's limits are the face's by then.
+    void take_in_faceless_buttons() {
+        if (m_faceless_buttons.empty() || !has_face()) return;
+        for (const FacelessButton& b : m_faceless_buttons) {
+            pointer_to(b.x, b.y);
+            mouse::button_changed(b.button, b.down);
+        }
+        m_faceless_buttons.clear();
+    }
+
+    // A button's press or release, in the window's logical pixels.
+    struct FacelessButton {
+        int button;
+        bool down;
+        int x, y;
+    };
+    // More than any person clicks while a command runs; past it, presses are not kept.
+    static constexpr size_t kFacelessButtonsKept = 64;
+    std::vector<FacelessButton> m_faceless_buttons;
     std::unique_ptr<SignalWaker> m_waker;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;

@@ -268,6 +268,35 @@ TEST(WindowHost, NoClickIsLostAroundACommand) {
     }
 }
 
+// A click made while a command runs counts where it was made once the slide is back: the
+// pointer's moves over the window then are followed, though the window shows no slide.
+TEST(WindowHost, AClickWhileACommandRunsCountsWhereItWasMade) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    green_half_slide().write("A.SLD");
+    testing_support::LvpBytes p = testing_support::LvpBytes::plain(1);
+    p.slide(1, "A")
+        .command(1, std::string("echo ran >> ") + kCommandRan + "; sleep 1", false,
+                 {0, 0, 4000, 10000})
+        .exit(1, {6000, 0, 10000, 10000});
+    p.end().write("SHOW.LVP");
+    std::vector<std::string> env = window_env(x);
+    env.push_back("LUMIVOX_CLOCK=virtual");
+    Child show(program("lumishow"), {"SHOW"}, env);
+    wait_for_screen(x, folder.file("up.png"), picture_up);
+    WindowGeometry w = lumivox_window(x);
+    ASSERT_GT(w.width, 0);
+    point_at(x, w, 200, 500);
+    x.shell("xdotool click 1");
+    ASSERT_TRUE(wait_for_file(folder.file(kCommandRan)));
+    // The command sleeps a second: the click on the exit comes while it runs.
+    point_at(x, w, 800, 500);
+    x.shell("xdotool click 1");
+    EXPECT_EQ(show.wait_for(20), 0) << "the exit was clicked";
+    EXPECT_EQ(read_text(folder.file(kCommandRan)), "ran\n") << "the command ran once";
+}
+
 TEST(WindowHost, AClickDuringATimedWaitIsKept) {
     XvfbSession x;
     ASSERT_TRUE(x.running());
