@@ -230,7 +230,8 @@ class WindowHost : public Host {
     // Takes in what arrives within the timeout (-1: waits until something does, 0: only what
     // is there).
     void take_input(int timeout) {
-        take_in_faceless_buttons();
+        // Clicks taken in now are input come: no wait for more.
+        if (take_in_faceless_buttons()) timeout = 0;
         present();
         if (m_window) {
             SDL_Event e;
@@ -256,10 +257,11 @@ class WindowHost : public Host {
             sdl().Delay(static_cast<Uint32>(bios::milliseconds_to_next_tick()));
             return;
         }
-        take_in_faceless_buttons();
+        const bool clicked = take_in_faceless_buttons();
         present();
         SDL_Event e;
-        bool got = sdl().WaitEventTimeout(&e, bios::milliseconds_to_next_tick());
+        bool got = clicked ? sdl().PollEvent(&e)
+                           : sdl().WaitEventTimeout(&e, bios::milliseconds_to_next_tick());
         while (got) {
             // Input during a timed wait is taken in, not thrown away: a click stays counted
             // for the driver, keys stay in the queue.
@@ -570,14 +572,15 @@ class WindowHost : public Host {
 
     // A click on the window while it shows no face (a command has the terminal) counts where it
     // was made on the face that comes back, once the program looks at its input there: the
-    // mouse's limits are the face's by then.
-    void take_in_faceless_buttons() {
-        if (m_faceless_buttons.empty() || !has_face()) return;
+    // mouse's limits are the face's by then. True when there were any.
+    bool take_in_faceless_buttons() {
+        if (m_faceless_buttons.empty() || !has_face()) return false;
         for (const FacelessButton& b : m_faceless_buttons) {
             pointer_to(b.x, b.y);
             mouse::button_changed(b.button, b.down);
         }
         m_faceless_buttons.clear();
+        return true;
     }
 
     // A button's press or release, in the window's logical pixels.
