@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/console.h"
@@ -274,8 +275,8 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
     }
     log.event(VisitEvent::Start, nullptr);
     const Slide* slide = nullptr;
-    std::unique_ptr<EndLogged> end_logged;
-    if (log.is_open()) end_logged = std::make_unique<EndLogged>(log, slide);
+    std::optional<EndLogged> end_logged;
+    if (log.is_open()) end_logged.emplace(log, slide);
     // A kiosk's walk that would end (an Exit, going back past the oldest slide, a target of
     // 0) starts again at the first slide with the history empty: a visit ends, never the show.
     auto go_home = [&] {
