@@ -37,8 +37,13 @@ $(BUILD)/build.ninja:
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A failing test's output is printed as it ends, among the others; what the failures said is
+# printed again last, where the end of a long log shows it.
 test: deps build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) || { \
+	    echo "== what the failing tests said"; \
+	    grep -h -B1 -A12 ': Failure$$' Testing/Temporary/LastTest.log | tail -n 120; \
+	    exit 1; }
 
 # The demo needs the player and the show's own files, nothing else: the test suite is not built
 # before it plays.

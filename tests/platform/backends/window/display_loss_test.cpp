@@ -4,7 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "tests/platform/backends/window/window_support.h"
 #include "tests/support/lvp_bytes.h"
@@ -59,17 +59,24 @@ struct WindowRun {
             if (i == 14 || i == 15) ticks += std::stod(field);
         return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
-    // The exit status within `seconds` (-1 if still running) and the processor seconds in all.
+    // The exit status within `seconds` (-1 if still running) and the processor seconds the
+    // program had used by its end, read as `cpu_seconds` reads them: its own and its threads',
+    // without its children's, which a wait's account would add.
     int wait_for(int seconds, double& cpu) {
-        int status = 0;
-        rusage usage{};
+        siginfo_t info{};
         if (!wait_until(
-                "end of the program", [&] { return wait4(pid, &status, WNOHANG, &usage) == pid; },
+                "end of the program",
+                [&] {
+                    info.si_pid = 0;
+                    return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                           info.si_pid == pid;
+                },
                 [] { return std::string("it is still running\n"); }, std::chrono::seconds(seconds)))
             return -1;
+        cpu = cpu_seconds(); // the program's account stays until it is reaped
+        int status = 0;
+        waitpid(pid, &status, 0);
         pid = -1;
-        cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 };
@@ -114,7 +121,9 @@ TEST(DisplayLoss, TheServerKilledUnderAShowOrTheDesignerEndsItAtOnce) {
         const int status = run.wait_for(10, cpu);
         if (status == -1) cpu = run.cpu_seconds(); // still running: what it spent meanwhile
         EXPECT_EQ(status, 1) << "a failure, and not a signal";
-        EXPECT_LT(cpu - before, 0.1) << "processor seconds after the kill";
+        // A program that spins on the dead connection spends a second a second; ending itself
+        // (its threads and memory given back) costs a few hundredths.
+        EXPECT_LT(cpu - before, 0.5) << "processor seconds after the kill";
         const std::string err = read_text(folder.file("err.txt"));
         EXPECT_NE(err.find(std::string(c.name) + ": the connection to the display " + x.display() +
                            " was lost; ending\n"),

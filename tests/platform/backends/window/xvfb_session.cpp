@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,10 +63,16 @@ void XvfbSession::kill_server() {
     if (m_pid <= 0) return;
     kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
+    const int killed = m_pid;
     m_pid = -1;
-    // A killed server leaves its lock and socket behind; they are ours to take away.
+    // A killed server leaves its lock and socket behind; they are ours to take away, unless
+    // another test's server has found the lock stale meanwhile and taken the number over.
     const std::string number = m_display.substr(1);
-    unlink(("/tmp/.X" + number + "-lock").c_str());
+    const std::string lock = "/tmp/.X" + number + "-lock";
+    std::ifstream lock_file(lock);
+    int holder = 0;
+    if (!(lock_file >> holder) || holder != killed) return;
+    unlink(lock.c_str());
     unlink(("/tmp/.X11-unix/X" + number).c_str());
 }
 
