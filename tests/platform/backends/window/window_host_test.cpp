@@ -79,13 +79,13 @@ std::vector<std::string> window_env(const XvfbSession& x) {
 // The file the command of command_then_exit_show leaves behind when it has run.
 constexpr const char* kCommandRan = "ran.txt";
 
-// Two slides over the whole screen: the left half a command that writes kCommandRan, the right
-// half the exit.
-void command_then_exit_show() {
+// Two slides over the whole screen: the left half a command that adds a line to kCommandRan
+// and then runs `then`, the right half the exit.
+void command_then_exit_show(const std::string& then = "") {
     green_half_slide().write("A.SLD");
     testing_support::LvpBytes p = testing_support::LvpBytes::plain(1);
     p.slide(1, "A")
-        .command(1, std::string("echo ran > ") + kCommandRan, false, {0, 0, 4000, 10000})
+        .command(1, std::string("echo ran >> ") + kCommandRan + then, false, {0, 0, 4000, 10000})
         .exit(1, {6000, 0, 10000, 10000});
     p.end().write("SHOW.LVP");
 }
@@ -274,13 +274,7 @@ TEST(WindowHost, AClickWhileACommandRunsCountsWhereItWasMade) {
     XvfbSession x;
     ASSERT_TRUE(x.running());
     TempFolder folder;
-    green_half_slide().write("A.SLD");
-    testing_support::LvpBytes p = testing_support::LvpBytes::plain(1);
-    p.slide(1, "A")
-        .command(1, std::string("echo ran >> ") + kCommandRan + "; sleep 1", false,
-                 {0, 0, 4000, 10000})
-        .exit(1, {6000, 0, 10000, 10000});
-    p.end().write("SHOW.LVP");
+    command_then_exit_show("; sleep 1");
     std::vector<std::string> env = window_env(x);
     env.push_back("LUMIVOX_CLOCK=virtual");
     Child show(program("lumishow"), {"SHOW"}, env);
