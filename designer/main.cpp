@@ -1,10 +1,12 @@
 // lumiedit: the presentation designer.
 #include "core/program_options.h"
 #include "designer/designer_frame.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/host_choice.h"
 #include "platform/backends/window_host.h"
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     if (core::answer_help_or_version(
             argc, argv,
             {"lumiedit", "[NAME]",

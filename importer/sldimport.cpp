@@ -11,6 +11,7 @@
 #include "importer/fill_splitter.h"
 #include "importer/import_options.h"
 #include "importer/source_kind.h"
+#include "platform/backends/ending_signals.h"
 #include "tools/sld_writer.h"
 
 namespace {
@@ -55,6 +56,7 @@ bool drawn_only_in_black(const importer::Canvas& canvas) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     if (core::answer_help_or_version(
             argc, argv,
             {"sldimport", "[--colours 16|256] [--stretch] [--background COLOUR] IN OUT[.SLD]",

@@ -3,12 +3,14 @@
 
 #include "core/presentation.h"
 #include "core/program_options.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/host_choice.h"
 #include "platform/backends/window_host.h"
 #include "player/player.h"
 #include "player/player_options.h"
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     static const std::string purpose =
         std::string("Plays the presentation NAME.LVP: its slides full screen, its controls "
                     "answering the mouse\n(or the cursor keys and Ins), until an Exit control or "

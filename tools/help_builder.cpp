@@ -17,6 +17,7 @@
 #include "core/replacing_file.h"
 #include "designer/help/help_file.h"
 #include "designer/help/help_format.h"
+#include "platform/backends/ending_signals.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ constexpr int64_t kLargestOffset = INT32_MAX;
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     if (core::answer_help_or_version(argc, argv,
                                      {"lumihelp", "SOURCE LUMIEDIT.HLP",
                                       "Builds the designer's help file from its source text."}))

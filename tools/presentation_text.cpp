@@ -27,6 +27,7 @@
 #include "core/presentation_names.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/dos/dos_paths.h"
 #include "tools/presentation_text_form.h"
 
@@ -79,6 +80,7 @@ bool write_file(const std::vector<uint8_t>& bytes, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     if (core::answer_help_or_version(
             argc, argv,
             {"lvptext", "TEXTFILE NAME | -d NAME",

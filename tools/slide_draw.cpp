@@ -9,6 +9,7 @@
 #include "core/replacing_file.h"
 #include "core/slide_opening.h"
 #include "exporter/slide_picture.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/headless_host.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/graphics/bgi.h"
@@ -42,6 +43,7 @@ int write_vectors(FILE* slide, exporter::PictureFormat format, const char* path)
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     if (core::answer_help_or_version(argc, argv,
                                      {"sldraw", "SLIDE.SLD|LIB.SLB(NAME) [PICTURE.{png,svg,pdf}]",
                                       "Draws a slide file as lumishow draws it, on a screen in "

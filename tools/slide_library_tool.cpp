@@ -17,6 +17,7 @@
 #include "core/slide_header.h"
 #include "core/slide_library.h"
 #include "core/slide_opening.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/dos/dos_paths.h"
 
 namespace {
@@ -117,6 +118,7 @@ int extract(const std::string& name, const std::string& member, const std::strin
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     if (core::answer_help_or_version(
             argc, argv,
             {"sldlib", "LIB | -c LIB SLIDE.SLD... | -x LIB NAME [OUT.SLD]",

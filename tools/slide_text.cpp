@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/program_options.h"
+#include "platform/backends/ending_signals.h"
 #include "tools/slide_text_form.h"
 
 namespace {
@@ -48,6 +49,7 @@ int print_text(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     if (core::answer_help_or_version(
             argc, argv,
             {"sldtext", "TEXTFILE OUTPUT.SLD | -d SLIDE.SLD",
