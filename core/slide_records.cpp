@@ -85,7 +85,7 @@ bool append_slide_files(Presentation& p, const char* presentation_name, int32_t 
                         const char* output) {
     FILE* f = p.file;
     auto write_failed = [output] {
-        std::printf("\nCan't write file: %s\n", output);
+        std::printf("\nCan't write file: %s: %s\n", output, platform::dos::last_failure().c_str());
         return false;
     };
     // Data positions are signed 32-bit numbers in the format.
@@ -134,7 +134,8 @@ bool append_slide_files(Presentation& p, const char* presentation_name, int32_t 
         bool read_failed = std::ferror(slide);
         std::fclose(slide);
         if (read_failed) {
-            std::printf("\nCan't read slide file %s.\n", printable(path).c_str());
+            std::printf("\nCan't read slide file %s: %s\n", printable(path).c_str(),
+                        platform::dos::last_failure().c_str());
             return false;
         }
         if (!copied || data_position < 0) return write_failed();

@@ -2,9 +2,7 @@
 // file holds (or, for DXF, by its extension), drawn as the source looks.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <getopt.h>
-#include <iterator>
 #include <string>
 
 #include "core/program_options.h"
@@ -12,6 +10,7 @@
 #include "importer/import_options.h"
 #include "importer/source_kind.h"
 #include "platform/backends/ending_signals.h"
+#include "platform/dos/host_files.h"
 #include "tools/sld_writer.h"
 
 namespace {
@@ -92,10 +91,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string in = argv[optind], out = argv[optind + 1];
-    std::ifstream file(in, std::ios::binary);
-    if (!file) return fail(in, "cannot be read");
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return fail(in, "cannot be read");
+    std::string bytes, reason;
+    if (!platform::dos::read_regular_file(in, bytes, reason))
+        return fail(in, "cannot be read: " + reason);
     importer::Canvas canvas;
     importer::LeftOut left_out;
     std::string error;
@@ -112,7 +110,7 @@ int main(int argc, char** argv) {
     if (out.size() < 4 || (out.compare(out.size() - 4, 4, ".SLD") != 0 &&
                            out.compare(out.size() - 4, 4, ".sld") != 0))
         out += ".SLD";
-    if (!tools::write_bytes(importer::slide_of(canvas).bytes(), out))
-        return fail(out, "cannot be written");
+    if (!tools::write_bytes(importer::slide_of(canvas).bytes(), out, &reason))
+        return fail(out, "cannot be written: " + reason);
     return 0;
 }

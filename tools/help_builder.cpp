@@ -18,6 +18,7 @@
 #include "designer/help/help_file.h"
 #include "designer/help/help_format.h"
 #include "platform/backends/ending_signals.h"
+#include "platform/dos/host_files.h"
 
 namespace {
 
@@ -89,9 +90,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lumihelp SOURCE LUMIEDIT.HLP\n");
         return 2;
     }
-    FILE* in = std::fopen(argv[1], "rb");
+    // A named pipe is read as it comes (a generated source of any size, as the builder reads
+    // it in one pass until it refuses it); a folder or a device is refused at once.
+    std::string reason;
+    FILE* in = platform::dos::is_fifo(argv[1]) ? std::fopen(argv[1], "rb")
+                                               : platform::dos::open_regular_file(argv[1], reason);
+    if (!in && reason.empty()) reason = platform::dos::last_failure();
     if (!in) {
-        std::fprintf(stderr, "lumihelp: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "lumihelp: cannot read %s: %s\n", argv[1], reason.c_str());
         return 1;
     }
     std::setvbuf(in, nullptr, _IOFBF, 1 << 20);
@@ -193,7 +199,9 @@ int main(int argc, char** argv) {
     core::ReplacingFile replacing(argv[2], core::Naming::Host);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
     if (!f) {
-        std::fprintf(stderr, "lumihelp: cannot write %s\n", argv[2]);
+        std::fprintf(
+            stderr, "lumihelp: cannot write %s: %s\n", argv[2],
+            (replacing.ready() ? platform::dos::last_failure() : replacing.failure()).c_str());
         return 1;
     }
     core::BinaryWriter out(f);
@@ -235,11 +243,17 @@ int main(int argc, char** argv) {
     }
     if (in_category) end_category();
     out.flush();
-    bool ok = out.ok() && !std::ferror(in);
+    if (std::ferror(in)) {
+        std::fprintf(stderr, "lumihelp: cannot read %s: %s\n", argv[1],
+                     platform::dos::last_failure().c_str());
+        return 1;
+    }
     std::fclose(in);
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || !replacing.commit()) {
-        std::fprintf(stderr, "lumihelp: cannot write %s\n", argv[2]);
+    std::string failure = out.ok() ? "" : out.failure();
+    if (std::fclose(f) != 0 && failure.empty()) failure = platform::dos::last_failure();
+    if (failure.empty() && !replacing.commit()) failure = replacing.failure();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "lumihelp: cannot write %s: %s\n", argv[2], failure.c_str());
         return 1;
     }
     return 0;

@@ -244,13 +244,12 @@ std::vector<TextStroke> text_strokes(double x, double y, double height, const st
     return out;
 }
 
-bool write_bytes(const std::vector<uint8_t>& bytes, const std::string& path) {
-    core::ReplacingFile replacing(path, core::Naming::Host);
-    FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0) ok = false;
-    return ok && replacing.commit();
+bool write_bytes(const std::vector<uint8_t>& bytes, const std::string& path, std::string* reason) {
+    std::string why;
+    const bool ok =
+        core::replace_with_bytes(path, bytes.data(), bytes.size(), why, core::Naming::Host);
+    if (!ok && reason) *reason = why;
+    return ok;
 }
 
 bool SldBytes::write(const std::string& path) const {

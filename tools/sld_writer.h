@@ -59,8 +59,10 @@ class SldBytes {
     bool m_big_endian = false;
 };
 
-// Writes the bytes as the file at the host path, replacing it only once they are all on disk.
-bool write_bytes(const std::vector<uint8_t>& bytes, const std::string& path);
+// Writes the bytes as the file at the host path, replacing it only once they are all on disk;
+// false, with the host's reason in `reason` when given, when the old file stays.
+bool write_bytes(const std::vector<uint8_t>& bytes, const std::string& path,
+                 std::string* reason = nullptr);
 
 // One stroke of a text: a line from (x1, y1) to (x2, y2), y upwards.
 struct TextStroke {

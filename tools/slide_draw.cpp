@@ -7,11 +7,13 @@
 
 #include "core/program_options.h"
 #include "core/replacing_file.h"
+#include "core/shown_text.h"
 #include "core/slide_opening.h"
 #include "exporter/slide_picture.h"
 #include "platform/backends/ending_signals.h"
 #include "platform/backends/headless_host.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 #include "platform/graphics/bgi.h"
 #include "platform/graphics/png_writer.h"
 #include "show/graphics_startup.h"
@@ -27,16 +29,25 @@ bool is_png_name(const std::string& path) {
     return end == ".png";
 }
 
+int cannot_write(const char* path, const std::string& reason) {
+    std::fprintf(stderr, "sldraw: cannot write %s: %s\n", core::printable(path).c_str(),
+                 reason.c_str());
+    return 1;
+}
+
 int write_vectors(FILE* slide, exporter::PictureFormat format, const char* path) {
     core::ReplacingFile picture(path, core::Naming::Host);
-    FILE* out = picture.ready() ? std::fopen(picture.temporary().c_str(), "wb") : nullptr;
-    bool ok =
-        out && exporter::write_slide_picture(slide, exporter::screen_of_graphics(), format, out);
-    if (out && std::fclose(out) != 0) ok = false;
-    if (!ok || !picture.commit()) {
-        std::fprintf(stderr, "sldraw: cannot write %s\n", path);
-        return 1;
+    if (!picture.ready()) return cannot_write(path, picture.failure());
+    FILE* out = std::fopen(picture.temporary().c_str(), "wb");
+    if (!out) return cannot_write(path, platform::dos::last_failure());
+    bool ok = exporter::write_slide_picture(slide, exporter::screen_of_graphics(), format, out);
+    std::string reason = ok ? "" : platform::dos::last_failure();
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        reason = platform::dos::last_failure();
     }
+    if (!ok) return cannot_write(path, reason);
+    if (!picture.commit()) return cannot_write(path, picture.failure());
     return 0;
 }
 
@@ -65,12 +76,14 @@ int main(int argc, char** argv) {
     // LIB.SLB(NAME) is slide NAME of the library LIB.SLB.
     std::string library, member;
     FILE* f = nullptr;
+    std::string reason = "no such slide in the library";
     if (core::library_member(argv[1], library, member) && !platform::dos::file_exists(argv[1]))
         f = core::open_library_slide(library, member).file;
     else
-        f = std::fopen(argv[1], "rb");
+        f = platform::dos::open_regular_file(argv[1], reason);
     if (!f) {
-        std::fprintf(stderr, "sldraw: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "sldraw: cannot read %s: %s\n", core::printable(argv[1]).c_str(),
+                     reason.c_str());
         return 1;
     }
     platform::backends::install_headless_host();
@@ -87,13 +100,10 @@ int main(int argc, char** argv) {
     std::fclose(f);
     if (argc == 3) {
         core::ReplacingFile picture(argv[2], core::Naming::Host);
-        if (!picture.ready() ||
-            !platform::graphics::write_png(platform::graphics::framebuffer(),
-                                           picture.temporary()) ||
-            !picture.commit()) {
-            std::fprintf(stderr, "sldraw: cannot write %s\n", argv[2]);
-            return 1;
-        }
+        if (!picture.ready()) return cannot_write(argv[2], picture.failure());
+        if (!platform::graphics::write_png(platform::graphics::framebuffer(), picture.temporary()))
+            return cannot_write(argv[2], platform::dos::last_failure());
+        if (!picture.commit()) return cannot_write(argv[2], picture.failure());
     }
     return 0;
 }

@@ -16,32 +16,33 @@
 //   end [L]                           the end of the slide (added when missing)
 //   no-end                            the slide has no end record
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/program_options.h"
+#include "core/shown_text.h"
 #include "platform/backends/ending_signals.h"
+#include "platform/dos/host_files.h"
 #include "tools/slide_text_form.h"
+#include "tools/text_lines.h"
 
 namespace {
 
 int fail(const char* file, int line, const std::string& what) {
-    std::fprintf(stderr, "sldtext: %s:%d: %s\n", file, line, what.c_str());
+    std::fprintf(stderr, "sldtext: %s:%d: %s\n", core::printable(file).c_str(), line, what.c_str());
     return 1;
 }
 
 // Prints the slide file as the text form.
 int print_text(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(path, 0, "cannot be read");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) return fail(path, 0, "cannot be read");
+    std::string bytes, reason;
+    if (!platform::dos::read_regular_file(path, bytes, reason))
+        return fail(path, 0, "cannot be read: " + reason);
     std::string error;
-    if (!tools::print_slide_text(bytes, std::cout, error)) return fail(path, 0, error);
+    if (!tools::print_slide_text(std::vector<uint8_t>(bytes.begin(), bytes.end()), std::cout,
+                                 error))
+        return fail(path, 0, error);
     std::cout.flush();
     return std::cout ? 0 : fail(path, 0, "the text cannot be written");
 }
@@ -61,12 +62,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: sldtext TEXTFILE OUTPUT.SLD\n       sldtext -d SLIDE.SLD\n");
         return 1;
     }
-    std::ifstream text(argv[1]);
-    if (!text) return fail(argv[1], 0, "cannot be read");
+    std::vector<std::string> lines;
+    std::string error;
+    if (!tools::read_lines(argv[1], lines, error))
+        return fail(argv[1], 0, "cannot be read: " + error);
     tools::SlideTextParser parser;
-    std::string line, error;
     int number = 0;
-    while (std::getline(text, line)) {
+    for (const std::string& line : lines) {
         ++number;
         std::string notice;
         if (!parser.line(line, error, &notice)) return fail(argv[1], number, error);
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sldtext: %s:%d: %s\n", argv[1], number, notice.c_str());
     }
     if (!parser.finish(error)) return fail(argv[1], number, error);
-    if (!tools::write_bytes(parser.bytes(), argv[2])) return fail(argv[2], 0, "cannot be written");
+    if (!tools::write_bytes(parser.bytes(), argv[2], &error))
+        return fail(argv[2], 0, "cannot be written: " + error);
     return 0;
 }
