@@ -6,6 +6,7 @@
 #include "core/path_utils.h"
 #include "core/slide_library.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 
 namespace core {
 
@@ -72,6 +73,14 @@ bool read_slide_bytes(const OpenedSlide& slide, std::string& bytes) {
     if (!slide.file || slide.length < 0) return false;
     bytes.resize(static_cast<size_t>(slide.length));
     return std::fread(bytes.data(), 1, bytes.size(), slide.file) == bytes.size();
+}
+
+std::string why_not_opened(const OpenedSlide& opened) {
+    if (opened.result != SlideOpening::MissingFile) return "";
+    bool missing = true;
+    const std::string reason =
+        platform::dos::unreadable_reason(platform::dos::host_path(opened.path), missing);
+    return missing ? "" : reason;
 }
 
 } // namespace core

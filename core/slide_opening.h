@@ -42,4 +42,8 @@ OpenedSlide open_library_slide(const std::string& library_path, const std::strin
 // Reads the opened slide's bytes whole; false when they cannot all be read.
 bool read_slide_bytes(const OpenedSlide& slide, std::string& bytes);
 
+// Why a slide's file could not be opened when something has its name (a folder, a file the user
+// may not read): the host's reason; empty when nothing is there, so the slide is not found.
+std::string why_not_opened(const OpenedSlide& opened);
+
 } // namespace core

@@ -116,7 +116,12 @@ bool append_slide_files(Presentation& p, const char* presentation_name, int32_t 
         FILE* slide = opened.file;
         const std::string& path = opened.shown;
         if (!slide) {
-            std::printf("\nCan't find slide file %s.\n", printable(path).c_str());
+            const std::string reason = why_not_opened(opened);
+            if (reason.empty())
+                std::printf("\nCan't find slide file %s.\n", printable(path).c_str());
+            else
+                std::printf("\nCan't read slide file %s: %s\n", printable(path).c_str(),
+                            reason.c_str());
             return false;
         }
         if (platform::dos::same_file(slide, f)) {

@@ -9,6 +9,7 @@
 #include "exporter/show_pages.h"
 #include "exporter/unicode_text.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 #include "platform/graphics/font8x8.h"
 
 namespace exporter {
@@ -74,7 +75,11 @@ bool draw_page(cairo_t* cr, const Page& page, const core::Presentation& p, const
         std::string path;
         FILE* f = slide_data(p, *s, name, owned, path);
         if (!f) {
-            error = "slide " + std::to_string(s->number) + ": can't read " + path;
+            bool missing = true;
+            const std::string reason =
+                platform::dos::unreadable_reason(platform::dos::host_path(path), missing);
+            error = "slide " + std::to_string(s->number) + ": can't read " + path + ": " +
+                    (reason.empty() ? platform::dos::last_failure() : reason);
             return false;
         }
         draw_slide_vectors(cr, f, screen, first);

@@ -131,13 +131,19 @@ bool slide_bytes(const core::Presentation& p, const std::string& name, const cor
     }
     core::OpenedSlide opened = core::open_slide(name, s.file_name ? s.file_name : "");
     if (!opened.file) {
-        std::printf("Can't find slide file %s.\n", core::printable(opened.shown).c_str());
+        const std::string reason = core::why_not_opened(opened);
+        if (reason.empty())
+            std::printf("Can't find slide file %s.\n", core::printable(opened.shown).c_str());
+        else
+            std::printf("Can't read slide file %s: %s\n", core::printable(opened.shown).c_str(),
+                        reason.c_str());
         return false;
     }
     bool read = core::read_slide_bytes(opened, out);
     std::fclose(opened.file);
     if (!read) {
-        std::printf("Can't read slide file %s.\n", opened.shown.c_str());
+        std::printf("Can't read slide file %s: %s\n", core::printable(opened.shown).c_str(),
+                    platform::dos::last_failure().c_str());
         return false;
     }
     return true;

@@ -154,6 +154,14 @@ std::FILE* open_regular_file(const std::string& path, std::string& reason) {
     return f;
 }
 
+std::string unreadable_reason(const std::string& path, bool& missing) {
+    std::string reason;
+    std::FILE* f = open_regular_file(path, reason);
+    missing = !f && errno == ENOENT && reason == std::strerror(ENOENT);
+    if (f) std::fclose(f);
+    return f ? "" : reason;
+}
+
 bool is_fifo(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);

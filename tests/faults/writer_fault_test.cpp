@@ -224,18 +224,17 @@ TEST(WriterFaults, EveryFailureNamesTheFileAndTheSystemsReason) {
     write_inputs(12, 40000);
     {
         SCOPED_TRACE("a full disk");
+        // Where no file system may be mounted, a write limit stands in for the full disk: the
+        // write fails as on a full disk, with its own reason.
         SmallDisk disk(folder.file("small"));
-        if (!disk.mounted()) {
-            std::printf("skipped: no tmpfs may be mounted here\n");
-        } else {
-            for (const Writer& w : writers()) {
-                SCOPED_TRACE(w.program);
-                RunOptions yes;
-                yes.input = "y\n";
-                RunResult r = run(program(w.program), writing_into(w, "small"), yes);
-                expect_names_and_says_why(r, w.output, std::strerror(ENOSPC));
-                EXPECT_TRUE(fs::is_empty(folder.file("small")));
-            }
+        for (const Writer& w : writers()) {
+            SCOPED_TRACE(w.program);
+            RunOptions yes;
+            yes.input = "y\n";
+            if (!disk.mounted()) yes.file_size_limit = 8192;
+            RunResult r = run(program(w.program), writing_into(w, "small"), yes);
+            expect_names_and_says_why(r, w.output, std::strerror(disk.mounted() ? ENOSPC : EFBIG));
+            EXPECT_TRUE(fs::is_empty(folder.file("small")));
         }
     }
     if (can_change_user()) {
@@ -253,8 +252,6 @@ TEST(WriterFaults, EveryFailureNamesTheFileAndTheSystemsReason) {
         }
         SCOPED_TRACE("an unreadable input");
         for (const Writer& w : writers()) {
-            // The presentation programs' slide reading says its own words, tested with them.
-            if (std::string(w.input) == "S2.SLD" && std::string(w.program) != "sldlib") continue;
             SCOPED_TRACE(w.program);
             ::chmod(w.input, 0600);
             RunResult r = run(program(w.program), w.args, nobody);
@@ -273,9 +270,15 @@ TEST(WriterFaults, EveryFailureNamesTheFileAndTheSystemsReason) {
     for (const Writer& w : writers()) {
         SCOPED_TRACE(w.program);
         write_bytes(w.output, old);
-        std::vector<std::string> args = {"-f", "-qq", "-o", "/dev/null", "-e",
-                                         "trace=fsync,fdatasync", "-e",
-                                         "inject=fsync,fdatasync:error=EIO", program(w.program)};
+        std::vector<std::string> args = {"-f",
+                                         "-qq",
+                                         "-o",
+                                         "/dev/null",
+                                         "-e",
+                                         "trace=fsync,fdatasync",
+                                         "-e",
+                                         "inject=fsync,fdatasync:error=EIO",
+                                         program(w.program)};
         args.insert(args.end(), w.args.begin(), w.args.end());
         RunOptions options;
         // LeakSanitizer cannot watch a process that strace traces.

@@ -118,14 +118,10 @@ TEST(TextForms, EveryToolRefusesAnInputThatIsNoRegularFile) {
         // does not have: their pipes stand in for it.
         const std::string library = "PIPE.SLB", presentation = "PIPE";
         const Case cases[] = {
-            {"sldtext", {input, "OUT.SLD"}},
-            {"sldtext", {"-d", input}},
-            {"lvptext", {input, "OUT"}},
-            {"lvptext", {"-d", presentation}},
-            {"sldlib", {library}},
-            {"sldlib", {"-c", "OUT.SLB", input}},
-            {"sldraw", {input, "OUT.png"}},
-            {"sldimport", {input, "OUT.SLD"}},
+            {"sldtext", {input, "OUT.SLD"}}, {"sldtext", {"-d", input}},
+            {"lvptext", {input, "OUT"}},     {"lvptext", {"-d", presentation}},
+            {"sldlib", {library}},           {"sldlib", {"-c", "OUT.SLB", input}},
+            {"sldraw", {input, "OUT.png"}},  {"sldimport", {input, "OUT.SLD"}},
         };
         for (const Case& c : cases) {
             std::string line = c.program;
@@ -136,8 +132,7 @@ TEST(TextForms, EveryToolRefusesAnInputThatIsNoRegularFile) {
             EXPECT_EQ(r.status, 1);
             const bool named = c.args[0] == presentation || c.args[0] == library ||
                                (c.args[0] == "-d" && c.program == std::string("lvptext"));
-            EXPECT_NE(r.err.find(named ? "PIPE" : input), std::string::npos)
-                << r.err;
+            EXPECT_NE(r.err.find(named ? "PIPE" : input), std::string::npos) << r.err;
             EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
         }
     }
