@@ -194,9 +194,8 @@ TEST_F(TerminalShow, ATerminalThatGoesAwayEndsTheShowWithStatusOneAndAMessage) {
         std::filesystem::remove(folder.file("status.txt"));
         // The shell outlives the hang-up (caught, so the show starts with SIGHUP as usual) to
         // write the show's status.
-        TmuxSession t("trap 'true' HUP; cd " + folder.path() +
-                          " && env LUMIVOX_DISPLAY=terminal " + program("lumishow") +
-                          " SHOW 2>err.txt; echo $? > status.txt",
+        TmuxSession t("trap 'true' HUP; cd " + folder.path() + " && env LUMIVOX_DISPLAY=terminal " +
+                          program("lumishow") + " SHOW 2>err.txt; echo $? > status.txt",
                       200, 60);
         ASSERT_TRUE(t.running()) << "tmux must be installed";
         ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
