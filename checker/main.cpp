@@ -10,9 +10,11 @@
 #include "core/presentation_names.h"
 #include "core/presentation_reader.h"
 #include "core/program_options.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/host_choice.h"
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     if (core::answer_help_or_version(
             argc, argv,
             {"lumicheck", "[--dot] NAME",

@@ -3,9 +3,11 @@
 #include <fstream>
 
 #include "core/program_options.h"
+#include "platform/backends/ending_signals.h"
 #include "visitlog/visit_summary.h"
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     if (core::answer_help_or_version(argc, argv,
                                      {"lumilog", "FILE",
                                       "Sums up the visit log FILE that lumishow --log wrote: "
