@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,9 +26,15 @@ struct SldHeader {
     uint16_t test = 0; // level 2: the byte-order word as a little-endian reader sees it
 };
 
+// The aspect-ratio field of a level-2 header when none is given: ten million times HIGHX over
+// HIGHY (ten million for a HIGHY of 0); nullopt when that passes what the 32-bit field holds.
+std::optional<int32_t> plain_ratio(int16_t high_x, int16_t high_y);
+
 class SldBytes {
   public:
     // The header: level 1 (34 bytes, old format) or 2 (31 bytes); big-endian for level 2 only.
+    // A level-2 ratio left unset whose plain value the field cannot hold is written as the
+    // largest the field holds.
     SldBytes& header(int16_t high_x, int16_t high_y, int level = 2, bool big_endian = false);
     SldBytes& header(const SldHeader& h);
     SldBytes& colour(uint8_t c);

@@ -161,6 +161,10 @@ bool SlideTextParser::line(const std::string& text, std::string& error, std::str
             error = "expected: header HIGHX HIGHY [LEVEL] [OPTIONS], once";
             return false;
         }
+        if (h.level == sld::kNewLevel && !h.ratio_set && !plain_ratio(h.high_x, h.high_y)) {
+            error = "the extents' aspect ratio passes what the header's field holds: give ratio=";
+            return false;
+        }
         m_slide.header(h);
         m_have_header = true;
         return true;
@@ -355,8 +359,9 @@ std::string header_line(const std::vector<uint8_t>& b, bool& big, size_t& length
     if (big) out << " big-endian";
     uint32_t first = w(23), second = w(25);
     auto ratio = static_cast<int32_t>(big ? first << 16 | second : second << 16 | first);
-    int32_t plain = hy ? static_cast<int32_t>(10000000.0 * hx / hy) : 10000000;
-    if (ratio != plain) out << " ratio=" << ratio;
+    // Extents whose plain ratio the field cannot hold have theirs said, as any other.
+    const std::optional<int32_t> plain = plain_ratio(hx, hy);
+    if (!plain || ratio != *plain) out << " ratio=" << ratio;
     if (w(27)) out << " fill=" << w(27);
     if (!big && test != sld::kByteOrderTest) out << " test=" << test;
     return out.str();

@@ -63,6 +63,16 @@ TEST(TextForms, SlideTextRoundTripsOrRefusesTheLine) {
         EXPECT_EQ(read_bytes("BACK.SLD"), read_bytes("OUT.SLD"));
         std::filesystem::remove("OUT.SLD");
     }
+    // Extents whose plain aspect ratio (ten million times 8000 / 3) passes the header's 32-bit
+    // field: refused unless the ratio is given, and given it reads back.
+    write_text("in.txt", "header 8000 3\n");
+    RunResult r = run(program("sldtext"), {"in.txt", "OUT.SLD"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "sldtext: in.txt:1: the extents' aspect ratio passes what the header's "
+                     "field holds: give ratio=\n");
+    write_text("in.txt", "header 8000 3 2 ratio=5\n");
+    ASSERT_EQ(run(program("sldtext"), {"in.txt", "OUT.SLD"}).status, 0);
+    EXPECT_EQ(run(program("sldtext"), {"-d", "OUT.SLD"}).out, "header 8000 3 2 ratio=5\nend\n");
 }
 
 TEST(TextForms, PresentationTextRoundTripsOrRefusesTheLine) {
