@@ -214,8 +214,8 @@ std::string missing_strokes(const std::string& s) {
     return missing;
 }
 
-int text_width(const std::string& s, int height) {
-    return s.empty() ? 0 : static_cast<int>(s.size()) * height - height / 3;
+int64_t text_width(const std::string& s, int height) {
+    return s.empty() ? 0 : static_cast<int64_t>(s.size()) * height - height / 3;
 }
 
 SldBytes& SldBytes::text(int x, int y, int height, const std::string& s) {

@@ -82,7 +82,7 @@ std::vector<TextStroke> text_strokes(double x, double y, double height, const st
 // the order they come; a UTF-8 sequence counts as one character. They are drawn as blanks.
 std::string missing_strokes(const std::string& s);
 
-// Width of a text in slide units at a capital height.
-int text_width(const std::string& s, int height);
+// Width of a text in slide units at a capital height (as wide as any text's, however long).
+int64_t text_width(const std::string& s, int height);
 
 } // namespace tools

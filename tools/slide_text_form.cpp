@@ -205,8 +205,13 @@ bool SlideTextParser::line(const std::string& text, std::string& error, std::str
             error = "the height is not 0 to 32767: " + quoted_line(text);
             return false;
         }
-        if (word == "ctext") x -= text_width(s, static_cast<int>(h)) / 2;
-        if (!strokes_storable(x, y, h, s)) {
+        // Every character advances at least a unit of a text of any height that shows: no more
+        // of them fit across a slide than its width holds.
+        const bool placed = x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX &&
+                            s.size() <= 32767;
+        if (placed && word == "ctext")
+            x -= static_cast<long>(text_width(s, static_cast<int>(h)) / 2);
+        if (!placed || !strokes_storable(x, y, h, s)) {
             error = "the text's strokes leave the 16-bit range of a slide's vectors, or start "
                     "at an X from -1280 to -1, which record codes take: " +
                     quoted_line(text);
