@@ -803,3 +803,31 @@ TEST(DesignerTerminal, ALargerTerminalShowsTheScreenInItsMiddle) {
     t.send_keys("q y");
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }
+
+// Test on a terminal gives the screen to the show and takes it back cell for cell: every
+// character with its colours, the background of the rows the designer fills included.
+TEST(DesignerTerminal, TestGivesTheScreenBackCellForCellWithItsColours) {
+    TempFolder folder;
+    folder.copy_examples({"title.sld"});
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "title").exit(1).end();
+    b.write(folder.file("PLAIN.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " PLAIN; echo EXIT=$?; sleep 30",
+                  80, 25);
+    ASSERT_TRUE(t.running());
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      PLAIN"));
+    const std::vector<std::string> text = t.capture(), cells = t.capture_cells();
+    t.send_keys("f t");
+    ASSERT_TRUE(t.wait_for(has_braille));
+    t.send_keys("Escape");
+    ASSERT_TRUE(t.wait_for([&](const auto& rows) { return rows == text; }));
+    const std::vector<std::string> back = t.capture_cells();
+    ASSERT_EQ(back.size(), cells.size());
+    for (size_t row = 0; row < cells.size(); ++row)
+        EXPECT_EQ(back[row], cells[row]) << "row " << row;
+    t.send_keys("q y");
+    EXPECT_TRUE(t.wait_for_text("EXIT=0"));
+}
