@@ -1,0 +1,46 @@
+// A PDF page's content stream written by our own formatter and deflated as it is written:
+// slide points as the slide's own integers under its exact scale.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "exporter/slide_vectors.h"
+
+namespace exporter {
+
+class PdfCanvas : public VectorCanvas {
+  public:
+    // A page of `height` points (a point a pixel of the screen).
+    explicit PdfCanvas(int height);
+    ~PdfCanvas() override;
+    // The content stream drawn so far, deflated (FlateDecode); the canvas is spent after it.
+    std::string finish();
+
+    void colour(uint32_t rgb) override;
+    void rectangle(double left, double top, double width, double height) override;
+    void begin_slide(SlideScale scale) override;
+    void line(core::SlidePoint from, core::SlidePoint to) override;
+    void polygon(const core::SlidePoint* points, int count) override;
+    void end_slide() override;
+
+  private:
+    class Deflater;
+
+    void stroke_pending();
+    void set_colour_now();
+    void point(core::SlidePoint p, const char* op);
+
+    int m_height;
+    std::unique_ptr<Deflater> m_deflater;
+    std::string m_text;
+    uint32_t m_colour = 0, m_set_colour = 0;
+    bool m_colour_set = false;
+    bool m_path = false;
+};
+
+// The zlib level and strategy of every stream we deflate, chosen by measurement (README).
+inline constexpr int kPdfDeflateLevel = 6;
+inline constexpr int kPdfDeflateStrategy = 0; // Z_DEFAULT_STRATEGY
+
+} // namespace exporter
