@@ -283,12 +283,27 @@ void vector_figures() {
                       fmt("sldraw to PNG x 100 %.3f s", pdf.reference.seconds),
                       fmt("%.2f", 1 / pdf.ratio), "<= 5 x sldraw to PNG",
                       1 / pdf.ratio <= 5 && pdf.ours.status == 0});
+    // The floor: the same slides' vectors as integer pixels, packed at zlib level 1 for its
+    // time and at level 6 for its size.
+    Paired floor = paired(g_bin + "/lumipdf VEC 2>/dev/null",
+                          g_bin + "/pdf_floor_bench 1 FLOOR1.pdf S*.SLD", folder);
+    g_rows.push_back({"lumipdf against the floor (integers, zlib level 1)",
+                      fmt("%.3f s", floor.ours.seconds),
+                      fmt("floor %.3f s", floor.reference.seconds), fmt("%.2f", 1 / floor.ratio),
+                      "<= 2 x the floor", 1 / floor.ratio <= 2 && floor.ours.status == 0});
+    run_once(g_bin + "/pdf_floor_bench 6 FLOOR6.pdf S*.SLD", folder);
+    const double ours_size = static_cast<double>(fs::file_size(folder + "/VEC.pdf"));
+    const double floor_size = static_cast<double>(fs::file_size(folder + "/FLOOR6.pdf"));
+    g_rows.push_back({"lumipdf's size against the floor's at zlib level 6",
+                      fmt("%.2f MB", ours_size / 1e6), fmt("floor %.2f MB", floor_size / 1e6),
+                      fmt("%.2f", ours_size / floor_size), "<= 1.2 x the floor",
+                      ours_size <= 1.2 * floor_size});
     write_vector_slide(folder + "/big.sld", 1000000);
     Paired svg =
         paired(g_bin + "/sldraw big.sld big.svg", g_bin + "/sldraw big.sld big.png", folder);
     g_rows.push_back({"sldraw to SVG, 1,000,000 short vectors", fmt("%.3f s", svg.ours.seconds),
-                      fmt("to PNG %.3f s", svg.reference.seconds), fmt("%.1f", 1 / svg.ratio),
-                      "< 5 s", svg.ours.seconds < 5 && svg.ours.status == 0});
+                      fmt("to PNG %.3f s", svg.reference.seconds), fmt("%.2f", 1 / svg.ratio),
+                      "<= 3 x to PNG", 1 / svg.ratio <= 3 && svg.ours.status == 0});
     fs::remove_all(folder);
 }
 

@@ -1,9 +1,10 @@
-// A PDF page's content stream written by our own formatter and deflated as it is written:
-// slide points as the slide's own integers under its exact scale.
+// A PDF page's content stream written by our own formatter: slide points as the slide's own
+// integers under its exact scale.
 #pragma once
 
-#include <memory>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "exporter/slide_vectors.h"
 
@@ -14,7 +15,7 @@ class PdfCanvas : public VectorCanvas {
     // A page of `height` points (a point a pixel of the screen).
     explicit PdfCanvas(int height);
     ~PdfCanvas() override;
-    // The content stream drawn so far, deflated (FlateDecode); the canvas is spent after it.
+    // The content stream drawn, as text; the canvas is spent after it.
     std::string finish();
 
     void colour(uint32_t rgb) override;
@@ -25,22 +26,15 @@ class PdfCanvas : public VectorCanvas {
     void end_slide() override;
 
   private:
-    class Deflater;
-
     void stroke_pending();
     void set_colour_now();
     void point(core::SlidePoint p, const char* op);
 
     int m_height;
-    std::unique_ptr<Deflater> m_deflater;
     std::string m_text;
+    std::vector<std::array<int16_t, 4>> m_lines; // the path of one colour not yet stroked
     uint32_t m_colour = 0, m_set_colour = 0;
     bool m_colour_set = false;
-    bool m_path = false;
 };
-
-// The zlib level and strategy of every stream we deflate, chosen by measurement (README).
-inline constexpr int kPdfDeflateLevel = 6;
-inline constexpr int kPdfDeflateStrategy = 0; // Z_DEFAULT_STRATEGY
 
 } // namespace exporter

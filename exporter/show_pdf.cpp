@@ -7,6 +7,7 @@
 #include "core/path_utils.h"
 #include "exporter/pdf_canvas.h"
 #include "exporter/pdf_document.h"
+#include "exporter/pdf_streams.h"
 #include "exporter/show_pages.h"
 #include "exporter/unicode_text.h"
 #include "platform/dos/dos_paths.h"
@@ -89,11 +90,13 @@ bool write_show_pdf(const core::Presentation& p, const std::string& name, const 
     document.height = screen.max_y + 1;
     document.title = unicode_text(title);
     document.creator = "lumipdf (Lumivox) 1.00";
+    StreamPacker packer;
     for (const Page& page : pages) {
         PdfCanvas canvas(document.height);
         if (!draw_page(canvas, page, p, name, screen, error)) return false;
-        document.contents.push_back(canvas.finish());
+        packer.add(canvas.finish());
     }
+    document.contents = packer.finish();
     // The outline lists every slide's own page, by number and name.
     for (size_t i = 0; i < pages.size(); ++i)
         if (pages[i].drawn.size() == 1) {

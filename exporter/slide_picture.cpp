@@ -6,6 +6,7 @@
 
 #include "exporter/pdf_canvas.h"
 #include "exporter/pdf_document.h"
+#include "exporter/pdf_streams.h"
 #include "exporter/svg_canvas.h"
 
 namespace exporter {
@@ -48,7 +49,7 @@ bool write_slide_picture(FILE* slide, const Screen& screen, PictureFormat format
     document.width = width;
     document.height = height;
     document.creator = "sldraw (Lumivox) 1.00";
-    document.contents.push_back(canvas.finish());
+    document.contents.push_back(deflated(canvas.finish()));
     std::string error;
     return write_pdf(document, {}, out, error);
 }
