@@ -552,10 +552,10 @@ void import_figures() {
 void dump_figures() {
     std::string folder = g_data + "/dump";
     fs::create_directories(folder);
-    double seconds[2] = {};
-    long rss[2] = {};
-    int sizes[2] = {25000, 100000};
-    for (int k = 0; k < 2; ++k) {
+    double seconds[3] = {};
+    long rss[3] = {};
+    int sizes[3] = {25000, 100000, 1000000};
+    for (int k = 0; k < 3; ++k) {
         std::string b = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
         put16(b, 1);
         for (int i = 0; i < sizes[k]; ++i) {
@@ -584,6 +584,20 @@ void dump_figures() {
     g_rows.push_back({"lumidump time, 25,000 -> 100,000 slides",
                       fmt("%.3f", seconds[0]) + " -> " + fmt("%.3f s", seconds[1]), "-",
                       fmt("%.2f", growth), "linear (about 4: 2 to 6)", growth > 2 && growth < 6});
+    // The peak as /usr/bin/time -v reports it: the listing streams, whatever the file holds.
+    const std::string peak_file = folder + "/peak.txt";
+    run_once("/usr/bin/time -v -o " + peak_file + " " + g_bin + "/lumidump BIG2 >/dev/null", folder);
+    long peak_kb = 0;
+    std::ifstream peak(peak_file);
+    for (std::string line; std::getline(peak, line);)
+        if (line.find("Maximum resident set size (kbytes):") != std::string::npos)
+            peak_kb = std::atol(line.substr(line.rfind(':') + 1).c_str());
+    const double big_growth = seconds[2] / seconds[1];
+    g_rows.push_back({"lumidump, 1,000,000 slides: time, peak (/usr/bin/time -v)",
+                      fmt("%.3f s", seconds[2]) + ", " + fmt("%.1f MB", peak_kb / 1024.0), "-",
+                      fmt("time x %.2f of 100,000", big_growth), "< 50 MB, linear (6 to 14)",
+                      peak_kb > 0 && peak_kb < 50 * 1024 && big_growth > 6 && big_growth < 14});
+    fs::remove(folder + "/BIG2.LVP");
 }
 
 // The designer adding slides: 200 slides added through the Slide menu and the file chooser, then
