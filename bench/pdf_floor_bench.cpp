@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
         packed.resize(size);
         object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 640 480] /Contents " +
                std::to_string(4 + 2 * i) + " 0 R >>");
-        object("<< /Length " + std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n" +
-               packed + "\nendstream");
+        object("<< /Length " + std::to_string(packed.size()) +
+               " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream");
     }
     const long xref = at;
     std::fprintf(out, "xref\n0 %zu\n0000000000 65535 f \n", offsets.size() + 1);

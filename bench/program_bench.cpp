@@ -586,7 +586,8 @@ void dump_figures() {
                       fmt("%.2f", growth), "linear (about 4: 2 to 6)", growth > 2 && growth < 6});
     // The peak as /usr/bin/time -v reports it: the listing streams, whatever the file holds.
     const std::string peak_file = folder + "/peak.txt";
-    run_once("/usr/bin/time -v -o " + peak_file + " " + g_bin + "/lumidump BIG2 >/dev/null", folder);
+    run_once("/usr/bin/time -v -o " + peak_file + " " + g_bin + "/lumidump BIG2 >/dev/null",
+             folder);
     long peak_kb = 0;
     std::ifstream peak(peak_file);
     for (std::string line; std::getline(peak, line);)

@@ -51,9 +51,7 @@ class CoreFigure {
     void control(const char* command) {
         m_bytes += heap_block(sizeof(Control)) + (command ? text(command) : 0);
     }
-    uint32_t approximate() const {
-        return m_bytes > 15 ? static_cast<uint32_t>(m_bytes - 15) : 0;
-    }
+    uint32_t approximate() const { return m_bytes > 15 ? static_cast<uint32_t>(m_bytes - 15) : 0; }
 
   private:
     static size_t text(const char* t) { return heap_block(std::strlen(t) + 1); }
@@ -125,8 +123,7 @@ int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
             core::note_field_fault(fault, f, record_at);
             return stop(f, out, field_error(f));
         }
-        const bool command =
-            core::lvp::control_payload(tag) == core::lvp::ControlPayload::Command;
+        const bool command = core::lvp::control_payload(tag) == core::lvp::ControlPayload::Command;
         control.command = command ? text : nullptr;
         core_used.control(control.command);
         // Targets are listed by number: the description needs no other record.

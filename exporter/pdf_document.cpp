@@ -84,7 +84,8 @@ QPDFObjectHandle information(QPDF& pdf, const PdfDocument& document) {
 void add_outline(QPDF& pdf, const std::vector<std::pair<std::string, int>>& entries,
                  const std::vector<QPDFPageObjectHelper>& pages) {
     if (entries.empty()) return;
-    QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    QPDFObjectHandle root =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
     std::vector<QPDFObjectHandle> items;
     for (const auto& [title, page] : entries) {
         QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
@@ -115,8 +116,8 @@ bool write_pdf(const PdfDocument& document, const std::vector<Page>& planned, FI
         QPDF pdf;
         pdf.emptyPDF();
         QPDFPageDocumentHelper helper(pdf);
-        const std::string media_box = "[0 0 " + std::to_string(document.width) + " " +
-                                      std::to_string(document.height) + "]";
+        const std::string media_box =
+            "[0 0 " + std::to_string(document.width) + " " + std::to_string(document.height) + "]";
         for (const std::string& content : document.contents) {
             QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
                 "<< /Type /Page /MediaBox " + media_box + " /Resources << >> >>"));

@@ -53,8 +53,8 @@ FILE* slide_data(const core::Presentation& p, const core::Slide& s, const std::s
     return platform::dos::open_file(path, "rb");
 }
 
-bool draw_page(VectorCanvas& canvas, const Page& page, const core::Presentation& p, const std::string& name,
-               const Screen& screen, std::string& error) {
+bool draw_page(VectorCanvas& canvas, const Page& page, const core::Presentation& p,
+               const std::string& name, const Screen& screen, std::string& error) {
     if (page.drawn.empty()) {
         draw_end_screen(canvas, screen);
         return true;
@@ -101,9 +101,9 @@ bool write_show_pdf(const core::Presentation& p, const std::string& name, const 
     for (size_t i = 0; i < pages.size(); ++i)
         if (pages[i].drawn.size() == 1) {
             const core::Slide& s = *pages[i].slide;
-            document.outline.emplace_back(
-                std::to_string(s.number) + ": " + unicode_text(s.file_name ? s.file_name : ""),
-                static_cast<int>(i));
+            document.outline.emplace_back(std::to_string(s.number) + ": " +
+                                              unicode_text(s.file_name ? s.file_name : ""),
+                                          static_cast<int>(i));
         }
     return write_pdf(document, pages, out, error);
 }

@@ -2,9 +2,9 @@
 // as the player draws them in order; a fill is a <path> of its own.
 #include "exporter/svg_canvas.h"
 
-#include "exporter/number_text.h"
-
 #include <algorithm>
+
+#include "exporter/number_text.h"
 
 namespace exporter {
 
@@ -36,8 +36,7 @@ SvgCanvas::SvgCanvas(FILE* out, int width, int height) : m_out(out), m_height(he
 bool SvgCanvas::finish() {
     end_path();
     m_text += "</svg>\n";
-    if (m_ok && std::fwrite(m_text.data(), 1, m_text.size(), m_out) != m_text.size())
-        m_ok = false;
+    if (m_ok && std::fwrite(m_text.data(), 1, m_text.size(), m_out) != m_text.size()) m_ok = false;
     m_text.clear();
     return m_ok;
 }
@@ -131,8 +130,7 @@ void SvgCanvas::end_path() {
 
 void SvgCanvas::flush_if_full() {
     if (m_text.size() < kFlushAt) return;
-    if (m_ok && std::fwrite(m_text.data(), 1, m_text.size(), m_out) != m_text.size())
-        m_ok = false;
+    if (m_ok && std::fwrite(m_text.data(), 1, m_text.size(), m_out) != m_text.size()) m_ok = false;
     m_text.clear();
 }
 

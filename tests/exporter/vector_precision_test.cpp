@@ -94,7 +94,8 @@ std::vector<Line> svg_lines(const std::string& svg) {
     if (t.size() != 6) return lines;
     for (size_t at = svg.find(" d=\"", m); at != std::string::npos;
          at = svg.find(" d=\"", at + 1)) {
-        const std::vector<double> v = numbers_in(svg.substr(at + 4, svg.find('"', at + 4) - at - 4));
+        const std::vector<double> v =
+            numbers_in(svg.substr(at + 4, svg.find('"', at + 4) - at - 4));
         for (size_t i = 0; i + 3 < v.size(); i += 4)
             lines.push_back({t[0] * v[i] + t[4], t[3] * v[i + 1] + t[5], t[0] * v[i + 2] + t[4],
                              t[3] * v[i + 3] + t[5]});
@@ -110,8 +111,8 @@ std::vector<Line> pdf_lines(const std::string& path) {
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     const std::shared_ptr<Buffer> data =
         pages.at(0).getObjectHandle().getKey("/Contents").getStreamData();
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data->getBuffer()),
-                                      data->getSize()));
+    std::istringstream in(
+        std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
     std::vector<double> operands;
     double a = 1, d = 1, e = 0, f = 0;
     std::vector<Line> lines;
@@ -173,8 +174,8 @@ Picture sharp_drawing(int scale) {
     Picture p;
     p.width = 640 * scale;
     p.height = 480 * scale;
-    for (uint32_t c : platform::backends::sharp_picture(v, colours, p.width, p.height, p.width,
-                                                       p.height))
+    for (uint32_t c :
+         platform::backends::sharp_picture(v, colours, p.width, p.height, p.width, p.height))
         p.rgb.push_back(c & 0xFFFFFF);
     return p;
 }

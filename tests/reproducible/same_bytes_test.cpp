@@ -52,8 +52,7 @@ void write_inputs(const std::string& folder) {
                "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 400 300\">"
                "<rect x=\"20\" y=\"20\" width=\"200\" height=\"100\" fill=\"#c04000\"/>"
                "<path d=\"M10 290 L390 10\" stroke=\"#00ff00\" stroke-width=\"3\"/></svg>\n");
-    fs::copy_file(std::string(LUMIVOX_SOURCE_DIR) + "/examples/colours.png",
-                  folder + "/photo.png");
+    fs::copy_file(std::string(LUMIVOX_SOURCE_DIR) + "/examples/colours.png", folder + "/photo.png");
     write_text(folder + "/help.txt", "@category 1 Slides\nThe slides of a show.\n@page\n"
                                      "Second page.\n@category 2 Controls\nAreas.\n");
 }
@@ -119,7 +118,8 @@ TEST(SameBytes, EveryWriterWritesTheSameFileInOtherFoldersAtOtherTimes) {
         {"lumicomp", {"lumicomp SHOW COMP"}, "COMP.LVP"},
         {"lumimake", {"lumicomp SHOW MADE", "lumimake MADE PROG"}, "PROG"},
         {"sldlib", {"sldlib -c LIB.SLB ONE.SLD TWO.SLD"}, "LIB.SLB"},
-        {"sldlib -x", {"sldlib -c X.SLB ONE.SLD TWO.SLD", "sldlib -x X.SLB TWO OUT.SLD"},
+        {"sldlib -x",
+         {"sldlib -c X.SLB ONE.SLD TWO.SLD", "sldlib -x X.SLB TWO OUT.SLD"},
          "OUT.SLD"},
         {"sldimport of a drawing", {"sldimport drawing.svg DRAWN"}, "DRAWN.SLD"},
         {"sldimport of a picture", {"sldimport photo.png PHOTO"}, "PHOTO.SLD"},
