@@ -2,6 +2,7 @@
 #include "exporter/pdf_streams.h"
 
 #include <algorithm>
+#include <new>
 #include <thread>
 #include <zlib.h>
 
@@ -9,15 +10,30 @@ namespace exporter {
 
 std::string deflated(const std::string& text) {
     z_stream z{};
-    deflateInit2(&z, kDeflateLevel, Z_DEFLATED, 15, 8, kDeflateStrategy);
+    if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, 15, 8, kDeflateStrategy) != Z_OK)
+        throw std::bad_alloc();
     std::string out(deflateBound(&z, text.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
+    size_t written = 0, at = 0;
+    // zlib counts in 32 bits: a text or a stream past 1 GB goes in parts.
+    constexpr size_t kPart = size_t{1} << 30;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (z.avail_in == 0) {
+            const size_t part = std::min(kPart, text.size() - at);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data() + at));
+            z.avail_in = static_cast<uInt>(part);
+            at += part;
+        }
+        if (written == out.size()) out.resize(out.size() + kPart / 16);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + written);
+        z.avail_out = static_cast<uInt>(std::min(kPart, out.size() - written));
+        const uInt room = z.avail_out;
+        status = deflate(&z, at == text.size() ? Z_FINISH : Z_NO_FLUSH);
+        written += room - z.avail_out;
+    }
     deflateEnd(&z);
+    if (status != Z_STREAM_END) throw std::bad_alloc();
+    out.resize(written);
     return out;
 }
 
