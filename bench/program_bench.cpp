@@ -621,20 +621,18 @@ void list_figures(const std::string& folder, const std::string& env) {
         bool ran = true;
         for (int k = 0; k < 2; ++k) {
             const std::string show = "ORIG" + std::to_string(sizes[k]);
-            Paired p = paired(env + list + ".txt " + g_bin + "/lumiedit " + show + " >/dev/null",
-                              env + "open.txt " + g_bin + "/lumiedit " + show + " >/dev/null",
-                              folder);
+            Paired p =
+                paired(env + list + ".txt " + g_bin + "/lumiedit " + show + " >/dev/null",
+                       env + "open.txt " + g_bin + "/lumiedit " + show + " >/dev/null", folder);
             per_opening[k] = (p.ours.seconds - p.reference.seconds) / openings;
             ran &= p.ours.status == 0;
         }
         const double growth = per_opening[1] / per_opening[0];
-        g_rows.push_back({std::string("lumiedit, ") +
-                              (list[0] == 's' ? "Slide Select" : "Control Select") +
-                              " opened, 1,000 / 32,000 slides",
-                          fmt("%.1f", per_opening[0] * 1e6) + " / " +
-                              fmt("%.1f us", per_opening[1] * 1e6),
-                          "-", fmt("%.2f", growth), "the same (32,000 vs 1,000 within 1.5 x)",
-                          ran && growth < 1.5});
+        g_rows.push_back(
+            {std::string("lumiedit, ") + (list[0] == 's' ? "Slide Select" : "Control Select") +
+                 " opened, 1,000 / 32,000 slides",
+             fmt("%.1f", per_opening[0] * 1e6) + " / " + fmt("%.1f us", per_opening[1] * 1e6), "-",
+             fmt("%.2f", growth), "the same (32,000 vs 1,000 within 1.5 x)", ran && growth < 1.5});
     }
 }
 

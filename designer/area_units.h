@@ -26,9 +26,10 @@ struct Box {
 class PlacedArea {
   public:
     PlacedArea(const Box& units, int max_x, int max_y)
-        : m_units(units), m_max_x(max_x), m_max_y(max_y),
-          m_pixels{units_to_pixel(units.x1, max_x), units_to_pixel(units.y1, max_y),
-                   units_to_pixel(units.x2, max_x), units_to_pixel(units.y2, max_y)} {}
+        : m_units(units), m_max_x(max_x),
+          m_max_y(max_y), m_pixels{units_to_pixel(units.x1, max_x), units_to_pixel(units.y1, max_y),
+                                   units_to_pixel(units.x2, max_x),
+                                   units_to_pixel(units.y2, max_y)} {}
 
     const Box& pixels() const { return m_pixels; }
 
@@ -36,8 +37,8 @@ class PlacedArea {
     Box stored(const Box& at) const {
         auto low = [](int16_t a, int16_t b) { return a < b ? a : b; };
         auto high = [](int16_t a, int16_t b) { return a < b ? b : a; };
-        return {x_units(low(at.x1, at.x2)), y_units(low(at.y1, at.y2)),
-                x_units(high(at.x1, at.x2)), y_units(high(at.y1, at.y2))};
+        return {x_units(low(at.x1, at.x2)), y_units(low(at.y1, at.y2)), x_units(high(at.x1, at.x2)),
+                y_units(high(at.y1, at.y2))};
     }
 
   private:

@@ -253,9 +253,9 @@ bool store_or_say() {
         std::string settings_failure;
         const std::string settings = core::shorten_path(user_settings_path().c_str(), 60);
         if (save_user_settings(settings_failure)) {
-            notice_box(("The program file cannot be changed: " + program + "\nColors saved in " +
-                        settings)
-                           .c_str());
+            notice_box(
+                ("The program file cannot be changed: " + program + "\nColors saved in " + settings)
+                    .c_str());
             return true;
         }
         error_box((std::string(kCannotChange) + "\n" + program + "\nNor the settings file " +
@@ -264,9 +264,9 @@ bool store_or_say() {
                   help_number(HelpTopic::SaveSettings));
         return false;
     }
-    error_box((std::string(kCannotChange) + "\n" + program + "\nThe colors stay for this run.")
-                  .c_str(),
-              help_number(HelpTopic::SaveSettings));
+    error_box(
+        (std::string(kCannotChange) + "\n" + program + "\nThe colors stay for this run.").c_str(),
+        help_number(HelpTopic::SaveSettings));
     return false;
 }
 

@@ -175,7 +175,8 @@ class SlideScreen {
         const int top = std::min(y1, y2), bottom = std::max(y1, y2);
         gfx::set_color(kBackingColour);
         rectangle(left - 1, top - 1, right + 1, bottom + 1);
-        if (right - left > 1 && bottom - top > 1) rectangle(left + 1, top + 1, right - 1, bottom - 1);
+        if (right - left > 1 && bottom - top > 1)
+            rectangle(left + 1, top + 1, right - 1, bottom - 1);
         gfx::set_color(colour);
         rectangle(left, top, right, bottom);
     }

@@ -186,8 +186,8 @@ class CornerLine {
         put_back();
         char text[120];
         const Box area = m_placed.stored({x1, y1, x2, y2});
-        std::snprintf(text, sizeof text, "%d,%d - %d,%d  %s, Ins %s, Enter keeps", area.x1,
-                      area.y1, area.x2, area.y2, sizing ? "arrows size" : "arrows move",
+        std::snprintf(text, sizeof text, "%d,%d - %d,%d  %s, Ins %s, Enter keeps", area.x1, area.y1,
+                      area.x2, area.y2, sizing ? "arrows size" : "arrows move",
                       sizing ? "moves" : "sizes");
         const int mode = gfx::get_write_mode(), colour = gfx::get_color();
         gfx::set_write_mode(gfx::CopyPut);

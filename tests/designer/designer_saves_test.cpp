@@ -24,13 +24,8 @@ constexpr const char* kSave = "key F\nkey S\n";
 class DesignerSaves : public ::testing::Test {
   protected:
     void SetUp() override {
-        LvpBytes::plain(1)
-            .slide(1, "ONE")
-            .exit(1)
-            .slide(2, "TWO")
-            .exit(1)
-            .end()
-            .write(folder.file("SHOW.LVP"));
+        LvpBytes::plain(1).slide(1, "ONE").exit(1).slide(2, "TWO").exit(1).end().write(
+            folder.file("SHOW.LVP"));
     }
     RunOptions options(const std::string& script_name, const std::string& script) {
         std::ofstream(folder.file(script_name)) << script;
@@ -102,8 +97,8 @@ TEST_F(DesignerSaves, AFolderThatCannotBePutOnTheDiskIsSaidAsSuch) {
             "script.txt", std::string(kStart) + kSecondFirst + kSave + "snap said\nkey Enter\n" +
                               kSave + "snap again\n" + kQuitYes + "snap quit\nkey Enter\n");
         RunResult r = run("/usr/bin/strace",
-                          {"-f", "-o", "/dev/null", "-e", "trace=fsync",
-                           "-e", "inject=fsync:error=EIO:when=" + std::to_string(c.fsync),
+                          {"-f", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                           "inject=fsync:error=EIO:when=" + std::to_string(c.fsync),
                            program("lumiedit"), "SHOW"},
                           o);
         ASSERT_EQ(r.status, 0) << r.err;

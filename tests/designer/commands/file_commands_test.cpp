@@ -273,8 +273,8 @@ TEST_F(FileCommands, SaveAsksOnlyWhenTheBytesOnDiskChanged) {
              fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
          },
          false},
-        {"the same bytes written again", [](const std::string& path,
-                                            const std::vector<uint8_t>& bytes) {
+        {"the same bytes written again",
+         [](const std::string& path, const std::vector<uint8_t>& bytes) {
              fs::remove(path);
              write_bytes(path, bytes);
          },

@@ -11,11 +11,11 @@
 #include "core/slide_walk.h"
 #include "designer/commands/slide_screens.h"
 #include "platform/backends/headless_host.h"
+#include "platform/graphics/bgi.h"
+#include "platform/graphics/png_writer.h"
 #include "platform/textui/cell_screen.h"
 #include "platform/textui/text_kit.h"
 #include "platform/textui/windows.h"
-#include "platform/graphics/bgi.h"
-#include "platform/graphics/png_writer.h"
 #include "show/graphics_startup.h"
 #include "tests/support/picture.h"
 #include "tests/support/program_runner.h"
@@ -39,7 +39,10 @@ class SlideScreens : public ::testing::Test {
     void SetUp() override {
         setenv("LUMIVOX_SNAPSHOTS", folder.path().c_str(), 1);
         tools::SldBytes s;
-        s.header(639, 479).colour(kSlideColour).rectangle(100, 100, 539, 379).vector(0, 240, 639, 240);
+        s.header(639, 479)
+            .colour(kSlideColour)
+            .rectangle(100, 100, 539, 379)
+            .vector(0, 240, 639, 240);
         s.end().write(folder.file("PLAIN.SLD"));
         slide.number = 1;
         slide.file_name = core::duplicate_text("PLAIN");
@@ -279,11 +282,12 @@ TEST_F(SlideScreens, AMissingSlideFileIsNamedAndNothingChanges) {
 // other are drawn apart.
 TEST_F(SlideScreens, ViewShowsAPictureInItsColoursWithDescriptionsApart) {
     const std::string png = folder.file("scene.png");
-    ASSERT_EQ(std::system(("convert -size 640x480 gradient:navy-orange -fill red -draw "
-                           "'circle 320,240 320,120' -fill lime -draw 'rectangle 40,300 200,440' '" +
-                           png + "'")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("convert -size 640x480 gradient:navy-orange -fill red -draw "
+                     "'circle 320,240 320,120' -fill lime -draw 'rectangle 40,300 200,440' '" +
+                     png + "'")
+                        .c_str()),
+        0);
     ASSERT_EQ(run(program("sldimport"), {png, folder.file("SCENE.SLD")}).status, 0);
     ASSERT_EQ(run(program("sldraw"), {folder.file("SCENE.SLD"), folder.file("drawn.png")}).status,
               0);
