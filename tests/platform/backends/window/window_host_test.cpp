@@ -479,16 +479,14 @@ TEST(WindowHost, TheDesignersSlideViewShowsTheSlideInItsColours) {
                     [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
     // Off the opening page; Slide, Select, the first slide; Slide, View.
     for (const char* key : {"Return", "s", "s", "Return", "s", "v"})
-        x.shell(std::string("xdotool search --name Lumivox windowfocus --sync key ") + key +
-                " sleep 0.3");
+        x.shell(std::string("xdotool search --name Lumivox windowfocus --sync key ") + key);
     auto viewed = [](const Picture& p) {
         return picture_up(p) && count_colour(p, 0xFFFF55) > 100u;
     };
     Picture view = wait_for_screen(x, folder.file("view.png"), viewed);
     EXPECT_TRUE(picture_up(view)) << "the slide's light green, not one colour for every slide";
     EXPECT_GT(count_colour(view, 0xFFFF55), 100u) << "the control outlined and described";
-    x.shell("xdotool search --name Lumivox windowfocus --sync key space sleep 0.3 key q sleep 0.3 "
-            "key y");
+    x.shell("xdotool search --name Lumivox windowfocus --sync key space key q key y");
     EXPECT_EQ(editor.wait_for(20), 0);
 }
 
