@@ -13,6 +13,8 @@ PACKAGES += libxfixes-dev   # the kiosk's window test reads the pointer's image
 PACKAGES += libcsv-dev   # lumilog reads the visit log's CSV
 PACKAGES += time   # peak memory of a run, measured by the tests
 PACKAGES += zlib1g-dev   # lumiweb packs the frames it draws ahead
+PACKAGES += libssl-dev   # the visit log's content hash of a show (SHA-256)
+PACKAGES += nlohmann-json3-dev   # lumilog --format=json
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 
