@@ -90,8 +90,8 @@ bool parse_record(const std::vector<std::string>& f, VisitRecord& r) {
     r.control = static_cast<int>(control);
     r.control_description = f[5];
     r.has_position = !f[6].empty();
-    r.x = static_cast<int32_t>(x);
-    r.y = static_cast<int32_t>(y);
+    r.x = r.has_position ? static_cast<int32_t>(x) : 0;
+    r.y = r.has_position ? static_cast<int32_t>(y) : 0;
     if (f.size() == kFields) {
         r.show = f[8];
         r.version = f[9];

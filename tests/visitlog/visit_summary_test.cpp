@@ -109,7 +109,8 @@ TEST(VisitSummary, LumilogPrintsTheSums) {
                   "       1  1 > 2 > 3 > 2\n");
     r = run(program("lumilog"), {folder.file("none.csv")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Can't read the log " + folder.file("none.csv") + "\n");
+    EXPECT_EQ(r.out,
+              "Can't read the log " + folder.file("none.csv") + ": No such file or directory\n");
     r = run(program("lumilog"), {});
     EXPECT_EQ(r.status, 1);
 }

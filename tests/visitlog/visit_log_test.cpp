@@ -1,0 +1,357 @@
+// The visit log as the player writes it and lumilog reads it: lines holding line breaks, a log
+// rotated away, the standard output and a FIFO, a full disk, two kiosks starting one log, and
+// the version each line belongs to.
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/content_hash.h"
+#include "core/presentation.h"
+#include "core/presentation_reader.h"
+#include "platform/dos/append_file.h"
+#include "show/visit_log_format.h"
+#include "tests/support/show_fixture.h"
+#include "visitlog/visit_summary.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Every line of a log, read back: how many records, and how many lines were damaged.
+struct ReadBack {
+    size_t records = 0;
+    size_t headers = 0;
+    size_t damaged = 0;
+    std::vector<show::VisitRecord> all;
+};
+
+ReadBack read_back(const std::string& text) {
+    std::istringstream in(text);
+    show::VisitLogReader reader(in);
+    ReadBack b;
+    show::VisitRecord r;
+    for (;;) {
+        auto read = reader.next(r);
+        if (read == show::VisitLogReader::Read::End) break;
+        if (read == show::VisitLogReader::Read::Record) {
+            ++b.records;
+            b.all.push_back(r);
+        }
+        b.headers += read == show::VisitLogReader::Read::Header;
+        b.damaged += read == show::VisitLogReader::Read::Damaged;
+    }
+    return b;
+}
+
+constexpr Rect kAreaA{2000, 2000, 4000, 4000};
+constexpr Rect kAreaB{6000, 6000, 8000, 8000};
+constexpr const char* kClickA = "click 191 143";
+constexpr const char* kClickB = "click 447 335";
+constexpr const char* kClickNowhere = "click 600 20";
+
+// A show of one slide whose two areas run the commands given, played in the test's folder
+// (where the commands run).
+class LoggedShow : public ShowProgram {
+  protected:
+    void make_show(const std::string& command_a, const std::string& command_b) {
+        write_slide("S1.SLD", 1);
+        LvpBytes b = LvpBytes::plain(1);
+        b.slide(1, "S1").command(1, command_a, false, kAreaA).command(2, command_b, false, kAreaB);
+        b.end().write(folder.file("K.LVP"));
+    }
+
+    RunResult play_here(const std::string& program_path, std::vector<std::string> args,
+                        const std::string& script) {
+        std::ofstream(folder.file("script.txt")) << script;
+        RunOptions o;
+        o.cwd = folder.path();
+        o.timeout_seconds = 60;
+        o.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
+                 "LUMIVOX_CLOCK=virtual"};
+        return run(program_path, args, o);
+    }
+};
+
+} // namespace
+
+TEST(VisitLogFormat, EveryRecordReadsBackAsItWasWritten) {
+    show::VisitRecord plain;
+    plain.time = 1798761600123;
+    plain.event = show::VisitEvent::Shown;
+    plain.slide = 3;
+    plain.slide_name = "TITLE";
+    show::VisitRecord awkward = plain;
+    awkward.event = show::VisitEvent::Command;
+    awkward.slide_name = "A, \"quoted\" name";
+    awkward.control = 2;
+    awkward.control_description = "Run Command: echo one\necho two\r\nthree";
+    awkward.has_position = true;
+    awkward.x = 10000;
+    awkward.y = 0;
+    show::VisitRecord versioned = plain;
+    versioned.event = show::VisitEvent::Loaded;
+    versioned.slide = -1;
+    versioned.slide_name.clear();
+    versioned.show = "SHOW";
+    versioned.version = std::string(64, 'a');
+    show::VisitRecord resumed = plain;
+    resumed.event = show::VisitEvent::Resumed;
+    resumed.time = -93366921600000; // the year -999
+    resumed.missed = 41;
+    const show::VisitRecord records[] = {plain, awkward, versioned, resumed};
+    std::string log = show::kVisitLogHeader;
+    for (const auto& r : records)
+        log += show::format_visit_record(r);
+    // A line the writer of an older version left, and one a crash cut in its quote.
+    log += "2026-12-20T10:00:00.000Z,shown,1,OLD,,,,\n";
+    log += "2026-12-20T10:00:00.000Z,click,1,TITLE,1,\"Jump to\n";
+    log += show::format_visit_record(plain);
+    ReadBack b = read_back(log);
+    EXPECT_EQ(b.headers, 1u);
+    EXPECT_EQ(b.damaged, 1u) << "the cut line, and only it";
+    ASSERT_EQ(b.records, 6u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const show::VisitRecord& got = b.all[i];
+        const show::VisitRecord& want = records[i];
+        EXPECT_EQ(got.time, want.time);
+        EXPECT_EQ(got.event, want.event);
+        EXPECT_EQ(got.slide, want.slide);
+        EXPECT_EQ(got.slide_name, want.slide_name);
+        EXPECT_EQ(got.control, want.control);
+        EXPECT_EQ(got.control_description, want.control_description);
+        EXPECT_EQ(got.has_position, want.has_position);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.show, want.show);
+        EXPECT_EQ(got.version, want.version);
+        EXPECT_EQ(got.missed, want.missed);
+    }
+    EXPECT_EQ(b.all[4].slide_name, "OLD");
+    EXPECT_EQ(b.all[5].slide_name, "TITLE") << "the line after the cut one is whole";
+}
+
+TEST_F(LoggedShow, ACommandHoldingALineBreakIsCountedAsOneEvent) {
+    make_show("echo one\necho two > ran.txt", "true");
+    RunResult r = play_here(program("lumishow"), {"--log=v.csv", "K"},
+                            std::string(kClickA) + "\n" + kClickA + "\n" + kClickNowhere + "\n");
+    ASSERT_EQ(r.status, 3) << r.err; // the script ran out
+    EXPECT_EQ(read_text(folder.file("ran.txt")), "two\n");
+    ReadBack b = read_back(read_text(folder.file("v.csv")));
+    EXPECT_EQ(b.damaged, 0u);
+    // start, loaded, shown, each command's click, command and shown again, and a miss (the
+    // script ran out before an end)
+    EXPECT_EQ(b.records, 10u);
+    r = run(program("lumilog"), {folder.file("v.csv")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("11 lines, 0 not whole events (skipped)"), std::string::npos) << r.out;
+}
+
+TEST_F(LoggedShow, ALogRenamedOrRemovedIsStartedAgainAtItsPath) {
+    make_show("mv v.csv old.csv", "rm v.csv");
+    RunResult r = play_here(program("lumishow"), {"--log=v.csv", "K"},
+                            std::string(kClickA) + "\n" + kClickNowhere + "\n" + kClickB + "\n" +
+                                kClickNowhere + "\n");
+    ASSERT_EQ(r.status, 3) << r.err;
+    // The old file keeps what came before the rename; the new one has its header, and the
+    // lines after the removal start a third file.
+    ReadBack old = read_back(read_text(folder.file("old.csv")));
+    ReadBack now = read_back(read_text(folder.file("v.csv")));
+    EXPECT_EQ(old.headers, 1u);
+    ASSERT_EQ(old.records, 4u); // start, loaded, shown, the click
+    EXPECT_EQ(old.all[3].event, show::VisitEvent::Click);
+    EXPECT_EQ(now.headers, 1u);
+    ASSERT_EQ(now.records, 3u) << read_text(folder.file("v.csv"));
+    EXPECT_EQ(now.all[0].event, show::VisitEvent::Command);
+    EXPECT_EQ(now.all[0].control, 2);
+    EXPECT_EQ(now.all[1].event, show::VisitEvent::Shown);
+    EXPECT_EQ(now.all[2].event, show::VisitEvent::Miss);
+}
+
+TEST_F(LoggedShow, TheLogGoesToTheStandardOutputOrAFifo) {
+    make_show("true", "true");
+    RunResult r =
+        play_here(program("lumishow"), {"--log=-", "K"}, std::string(kClickNowhere) + "\n");
+    ASSERT_EQ(r.status, 3) << r.err;
+    ReadBack b = read_back(r.out);
+    EXPECT_EQ(b.headers, 1u);
+    EXPECT_EQ(b.records, 4u) << r.out; // start, loaded, shown, miss
+
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    r = play_here(program("lumishow"), {"--log=fifo", "K"}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Can't open the log fifo: no program reads the FIFO"), std::string::npos)
+        << r.err;
+    int reader = ::open(folder.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    r = play_here(program("lumishow"), {"--log=fifo", "K"}, std::string(kClickNowhere) + "\n");
+    ASSERT_EQ(r.status, 3) << r.err;
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, static_cast<size_t>(n));
+    ::close(reader);
+    b = read_back(got);
+    EXPECT_EQ(b.headers, 1u);
+    EXPECT_EQ(b.records, 4u) << got;
+}
+
+TEST_F(LoggedShow, AFullFileSystemLeavesWholeLinesAndSaysSoOnce) {
+    if (::access("/usr/bin/unshare", X_OK) != 0 ||
+        run("/usr/bin/unshare", {"-rm", "sh", "-c", "mount -t tmpfs -o size=16k tmpfs /mnt"})
+                .status != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    fs::create_directory(folder.file("m"));
+    make_show("cat /dev/zero > m/fill 2>/dev/null", "rm m/fill");
+    const int kMissesWhileFull = 150, kMissesAfter = 5;
+    std::string script = std::string(kClickA) + "\n";
+    for (int i = 0; i < kMissesWhileFull; ++i)
+        script += std::string(kClickNowhere) + "\n";
+    script += std::string(kClickB) + "\n";
+    for (int i = 0; i < kMissesAfter; ++i)
+        script += std::string(kClickNowhere) + "\n";
+    // The log lives on a 16 KB file system of its own, copied out before it goes.
+    RunResult r = play_here(
+        "/usr/bin/unshare",
+        {"-rm", "sh", "-c",
+         "mount -t tmpfs -o size=16k tmpfs m && \"$0\" --log=m/v.csv K; s=$?; cp m/v.csv v.csv; "
+         "exit $s",
+         program("lumishow")},
+        script);
+    ASSERT_EQ(r.status, 3) << r.err;
+    ReadBack b = read_back(read_text(folder.file("v.csv")));
+    EXPECT_EQ(b.damaged, 0u) << "every line parses";
+    EXPECT_EQ(count_of(r.err, "Can't write the log m/v.csv: No space left on device"), 1u) << r.err;
+    EXPECT_EQ(count_of(r.err, "is written again"), 1u) << r.err;
+    auto resumed = std::find_if(b.all.begin(), b.all.end(), [](const show::VisitRecord& v) {
+        return v.event == show::VisitEvent::Resumed;
+    });
+    ASSERT_NE(resumed, b.all.end());
+    // start, loaded, shown; each command's click, command and shown again; the misses
+    const int64_t events = 3 + 3 + kMissesWhileFull + 3 + kMissesAfter;
+    EXPECT_GT(resumed->missed, 0);
+    EXPECT_EQ(static_cast<int64_t>(b.records) - 1 + resumed->missed, events)
+        << "each event is a line or counted as missed";
+    EXPECT_EQ(b.all.back().event, show::VisitEvent::Miss);
+}
+
+TEST_F(LoggedShow, AShortWriteIsTakenBackAndTheReasonSaidOnce) {
+    make_show("true", "true");
+    std::string script;
+    for (int i = 0; i < 40; ++i)
+        script += std::string(kClickNowhere) + "\n";
+    std::ofstream(folder.file("script.txt")) << script;
+    RunOptions o;
+    o.cwd = folder.path();
+    o.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
+             "LUMIVOX_CLOCK=virtual"};
+    // The kernel's own short write: the limit falls inside a line.
+    o.file_size_limit = 1000;
+    RunResult r = run(program("lumishow"), {"--log=v.csv", "K"}, o);
+    ASSERT_EQ(r.status, 3) << r.err;
+    std::string text = read_text(folder.file("v.csv"));
+    EXPECT_LT(text.size(), 1000u);
+    EXPECT_EQ(text.back(), '\n') << "the cut line was taken back";
+    ReadBack b = read_back(text);
+    EXPECT_EQ(b.damaged, 0u);
+    EXPECT_GT(b.records, 3u);
+    EXPECT_EQ(count_of(r.err, "Can't write the log v.csv: File too large"), 1u) << r.err;
+}
+
+TEST(VisitLogFile, TwoKiosksStartingOneNewLogWriteOneHeader) {
+    TempFolder folder;
+    const std::string path = folder.file("v.csv");
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove(path);
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t kiosks[2];
+        for (pid_t& kiosk : kiosks) {
+            kiosk = ::fork();
+            if (kiosk == 0) {
+                ::close(go[1]);
+                char c;
+                (void)!::read(go[0], &c, 1); // both at once, when the pipe closes
+                platform::dos::AppendFile log;
+                std::string problem;
+                bool ok = log.open(path, show::kVisitLogHeader, problem) &&
+                          log.write_line("line\n") == platform::dos::AppendFile::Written::Whole;
+                ::_exit(ok ? 0 : 1);
+            }
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        for (pid_t kiosk : kiosks) {
+            int status = 0;
+            ::waitpid(kiosk, &status, 0);
+            EXPECT_EQ(status, 0);
+        }
+        EXPECT_EQ(read_text(path), std::string(show::kVisitLogHeader) + "line\nline\n");
+    }
+}
+
+TEST(ContentHash, TheSameShowAnywhereHashesTheSameAndAChangedSlideOtherwise) {
+    TempFolder folder;
+    auto make = [&](const std::string& dir, int second_slide) {
+        fs::create_directories(folder.file(dir + "/slides"));
+        marker_slide(1).write(folder.file(dir + "/S1.SLD"));
+        marker_slide(second_slide).write(folder.file(dir + "/slides/S2.SLD"));
+        LvpBytes b = LvpBytes::plain(1);
+        b.slide(1, "S1").jump(1, 2, kAreaA);
+        b.slide(2, "slides/S2").previous(1, kAreaB);
+        b.end().write(folder.file(dir + "/SHOW.LVP"));
+    };
+    auto hash = [&](const std::string& dir) {
+        core::OwnedPresentation p;
+        const std::string name = folder.file(dir + "/SHOW");
+        EXPECT_EQ(core::read_presentation(p, name.c_str(), -1), 2);
+        std::string h = core::show_content_hash(p, name);
+        core::close_presentation_file(p);
+        return h;
+    };
+    make("a", 2);
+    make("b/deeper", 2);
+    make("c", 3);
+    std::string a = hash("a");
+    EXPECT_TRUE(std::regex_match(a, std::regex("[0-9a-f]{64}"))) << a;
+    EXPECT_EQ(hash("b/deeper"), a);
+    EXPECT_NE(hash("c"), a) << "one slide changed";
+    EXPECT_EQ(core::sha256_hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")
+        << "the published test vector";
+    // The player names the same version in its log.
+    RunOptions o;
+    o.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
+             "LUMIVOX_INPUT=" + folder.file("none.txt")};
+    std::ofstream(folder.file("none.txt")) << "";
+    run(program("lumishow"), {"--log=" + folder.file("v.csv"), folder.file("a/SHOW")}, o);
+    ReadBack b = read_back(read_text(folder.file("v.csv")));
+    ASSERT_GE(b.records, 2u);
+    EXPECT_EQ(b.all[0].event, show::VisitEvent::Start);
+    EXPECT_EQ(b.all[0].version, a);
+    EXPECT_EQ(b.all[1].event, show::VisitEvent::Loaded);
+    EXPECT_EQ(b.all[1].version, a);
+}
