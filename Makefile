@@ -91,6 +91,7 @@ bench: deps
 	$(BENCH_BUILD)/bin/program_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/data 5 tests/web/browser.mjs || status=1; \
 	$(BENCH_BUILD)/bin/reader_bench --benchmark_min_time=0.2 || status=1; \
 	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2 || status=1; \
+	$(BENCH_BUILD)/bin/visit_log_bench || status=1; \
 	$(BENCH_BUILD)/bin/idle_cpu_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/bin/host_probe $(BENCH_BUILD)/examples || status=1; \
 	$(BENCH_BUILD)/bin/kiosk_soak_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/examples || status=1; \
 	exit $$status
