@@ -18,6 +18,7 @@
 #include "platform/dos/append_file.h"
 #include "show/visit_log_format.h"
 #include "tests/support/show_fixture.h"
+#include "visitlog/heat_map.h"
 #include "visitlog/visit_summary.h"
 
 using namespace testing_support;
@@ -354,4 +355,76 @@ TEST(ContentHash, TheSameShowAnywhereHashesTheSameAndAChangedSlideOtherwise) {
     EXPECT_EQ(b.all[0].version, a);
     EXPECT_EQ(b.all[1].event, show::VisitEvent::Loaded);
     EXPECT_EQ(b.all[1].version, a);
+}
+
+TEST(HeatMap, TheHotSpotLiesOverTheClickedAreaAndMissesAreMarked) {
+    TempFolder folder;
+    marker_slide(1).write(folder.file("S1.SLD"));
+    marker_slide(2).write(folder.file("S2.SLD"));
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "S1").jump(1, 2, kAreaA).jump(2, 2, kAreaB);
+    b.slide(2, "S2").previous(1, kAreaB);
+    b.end().write(folder.file("K.LVP"));
+    // Thirty clicks about (3000, 3000), five on (7000, 7000), and two misses on the first slide.
+    show::VisitRecord r;
+    r.time = 1798761600000;
+    std::string log = show::kVisitLogHeader;
+    auto add = [&](show::VisitEvent e, int slide, const char* name, int control, int x, int y) {
+        r.event = e;
+        r.slide = slide;
+        r.slide_name = name;
+        r.control = control;
+        r.has_position = x >= 0;
+        r.x = x;
+        r.y = y;
+        r.show = e == show::VisitEvent::Start ? folder.file("K") : "";
+        log += show::format_visit_record(r);
+        r.time += 1000;
+    };
+    add(show::VisitEvent::Start, -1, "", -1, -1, -1);
+    for (int i = 0; i < 30; ++i) {
+        add(show::VisitEvent::Shown, 1, "S1", -1, -1, -1);
+        add(show::VisitEvent::Click, 1, "S1", 1, 2900 + (i % 5) * 50, 2900 + (i / 5) * 40);
+    }
+    for (int i = 0; i < 5; ++i)
+        add(show::VisitEvent::Click, 1, "S1", 2, 7000, 7000);
+    add(show::VisitEvent::Miss, 1, "S1", -1, 9000, 1000);
+    add(show::VisitEvent::Miss, 1, "S1", -1, 1000, 9000);
+    add(show::VisitEvent::Shown, 2, "S2", -1, -1, -1);
+    add(show::VisitEvent::End, 2, "S2", -1, -1, -1);
+    std::ofstream(folder.file("v.csv"), std::ios::binary) << log;
+
+    RunResult run_result =
+        run(program("lumilog"), {"--heatmap=" + folder.file("heat/maps"), folder.file("v.csv")});
+    ASSERT_EQ(run_result.status, 0) << run_result.out;
+    Picture first = read_picture(folder.file("heat/maps/slide-1.png"));
+    Picture second = read_picture(folder.file("heat/maps/slide-2.png"));
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_TRUE(shows_marker(first, 1)) << "the slide is drawn under its heat";
+    EXPECT_TRUE(shows_marker(second, 2));
+    const uint32_t hottest = ega_rgb(visitlog::kHeatColours[std::size(visitlog::kHeatColours) - 1]);
+    long sum_x = 0, sum_y = 0, n = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x)
+            if (first.at(x, y) == hottest) {
+                sum_x += x;
+                sum_y += y;
+                ++n;
+            }
+    ASSERT_GT(n, 0);
+    // Area A spans pixels 127..255 across and 95..191 down; the clicks' middle is near (194, 146).
+    EXPECT_NEAR(static_cast<double>(sum_x) / n, 194, 8);
+    EXPECT_NEAR(static_cast<double>(sum_y) / n, 146, 8);
+    const uint32_t cooler = first.at(447, 335);
+    EXPECT_NE(cooler, 0u) << "the few clicks on area B show too";
+    EXPECT_NE(cooler, hottest);
+    EXPECT_EQ(first.at(575, 47), ega_rgb(visitlog::kMissColour)) << "a miss is marked";
+    EXPECT_EQ(first.at(63, 431), ega_rgb(visitlog::kMissColour));
+    EXPECT_EQ(second.at(575, 47), 0u) << "the second slide had no miss";
+
+    run_result = run(program("lumilog"), {"--heatmap=" + folder.file("heat"),
+                                          "--show=" + folder.file("none/K"), folder.file("v.csv")});
+    EXPECT_EQ(run_result.status, 1);
+    EXPECT_NE(run_result.out.find("can't find slide file"), std::string::npos) << run_result.out;
 }
