@@ -428,3 +428,30 @@ TEST(HeatMap, TheHotSpotLiesOverTheClickedAreaAndMissesAreMarked) {
     EXPECT_EQ(run_result.status, 1);
     EXPECT_NE(run_result.out.find("can't find slide file"), std::string::npos) << run_result.out;
 }
+
+TEST_F(LoggedShow, AReloadedShowIsLoggedAsAnotherVersionAndSummedApart) {
+    make_show("cp S3.SLD S1.SLD", "true");
+    write_slide("S3.SLD", 3);
+    // The command rewrites the slide on show; the watch takes it while the clock runs on.
+    RunResult r = play_here(program("lumishow"), {"--watch", "--log=v.csv", "K"},
+                            std::string(kClickNowhere) + "\n" + kClickA + "\nticks 40\n" +
+                                kClickNowhere + "\nticks 40\n" + kClickNowhere + "\n");
+    ASSERT_EQ(r.status, 3) << r.err;
+    ReadBack b = read_back(read_text(folder.file("v.csv")));
+    std::vector<std::string> versions;
+    for (const show::VisitRecord& v : b.all)
+        if (v.event == show::VisitEvent::Loaded) versions.push_back(v.version);
+    ASSERT_EQ(versions.size(), 2u) << read_text(folder.file("v.csv"));
+    EXPECT_NE(versions[0], versions[1]);
+    r = run(program("lumilog"), {folder.file("v.csv")});
+    ASSERT_EQ(r.status, 0);
+    const size_t first = r.out.find("\nVersion " + versions[0].substr(0, 12) + " K\n");
+    const size_t second = r.out.find("\nVersion " + versions[1].substr(0, 12) + " K\n");
+    ASSERT_NE(first, std::string::npos) << r.out;
+    ASSERT_NE(second, std::string::npos) << r.out;
+    // The visits and the miss before the reload belong to the first version, the visit and
+    // the misses after it to the second.
+    const std::string before = r.out.substr(first, second - first), after = r.out.substr(second);
+    EXPECT_TRUE(std::regex_search(before, std::regex("\n +1 S1 +2 +[0-9.]+ +1\n"))) << before;
+    EXPECT_TRUE(std::regex_search(after, std::regex("\n +1 S1 +1 +[0-9.]+ +2\n"))) << after;
+}
