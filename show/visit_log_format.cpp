@@ -26,6 +26,37 @@ constexpr size_t kFields = 11;
 // open quote that damage left is not allowed to swallow the rest of the log.
 constexpr size_t kMostLinesARecord = 256;
 
+// A line longer than this is no line the player wrote (its names and commands are short): it is
+// passed over unread, so a file of no line breaks costs no more memory than this.
+constexpr size_t kLongestLine = 1 << 20;
+
+// The next physical line without its line break; a longer one than kLongestLine comes back
+// as `too_long`, read to its end but not kept. False at the end of the stream.
+bool read_line(std::istream& in, std::string& line, bool& too_long) {
+    line.clear();
+    too_long = false;
+    char buffer[4096];
+    bool any = false;
+    for (;;) {
+        in.getline(buffer, sizeof buffer);
+        const auto got = static_cast<size_t>(in.gcount());
+        if (got == 0 && !in) return any;
+        any = true;
+        // A good stream found the line break, which gcount counts; otherwise the buffer was
+        // full or the stream ended.
+        const size_t text = in.good() ? got - 1 : got;
+        if (!too_long && line.size() + text <= kLongestLine)
+            line.append(buffer, text);
+        else
+            too_long = true;
+        if (in.fail() && !in.eof() && !in.bad()) {
+            in.clear(); // the buffer was full: the line goes on
+            continue;
+        }
+        return true;
+    }
+}
+
 void add_field(std::string& line, const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
         line += text;
@@ -163,7 +194,10 @@ struct VisitLogReader::State {
     bool line(size_t k, const std::string*& text) {
         while (lines.size() <= k) {
             std::string next;
-            if (!std::getline(in, next)) return false;
+            bool too_long = false;
+            if (!read_line(in, next, too_long)) return false;
+            // Kept as a line of one stray quote: no record, and damaged by itself.
+            if (too_long) next = "\"\"\"";
             lines.push_back(std::move(next));
             lines.back() += '\n';
         }

@@ -455,3 +455,24 @@ TEST_F(LoggedShow, AReloadedShowIsLoggedAsAnotherVersionAndSummedApart) {
     EXPECT_TRUE(std::regex_search(before, std::regex("\n +1 S1 +2 +[0-9.]+ +1\n"))) << before;
     EXPECT_TRUE(std::regex_search(after, std::regex("\n +1 S1 +1 +[0-9.]+ +2\n"))) << after;
 }
+
+TEST(VisitLogFormat, ALineOfNoEndIsOneDamagedLineAndTheNextIsRead) {
+    const std::string good = "2026-12-20T10:00:00.000Z,shown,1,TITLE,,,,\n";
+    // Lines of 4095 to 4097 bytes meet the reader's buffer at its edge; one of 3 MB is longer
+    // than any line the player writes.
+    for (size_t length : {size_t{4094}, size_t{4095}, size_t{4096}, size_t{3} << 20}) {
+        SCOPED_TRACE(length);
+        std::string name(length, 'N');
+        ReadBack b = read_back(good + "2026-12-20T10:00:00.000Z,shown,2," + name + ",,,,\n" +
+                               std::string(length, 'x') + "\n" + good);
+        // The line of x is no record; a name of megabytes makes its line one too long to read.
+        const bool kept = length < 1000000;
+        EXPECT_EQ(b.damaged, kept ? 1u : 2u);
+        ASSERT_EQ(b.records, kept ? 3u : 2u);
+        if (kept) EXPECT_EQ(b.all[1].slide_name, name);
+    }
+    // The last line of a log may lack its line break.
+    ReadBack b = read_back(good + good.substr(0, good.size() - 1));
+    EXPECT_EQ(b.records, 2u);
+    EXPECT_EQ(b.damaged, 0u);
+}
