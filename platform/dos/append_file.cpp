@@ -4,8 +4,11 @@
 #include "platform/dos/append_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +28,25 @@ bool write_all(int fd, const char* data, size_t length) {
         length -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// A write to a pipe whose reader went away fails with EPIPE instead of ending the show: the
+// signal is held for the write and taken back before it could be delivered. Ignoring it for the
+// whole process would hand that on to the commands the show runs.
+bool write_to_pipe(int fd, const char* data, size_t length) {
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    const bool ok = write_all(fd, data, length);
+    const int error = errno;
+    if (!ok && error == EPIPE) {
+        const timespec none{};
+        while (sigtimedwait(&pipe_signal, nullptr, &none) < 0 && errno == EINTR) {}
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return ok;
 }
 
 // Held for the scope; on a file that takes no lock (a FIFO, some network file systems) the
@@ -61,7 +83,7 @@ bool AppendFile::open(const std::string& path, const std::string& first_line,
     m_regular = ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
     m_own = false;
     if (!first_line.empty() && (!m_regular || st.st_size == 0) &&
-        !write_all(m_fd, first_line.data(), first_line.size())) {
+        !write_to_pipe(m_fd, first_line.data(), first_line.size())) {
         problem = std::strerror(errno);
         close();
         return false;
@@ -112,7 +134,7 @@ bool AppendFile::open_at_path(std::string& problem) {
             return false;
         }
     } else if (!m_first_line.empty()) {
-        write_all(fd, m_first_line.data(), m_first_line.size());
+        write_to_pipe(fd, m_first_line.data(), m_first_line.size());
     }
     m_fd = fd;
     m_own = true;
@@ -144,7 +166,7 @@ AppendFile::Written AppendFile::write_line(const std::string& line) {
     }
     if (!m_regular) {
         // A pipe takes a line of at most PIPE_BUF bytes whole or not at all.
-        if (!write_all(m_fd, line.data(), line.size())) {
+        if (!write_to_pipe(m_fd, line.data(), line.size())) {
             m_error = errno;
             return Written::Not;
         }

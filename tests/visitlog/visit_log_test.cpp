@@ -476,3 +476,30 @@ TEST(VisitLogFormat, ALineOfNoEndIsOneDamagedLineAndTheNextIsRead) {
     EXPECT_EQ(b.records, 2u);
     EXPECT_EQ(b.damaged, 0u);
 }
+
+TEST(VisitLogFile, AFifoWhoseReaderGoesIsNoEndOfTheShow) {
+    TempFolder folder;
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    platform::dos::AppendFile log;
+    std::string problem;
+    ASSERT_TRUE(log.open(fifo, show::kVisitLogHeader, problem)) << problem;
+    using Written = platform::dos::AppendFile::Written;
+    EXPECT_EQ(log.write_line("one\n"), Written::Whole);
+    ::close(reader);
+    // The process would end here, by SIGPIPE, were the signal not held for the write.
+    EXPECT_EQ(log.write_line("lost\n"), Written::Not);
+    EXPECT_EQ(log.error(), EPIPE);
+    reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(log.write_line("two\n"), Written::Whole);
+    // What the pipe held when its reader went stays there for the next one.
+    std::string got;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, static_cast<size_t>(n));
+    EXPECT_EQ(got, std::string(show::kVisitLogHeader) + "one\ntwo\n");
+    ::close(reader);
+}
