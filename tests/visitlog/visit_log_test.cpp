@@ -325,9 +325,9 @@ TEST(ContentHash, TheSameShowAnywhereHashesTheSameAndAChangedSlideOtherwise) {
         b.slide(2, "slides/S2").previous(1, kAreaB);
         b.end().write(folder.file(dir + "/SHOW.LVP"));
     };
-    auto hash = [&](const std::string& dir) {
+    auto hash = [&](const std::string& show) {
         core::OwnedPresentation p;
-        const std::string name = folder.file(dir + "/SHOW");
+        const std::string name = folder.file(show);
         EXPECT_EQ(core::read_presentation(p, name.c_str(), -1), 2);
         std::string h = core::show_content_hash(p, name);
         core::close_presentation_file(p);
@@ -336,10 +336,15 @@ TEST(ContentHash, TheSameShowAnywhereHashesTheSameAndAChangedSlideOtherwise) {
     make("a", 2);
     make("b/deeper", 2);
     make("c", 3);
-    std::string a = hash("a");
+    std::string a = hash("a/SHOW");
     EXPECT_TRUE(std::regex_match(a, std::regex("[0-9a-f]{64}"))) << a;
-    EXPECT_EQ(hash("b/deeper"), a);
-    EXPECT_NE(hash("c"), a) << "one slide changed";
+    EXPECT_EQ(hash("b/deeper/SHOW"), a);
+    EXPECT_NE(hash("c/SHOW"), a) << "one slide changed";
+    // Compiled, its slides inside the presentation, it is still the same show.
+    RunOptions in_a;
+    in_a.cwd = folder.file("a");
+    ASSERT_EQ(run(program("lumicomp"), {"SHOW", "COMP"}, in_a).status, 0);
+    EXPECT_EQ(hash("a/COMP"), a);
     EXPECT_EQ(core::sha256_hex("abc"),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")
         << "the published test vector";
@@ -469,7 +474,9 @@ TEST(VisitLogFormat, ALineOfNoEndIsOneDamagedLineAndTheNextIsRead) {
         const bool kept = length < 1000000;
         EXPECT_EQ(b.damaged, kept ? 1u : 2u);
         ASSERT_EQ(b.records, kept ? 3u : 2u);
-        if (kept) EXPECT_EQ(b.all[1].slide_name, name);
+        if (kept) {
+            EXPECT_EQ(b.all[1].slide_name, name);
+        }
     }
     // The last line of a log may lack its line break.
     ReadBack b = read_back(good + good.substr(0, good.size() - 1));
