@@ -84,13 +84,14 @@ class LoggedShow : public ShowProgram {
     }
 
     RunResult play_here(const std::string& program_path, std::vector<std::string> args,
-                        const std::string& script) {
+                        const std::string& script, std::vector<std::string> env = {}) {
         std::ofstream(folder.file("script.txt")) << script;
         RunOptions o;
         o.cwd = folder.path();
         o.timeout_seconds = 60;
         o.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
                  "LUMIVOX_CLOCK=virtual"};
+        o.env.insert(o.env.end(), env.begin(), env.end());
         return run(program_path, args, o);
     }
 };
@@ -509,4 +510,27 @@ TEST(VisitLogFile, AFifoWhoseReaderGoesIsNoEndOfTheShow) {
         got.append(buffer, static_cast<size_t>(n));
     EXPECT_EQ(got, std::string(show::kVisitLogHeader) + "one\ntwo\n");
     ::close(reader);
+}
+
+TEST_F(LoggedShow, ALineTheDiskDidNotConfirmIsSaidAsSuch) {
+    if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace to inject the fault";
+    make_show("true", "true");
+    // The disk fails the third and fourth lines' fdatasync with EIO; they are in the file all the
+    // same, and nothing is left out.
+    RunResult r =
+        play_here("/usr/bin/strace",
+                  {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fdatasync", "-e",
+                   "inject=fdatasync:error=EIO:when=3..4", program("lumishow"), "--log=v.csv", "K"},
+                  std::string(kClickNowhere) + "\n" + kClickNowhere + "\n",
+                  // LeakSanitizer cannot watch a process that strace traces.
+                  {"ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(count_of(r.err, "The log v.csv: a line is written but the disk did not confirm it: "
+                              "Input/output error"),
+              1u)
+        << r.err;
+    EXPECT_EQ(count_of(r.err, "Can't write the log"), 0u) << r.err;
+    ReadBack b = read_back(read_text(folder.file("v.csv")));
+    EXPECT_EQ(b.damaged, 0u);
+    EXPECT_EQ(b.records, 5u); // start, loaded, shown and two misses
 }
