@@ -228,11 +228,9 @@ struct VisitLogReader::State {
     bool extra = false;
 };
 
-VisitLogReader::VisitLogReader(std::istream& in) : m_state(new State(in)) {}
+VisitLogReader::VisitLogReader(std::istream& in) : m_state(std::make_unique<State>(in)) {}
 
-VisitLogReader::~VisitLogReader() {
-    delete m_state;
-}
+VisitLogReader::~VisitLogReader() = default;
 
 VisitLogReader::Read VisitLogReader::next(VisitRecord& r) {
     State& s = *m_state;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 
 namespace show {
@@ -62,7 +63,7 @@ class VisitLogReader {
 
   private:
     struct State;
-    State* m_state;
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace show
