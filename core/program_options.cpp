@@ -187,6 +187,13 @@ CommandLine read_command_line(int argc, char** argv, const ProgramAbout& about,
     for (int i = optind; i < argc; ++i)
         line.words.emplace_back(words[static_cast<size_t>(i)]);
     opterr = saved_opterr;
+    if (unknown == Unknown::Ignored) {
+        if (line.words.size() > about.most_words) line.words.resize(about.most_words);
+    } else if (line.words.size() < about.fewest_words) {
+        line.end = wrong_usage(about, line.words.empty() ? "no name given" : "a name is missing");
+    } else if (line.words.size() > about.most_words) {
+        line.end = wrong_usage(about, "one name too many: " + line.words[about.most_words]);
+    }
     return line;
 }
 

@@ -4,6 +4,8 @@
 // text of --help are made from the same table, so each program says its usage in one place.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,10 +33,12 @@ struct ProgramAbout {
     const char* usage;   // what follows the program's name: "[OPTIONS] NAME"; "\n" between forms
     const char* purpose; // one or more lines saying what it does and with what
     std::vector<Option> options = {}; // besides --help and --version, which every program takes
+    size_t fewest_words = 0;          // the words that are not options, from fewest to most
+    size_t most_words = SIZE_MAX;
 };
 
-// Words that are not the program's options: refused (the usage), or passed over as a
-// self-running copy passes over what it does not know.
+// Options the program does not know, and words beyond its most: refused (the usage), or passed
+// over as a self-running copy passes over what it does not take.
 enum class Unknown { Refused, Ignored };
 
 // Takes one option's value (empty when none was given); false, with `problem` saying what is
@@ -44,13 +48,14 @@ using TakeOption = std::function<bool(int id, const std::string& value, std::str
 struct CommandLine {
     std::vector<std::string> words; // the words that are not options, in order
     // Set when the program ends at once with this status: 0 after --help or --version,
-    // kWrongUsage after a wrong option or value (the problem and the usage printed).
+    // kWrongUsage after a wrong option or value, or too few or too many words (the problem and
+    // the usage printed).
     std::optional<int> end;
 };
 
 // Reads argv by `about`'s table, calling `take` for each option given.
 CommandLine read_command_line(int argc, char** argv, const ProgramAbout& about,
-                              const TakeOption& take, Unknown unknown = Unknown::Refused);
+                              const TakeOption& take = {}, Unknown unknown = Unknown::Refused);
 
 // For the checks a program makes itself (how many names): "NAME: problem" and the usage on the
 // standard error; returns kWrongUsage.

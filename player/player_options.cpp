@@ -65,7 +65,9 @@ const core::ProgramAbout& player_about() {
             {"start", 0, Value::Required, Start, "N", "starts at slide N"},
             {"sharp", 0, Value::None, Sharp, nullptr,
              "in the window, lines as sharp as the screen can show them"},
-        }};
+        },
+        1,
+        1};
     return about;
 }
 
@@ -140,9 +142,6 @@ std::optional<int> read_player_command_line(int argc, char** argv, bool self_run
         self_running ? core::Unknown::Ignored : core::Unknown::Refused);
     if (line.end) return line.end;
     words = std::move(line.words);
-    if (!self_running && words.size() != 1)
-        return core::wrong_usage(player_about(), words.empty() ? "no presentation named"
-                                                               : "one presentation at a time");
     if (options.kiosk) {
         options.area_keys = true;
         if (!areas_on_miss_given) options.show_areas_on_miss = true;
