@@ -39,8 +39,7 @@ std::string usage_lines(const ProgramAbout& about) {
     for (bool first = true;; first = false) {
         const char* end = std::strchr(form, '\n');
         text += (first ? "Usage: " : "       ") + std::string(about.name) + " " +
-                std::string(form, end ? static_cast<size_t>(end - form) : std::strlen(form)) +
-                "\n";
+                std::string(form, end ? static_cast<size_t>(end - form) : std::strlen(form)) + "\n";
         if (!end) break;
         form = end + 1;
     }
@@ -71,7 +70,8 @@ std::vector<const Option*> long_matches(const std::vector<Option>& all, const st
     for (const Option& o : all) {
         if (!o.name || std::strncmp(o.name, typed.c_str(), typed.size()) != 0) continue;
         if (typed == o.name) return {&o};
-        if (std::none_of(found.begin(), found.end(), [&](const Option* f) { return f->id == o.id; }))
+        if (std::none_of(found.begin(), found.end(),
+                         [&](const Option* f) { return f->id == o.id; }))
             found.push_back(&o);
     }
     return found;

@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
         argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
             uint32_t rgb;
             if (id == Colours && (value == "16" || value == "256")) {
-                options.colours = value == "16" ? importer::Colours::Vga16
-                                                : importer::Colours::Cad256;
+                options.colours =
+                    value == "16" ? importer::Colours::Vga16 : importer::Colours::Cad256;
             } else if (id == Stretch) {
                 options.stretch = true;
             } else if (id == Background && parse_colour(value.c_str(), rgb)) {

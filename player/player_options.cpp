@@ -61,7 +61,8 @@ const core::ProgramAbout& player_about() {
              "a click on no area outlines them all (kiosk: on)"},
             {"log", 0, Value::Required, Log, "FILE",
              "appends a CSV line for every event of the show to FILE"},
-            {"watch", 0, Value::None, Watch, nullptr, "shows the slides again as their files change"},
+            {"watch", 0, Value::None, Watch, nullptr,
+             "shows the slides again as their files change"},
             {"start", 0, Value::Required, Start, "N", "starts at slide N"},
             {"sharp", 0, Value::None, Sharp, nullptr,
              "in the window, lines as sharp as the screen can show them"},
@@ -77,9 +78,9 @@ std::optional<int> read_player_command_line(int argc, char** argv, bool self_run
     bool areas_on_miss_given = false;
     if (const char* env = std::getenv("LUMIVOX_KIOSK"); env && *env) {
         if (!read_seconds(env, options.idle_seconds)) {
-            return core::wrong_usage(player_about(),
-                                     std::string("LUMIVOX_KIOSK must be seconds from 1 to 86400: ") +
-                                         env);
+            return core::wrong_usage(
+                player_about(),
+                std::string("LUMIVOX_KIOSK must be seconds from 1 to 86400: ") + env);
         }
         options.kiosk = true;
     }
@@ -137,9 +138,9 @@ std::optional<int> read_player_command_line(int argc, char** argv, bool self_run
         }
         return false;
     };
-    core::CommandLine line = core::read_command_line(
-        argc, argv, player_about(), take,
-        self_running ? core::Unknown::Ignored : core::Unknown::Refused);
+    core::CommandLine line =
+        core::read_command_line(argc, argv, player_about(), take,
+                                self_running ? core::Unknown::Ignored : core::Unknown::Refused);
     if (line.end) return line.end;
     words = std::move(line.words);
     if (options.kiosk) {

@@ -80,8 +80,12 @@ constexpr int64_t kLargestOffset = INT32_MAX;
 
 int main(int argc, char** argv) {
     static const core::ProgramAbout about = {
-        "lumihelp", "SOURCE LUMIEDIT.HLP",
-        "Builds the designer's help file from its source text.", {}, 2, 2};
+        "lumihelp",
+        "SOURCE LUMIEDIT.HLP",
+        "Builds the designer's help file from its source text.",
+        {},
+        2,
+        2};
     const core::CommandLine command = core::read_command_line(argc, argv, about);
     if (command.end) return *command.end;
     const char* const source = command.words[0].c_str();
@@ -147,8 +151,7 @@ int main(int argc, char** argv) {
                 return fail(source, n,
                             "the line has " + std::to_string(length) +
                                 " characters; help lines hold at most 79");
-            if (line.rfind("*", 0) == 0)
-                return fail(source, n, "a text line may not start with *");
+            if (line.rfind("*", 0) == 0) return fail(source, n, "a text line may not start with *");
             // A reference open at the end of a line goes on in the next, as the help window
             // reads it; it is checked from the line where it ends.
             const bool was_open = open;
@@ -171,8 +174,7 @@ int main(int argc, char** argv) {
         // found, and one that ends past it cannot be read to its end. The index is taken at
         // its largest (every category number used), so the check needs no second look.
         if (static_cast<int64_t>(first.size()) + 36 * 32768 + text_bytes > kLargestOffset)
-            return fail(source, n,
-                        "the help file would pass 2 GB, which its index cannot address");
+            return fail(source, n, "the help file would pass 2 GB, which its index cannot address");
     }
     if (open) return fail(source, opened_at, "the cross-reference opened here is never closed");
     std::set<std::string> names;
@@ -180,8 +182,7 @@ int main(int argc, char** argv) {
         names.insert(lower(c.name));
     for (const Reference& r : wanted)
         if (r.name != designer::help::kStartReference && !names.count(lower(r.name)))
-            return fail(source, r.line,
-                        "the cross-reference \"" + r.name + "\" names no category");
+            return fail(source, r.line, "the cross-reference \"" + r.name + "\" names no category");
 
     // The first line, the index, then the texts: offsets count from the start of the file.
     const int64_t texts_at =

@@ -43,10 +43,13 @@ int write_vectors(FILE* slide, exporter::PictureFormat format, const char* path)
 
 int main(int argc, char** argv) {
     static const core::ProgramAbout about = {
-        "sldraw", "SLIDE.SLD|LIB.SLB(NAME) [PICTURE.{png,svg,pdf}]",
+        "sldraw",
+        "SLIDE.SLD|LIB.SLB(NAME) [PICTURE.{png,svg,pdf}]",
         "Draws a slide file as lumishow draws it, on a screen in memory, and writes it\nas a "
         "picture: a PNG of the screen's pixels, or an SVG or PDF of its vectors.",
-        {}, 1, 2};
+        {},
+        1,
+        2};
     const core::CommandLine line = core::read_command_line(argc, argv, about);
     if (line.end) return *line.end;
     const bool picture_named = line.words.size() == 2;

@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
          {nullptr, 'x', core::Option::Value::None, Extract, nullptr,
           "writes slide NAME (any case) of LIB to OUT.SLD (NAME.SLD)"}},
         1};
-    const core::CommandLine line = core::read_command_line(
-        argc, argv, about, [&](int id, const std::string&, std::string&) {
+    const core::CommandLine line =
+        core::read_command_line(argc, argv, about, [&](int id, const std::string&, std::string&) {
             mode = id;
             return ++modes == 1;
         });

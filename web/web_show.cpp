@@ -209,8 +209,7 @@ std::string show_page(const core::Presentation& p, const std::string& name,
     return page;
 }
 
-int web_main(core::Presentation& presentation, const std::vector<std::string>& words,
-             bool sharp) {
+int web_main(core::Presentation& presentation, const std::vector<std::string>& words, bool sharp) {
     const std::string name = core::without_lvp(words[0]);
     if (core::read_presentation(presentation, name.c_str(), -1) < 0) return 1;
     const std::string out = (words.size() == 2 ? core::without_lvp(words[1]) : name) + ".html";

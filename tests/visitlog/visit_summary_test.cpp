@@ -111,5 +111,5 @@ TEST(VisitSummary, LumilogPrintsTheSums) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Can't read the log " + folder.file("none.csv") + "\n");
     r = run(program("lumilog"), {});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2) << "a wrong command line";
 }
