@@ -118,7 +118,7 @@ int extract(const std::string& name, const std::string& member, const std::strin
 
 int main(int argc, char** argv) {
     enum { Create, Extract };
-    int mode = -1, modes = 0;
+    int mode = -1;
     static const core::ProgramAbout about = {
         "sldlib",
         "LIB\n-c LIB SLIDE.SLD...\n-x LIB NAME [OUT.SLD]",
@@ -129,14 +129,17 @@ int main(int argc, char** argv) {
          {nullptr, 'x', core::Option::Value::None, Extract, nullptr,
           "writes slide NAME (any case) of LIB to OUT.SLD (NAME.SLD)"}},
         1};
-    const core::CommandLine line =
-        core::read_command_line(argc, argv, about, [&](int id, const std::string&, std::string&) {
+    const core::CommandLine line = core::read_command_line(
+        argc, argv, about, [&](int id, const std::string&, std::string& problem) {
+            if (mode != -1 && mode != id) {
+                problem = "-c and -x are one at a time";
+                return false;
+            }
             mode = id;
-            return ++modes == 1;
+            return true;
         });
     if (line.end) return *line.end;
     const std::vector<std::string>& w = line.words;
-    if (modes > 1) return core::wrong_usage(about, "-c and -x are one at a time");
     if (mode == -1 && w.size() == 1) return list(w[0]);
     if (mode == Create && w.size() >= 2) return create(w[0], {w.begin() + 1, w.end()});
     if (mode == Extract && (w.size() == 2 || w.size() == 3))
