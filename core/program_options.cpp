@@ -129,7 +129,11 @@ CommandLine read_command_line(int argc, char** argv, const ProgramAbout& about,
         const int has = o.value == Option::Value::None       ? no_argument
                         : o.value == Option::Value::Required ? required_argument
                                                              : optional_argument;
-        const int code = kFirstCode + static_cast<int>(i);
+        // Two spellings of one option share a code, so that a prefix of both is no ambiguity.
+        size_t first = 0;
+        while (all[first].id != o.id)
+            ++first;
+        const int code = kFirstCode + static_cast<int>(first);
         if (o.name) table.push_back({o.name, has, nullptr, code});
         if (o.letter)
             letters += std::string(1, o.letter) + (has == required_argument   ? ":"

@@ -67,7 +67,10 @@ TEST_F(MakerProgram, MadeProgramPlaysAloneRenamedAndIgnoresArguments) {
     fs::copy_file(folder.file("show"), folder.file("alone/SHOW"));
     std::string script = std::string("snap a\n") + kLeftClick + "\nsnap b\nclick 1 1\n";
     for (const auto& [binary, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"alone/SHOW", {}}, {"alone/renamed", {}}, {"alone/renamed", {"some", "thing"}}}) {
+             {"alone/SHOW", {}},
+             {"alone/renamed", {}},
+             {"alone/renamed", {"some", "thing"}},
+             {"alone/renamed", {"-x", "--no-such-option=1", "--", "-y"}}}) {
         SCOPED_TRACE(binary);
         if (binary == "alone/renamed" && !fs::exists(folder.file(binary)))
             fs::rename(folder.file("alone/SHOW"), folder.file(binary));
@@ -78,6 +81,14 @@ TEST_F(MakerProgram, MadeProgramPlaysAloneRenamedAndIgnoresArguments) {
         EXPECT_TRUE(shows_marker(snap("a"), 1));
         EXPECT_TRUE(shows_marker(snap("b"), 2));
     }
+    // What it does not know it passes over; its own options it still takes.
+    RunResult started =
+        play({"-x", "--st", "2"}, "snap a\nclick 1 1\n", {}, folder.file("alone/renamed"));
+    EXPECT_EQ(started.status, 0) << started.out << started.err;
+    EXPECT_TRUE(shows_marker(snap("a"), 2)) << "--start=2, abbreviated";
+    RunResult wrong = play({"--start=0"}, "", {}, folder.file("alone/renamed"));
+    EXPECT_EQ(wrong.status, 2) << "a wrong value of its own option is still wrong";
+    EXPECT_NE(wrong.err.find("--start takes a slide number"), std::string::npos) << wrong.err;
 }
 
 TEST_F(MakerProgram, PlainInputIsAppendedCompiledWithItsSlidesInOrder) {
