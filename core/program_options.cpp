@@ -15,10 +15,14 @@ namespace {
 // character it answers on its own ('?', ':', 1).
 constexpr int kFirstCode = 256;
 
+// The ids of the two options every program takes, below those of the programs' own.
+constexpr int kHelpId = -1;
+constexpr int kVersionId = -2;
+
 std::vector<Option> with_help_and_version(const ProgramAbout& about) {
     std::vector<Option> all = about.options;
-    all.push_back({"help", 0, Option::Value::None, -1, nullptr, "this text"});
-    all.push_back({"version", 0, Option::Value::None, -2, nullptr, "the version"});
+    all.push_back({"help", 0, Option::Value::None, kHelpId, nullptr, "this text"});
+    all.push_back({"version", 0, Option::Value::None, kVersionId, nullptr, "the version"});
     return all;
 }
 
@@ -101,16 +105,18 @@ std::string refusal(const std::vector<Option>& all, const std::string& word, int
     return "unknown option: " + (letter ? short_form : word);
 }
 
-} // namespace
-
+// The usage lines and the options listed, as a wrong command line prints them.
 std::string usage_text(const ProgramAbout& about) {
     return usage_lines(about) + option_lines(about);
 }
 
+// What --help prints: the usage, the purpose and the options.
 std::string help_text(const ProgramAbout& about) {
     return usage_lines(about) + about.purpose + "\n\n" + option_lines(about) + "\nSee " +
            about.name + "(1).\n";
 }
+
+} // namespace
 
 int wrong_usage(const ProgramAbout& about, const std::string& problem) {
     std::fprintf(stderr, "%s: %s\n%s", about.name, problem.c_str(), usage_text(about).c_str());
@@ -145,8 +151,7 @@ CommandLine read_command_line(int argc, char** argv, const ProgramAbout& about,
     std::vector<char*> words(argv, argv + argc);
     words.push_back(nullptr);
     CommandLine line;
-    const int saved_opterr = opterr;
-    opterr = 0;
+    opterr = 0; // the refusals are said here, with the usage
     optind = 0; // 0, not 1: getopt_long starts afresh, also when called a second time
     for (;;) {
         const int at = optind == 0 ? 1 : optind; // the word getopt_long reads next
@@ -168,29 +173,25 @@ CommandLine read_command_line(int argc, char** argv, const ProgramAbout& about,
             const std::string word = at < argc ? words[static_cast<size_t>(at)] : "";
             // For a long option getopt_long sets optopt to its code, or to 0 when unknown.
             const int letter = optopt > 0 && optopt < kFirstCode ? optopt : 0;
-            opterr = saved_opterr;
             line.end = wrong_usage(about, refusal(all, word, letter, c == ':'));
             return line;
         }
-        if (o->id == -1 || o->id == -2) {
-            if (o->id == -1)
+        if (o->id == kHelpId || o->id == kVersionId) {
+            if (o->id == kHelpId)
                 std::fputs(help_text(about).c_str(), stdout);
             else
                 std::printf("%s (Lumivox) %s\n", about.name, kVersion);
-            opterr = saved_opterr;
             line.end = 0;
             return line;
         }
         std::string problem;
         if (!take(o->id, optarg ? optarg : "", problem)) {
-            opterr = saved_opterr;
             line.end = wrong_usage(about, problem);
             return line;
         }
     }
     for (int i = optind; i < argc; ++i)
         line.words.emplace_back(words[static_cast<size_t>(i)]);
-    opterr = saved_opterr;
     if (unknown == Unknown::Ignored) {
         if (line.words.size() > about.most_words) line.words.resize(about.most_words);
     } else if (line.words.size() < about.fewest_words) {

@@ -23,7 +23,7 @@ struct Option {
     const char* name; // the long name without "--"; nullptr for a letter alone
     char letter;      // the short form (-d); 0 for none
     enum class Value { None, Required, Optional } value;
-    int id;                 // what the program's `take` is called with
+    int id;                 // what the program's `take` is called with: 0 or more
     const char* value_name; // the value as the usage writes it (SECONDS); nullptr for none
     const char* help;       // what it does, as the usage lists it; "\n" between lines
 };
@@ -60,12 +60,5 @@ CommandLine read_command_line(int argc, char** argv, const ProgramAbout& about,
 // For the checks a program makes itself (how many names): "NAME: problem" and the usage on the
 // standard error; returns kWrongUsage.
 int wrong_usage(const ProgramAbout& about, const std::string& problem);
-
-// The usage lines and the options listed, as a wrong command line prints them and --help
-// begins.
-std::string usage_text(const ProgramAbout& about);
-
-// What --help prints: the usage, the purpose and the options.
-std::string help_text(const ProgramAbout& about);
 
 } // namespace core
