@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/program_options.h"
+
 namespace player {
 
 namespace {
@@ -36,8 +38,7 @@ bool read_yes_no(const std::string& text, bool& value) {
     return false;
 }
 
-} // namespace
-
+// lumishow's usage, options and --help.
 const core::ProgramAbout& player_about() {
     using Value = core::Option::Value;
     static const core::ProgramAbout about = {
@@ -71,6 +72,8 @@ const core::ProgramAbout& player_about() {
         1};
     return about;
 }
+
+} // namespace
 
 std::optional<int> read_player_command_line(int argc, char** argv, bool self_running,
                                             show::ShowOptions& options,

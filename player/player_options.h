@@ -6,13 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/program_options.h"
 #include "show/show_options.h"
 
 namespace player {
-
-// lumishow's usage, options and --help.
-const core::ProgramAbout& player_about();
 
 // Reads the options (anywhere among the words) into `options` and the other words into
 // `words`; LUMIVOX_KIOSK=SECONDS turns kiosk mode on as --kiosk=SECONDS would. A self-running
