@@ -3,7 +3,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <getopt.h>
 #include <string>
 #include <vector>
 
@@ -13,11 +12,6 @@
 #include "visitlog/visit_summary.h"
 
 namespace {
-
-void print_usage() {
-    std::printf(
-        "Usage: lumilog [--format=text|csv|json] [--heatmap=FOLDER [--show=NAME]] FILE...\n");
-}
 
 // Only a regular file is a log: a device or a FIFO would be read without end.
 bool read_log(const std::string& path, visitlog::VisitSummary& s) {
@@ -45,42 +39,40 @@ bool read_log(const std::string& path, visitlog::VisitSummary& s) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"lumilog", "[--format=text|csv|json] [--heatmap=FOLDER [--show=NAME]] FILE...",
-             "Sums up the visit logs that lumishow --log wrote, one a device: visits, time and\n"
-             "misses per slide, clicks per area, and the paths visitors took, for each version\n"
-             "of the show and each device. --heatmap draws each slide with its clicks as a heat\n"
-             "map and its misses marked, one PNG a slide in FOLDER, from the show the logs name\n"
-             "(or NAME)."}))
-        return 0;
+    static const core::ProgramAbout about = {
+        "lumilog",
+        "[OPTIONS] FILE...",
+        "Sums up the visit logs that lumishow --log wrote, one a device: visits, time and\n"
+        "misses per slide, clicks per area, and the paths visitors took, for each version\n"
+        "of the show and each device. --heatmap draws each slide with its clicks as a heat\n"
+        "map and its misses marked, one PNG a slide in FOLDER, from the show the logs name\n"
+        "(or NAME).",
+        {{"format", 0, core::Option::Value::Required, 'f', "text|csv|json",
+          "the summary as text (the default), CSV or JSON"},
+         {"heatmap", 0, core::Option::Value::Required, 'h', "FOLDER",
+          "draws each slide with its clicks as a heat map into FOLDER"},
+         {"show", 0, core::Option::Value::Required, 's', "NAME",
+          "the show whose slides --heatmap draws, for logs written elsewhere"}},
+        1};
     std::string format = "text", heat_maps, show_name;
-    const option options[] = {{"format", required_argument, nullptr, 'f'},
-                              {"heatmap", required_argument, nullptr, 'h'},
-                              {"show", required_argument, nullptr, 's'},
-                              {}};
-    opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
-        if (c == 'f' && (std::strcmp(optarg, "text") == 0 || std::strcmp(optarg, "csv") == 0 ||
-                         std::strcmp(optarg, "json") == 0)) {
-            format = optarg;
-            continue;
-        }
-        if (c == 'h' || c == 's') {
-            (c == 'h' ? heat_maps : show_name) = optarg;
-            continue;
-        }
-        print_usage();
-        return 1;
-    }
-    if (optind >= argc) {
-        print_usage();
-        return 1;
-    }
+    const core::CommandLine line = core::read_command_line(
+        argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
+            if (id == 'f') {
+                if (value != "text" && value != "csv" && value != "json") {
+                    problem = "--format takes text, csv or json: " + value;
+                    return false;
+                }
+                format = value;
+            } else {
+                (id == 'h' ? heat_maps : show_name) = value;
+            }
+            return true;
+        });
+    if (line.end) return *line.end;
     std::vector<visitlog::VisitSummary> devices;
-    for (int i = optind; i < argc; ++i) {
+    for (const std::string& file : line.words) {
         devices.emplace_back();
-        if (!read_log(argv[i], devices.back())) return 1;
+        if (!read_log(file, devices.back())) return 1;
     }
     visitlog::VisitSummary sum;
     if (devices.size() == 1) {

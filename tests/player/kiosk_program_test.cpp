@@ -261,17 +261,21 @@ TEST_F(Kiosk, StartAndBadOptions) {
         {{"--kiosk-exit=F10 Nokey", "K"}, {}, "--kiosk-exit takes key names"},
         {{"--start=0", "K"}, {}, "--start takes a slide number"},
         {{"--show-areas-on-miss=maybe", "K"}, {}, "--show-areas-on-miss takes yes or no"},
-        {{"K", "--log"}, {}, "the option needs a value"},
+        {{"K", "--log"}, {}, "--log needs a value"},
         {{"--kiosks", "K"}, {}, "unknown option: --kiosks"},
         {{"K"}, {"LUMIVOX_KIOSK=soon"}, "LUMIVOX_KIOSK must be seconds"},
-        {{"--log=" + std::string("/nonexistent/dir/v.csv"), "K"}, {}, "Can't open the log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         r = play(c.args, "", c.env);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 2) << "a wrong command line";
+        EXPECT_NE(r.err.find("\nUsage: lumishow [OPTIONS] NAME\n"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+    // A log that cannot be written is a file's trouble, not the command line's.
+    r = play({"--log=/nonexistent/dir/v.csv", "K"}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Can't open the log"), std::string::npos) << r.err;
 }
 
 TEST_F(Kiosk, TheLogTellsTheVisitLineForLine) {

@@ -116,7 +116,7 @@ TEST(VisitSummary, LumilogPrintsTheSums) {
     EXPECT_EQ(r.out,
               "Can't read the log " + folder.file("none.csv") + ": No such file or directory\n");
     r = run(program("lumilog"), {});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2) << "a wrong command line";
 }
 
 TEST(VisitSummary, TimesAcrossYearsSumWithoutOverflow) {
@@ -250,5 +250,5 @@ TEST(VisitSummary, ManyDevicesAreSummedByVersionAsTextAndJson) {
               std::string::npos)
         << r.out;
     r = run(program("lumilog"), {"--format=xml", logs[1]});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
 }
