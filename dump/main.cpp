@@ -6,11 +6,15 @@
 
 int main(int argc, char** argv) {
     platform::end_at_once_on_signals();
-    if (core::answer_help_or_version(argc, argv,
-                                     {"lumidump", "NAME",
-                                      "Lists the presentation NAME.LVP: its first slide, its "
-                                      "slides and what each control does."}))
-        return 0;
+    static const core::ProgramAbout about = {
+        "lumidump",
+        "NAME",
+        "Lists the presentation NAME.LVP: its first slide, its slides and what each control does.",
+        {},
+        1,
+        1};
+    const core::CommandLine line = core::read_command_line(argc, argv, about);
+    if (line.end) return *line.end;
     platform::backends::install_console_host();
-    return dump::dump_main(argc, argv);
+    return dump::dump_main(line.words[0]);
 }
