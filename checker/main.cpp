@@ -6,9 +6,9 @@
 #include "checker/link_check.h"
 #include "checker/link_graph.h"
 #include "core/error_report.h"
+#include "core/loaded_show.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
-#include "core/presentation_reader.h"
 #include "core/program_options.h"
 #include "platform/backends/host_choice.h"
 
@@ -23,18 +23,21 @@ int main(int argc, char** argv) {
              "found (or the map drawn), 1: something found, 2: unreadable."}))
         return 0;
     platform::backends::install_console_host();
-    // Every message goes to the standard error as one line, so the list on the standard
-    // output stays a list of problems and each failure is said once.
-    core::set_error_reporter(core::print_damage);
     bool dot = argc == 3 && std::strcmp(argv[1], "--dot") == 0;
     if (argc != 2 && !dot) {
         std::fprintf(stderr, "Usage: lumicheck [--dot] NAME\n");
         return 2;
     }
     const std::string name = core::without_lvp(argv[dot ? 2 : 1]);
-    // The reader has said which file and why.
-    if (core::read_presentation(core::presentation, name.c_str(), -1) < 0) return 2;
-    std::vector<checker::Finding> findings = checker::check_presentation(core::presentation, name);
+    core::LoadedShow show(core::presentation);
+    // Every message goes to the standard error as one line, so the list on the standard
+    // output stays a list of problems and each failure is said once.
+    if (show.load(name, -1) < 0) {
+        for (const core::Report& report : show.reports())
+            core::print_damage(report.message.c_str(), report.help_category);
+        return 2;
+    }
+    std::vector<checker::Finding> findings = checker::check_presentation(show);
     if (dot)
         std::fputs(checker::link_graph(core::presentation, findings).c_str(), stdout);
     else

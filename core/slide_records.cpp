@@ -1,17 +1,17 @@
 // The record walk that finds each slide record's data position, and the slide data copy.
 #include "core/slide_records.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/binary_io.h"
-#include "core/file_copies.h"
+#include "core/loaded_show.h"
 #include "core/lvp_records.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/replacing_file.h"
 #include "core/shown_text.h"
-#include "core/slide_opening.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 
@@ -81,7 +81,7 @@ bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields,
     return std::fseek(f, 0, SEEK_END) == 0;
 }
 
-bool append_slide_files(Presentation& p, const char* presentation_name, int32_t search_start,
+bool append_slide_files(Presentation& p, LoadedShow& show, int32_t search_start,
                         const char* output) {
     FILE* f = p.file;
     auto write_failed = [output] {
@@ -101,42 +101,36 @@ bool append_slide_files(Presentation& p, const char* presentation_name, int32_t 
     // data positions is refused without writing two gigabytes first.
     int64_t end = std::ftell(f);
     for (const Slide* s = p.slides; s; s = s->next) {
-        OpenedSlide opened = open_slide(presentation_name, s->file_name ? s->file_name : "");
-        if (opened.file) {
-            end += opened.length;
-            std::fclose(opened.file);
-        }
+        const SlideBytes& slide = show.slide_named(s->file_name ? s->file_name : "");
+        if (slide.opened()) end += static_cast<int64_t>(slide.bytes.size());
     }
     if (end > INT32_MAX) return too_large();
+    const std::optional<platform::dos::FileStamp> written = platform::dos::stream_stamp(f);
     for (Slide* s = p.slides; s; s = s->next) {
         long data_position = std::ftell(f);
         if (data_position > INT32_MAX) return too_large();
-        OpenedSlide opened = open_slide(presentation_name, s->file_name ? s->file_name : "");
         // The compiled file carries the slide's own bytes, from a library too.
-        FILE* slide = opened.file;
-        const std::string& path = opened.shown;
-        if (!slide) {
+        const SlideBytes& slide = show.slide_named(s->file_name ? s->file_name : "");
+        const std::string& path = slide.shown;
+        if (slide.result == SlideOpening::Unreadable) {
+            std::printf("\nCan't read slide file %s.\n", printable(path).c_str());
+            return false;
+        }
+        if (!slide.opened()) {
             std::printf("\nCan't find slide file %s.\n", printable(path).c_str());
             return false;
         }
-        if (platform::dos::same_file(slide, f)) {
-            std::fclose(slide);
+        if (written && written->device == slide.device && written->inode == slide.inode) {
             std::printf("\nSlide file %s is the file being written.\n", printable(path).c_str());
             return false;
         }
         // The file as it was found on the host (case and separators resolved), so the user
         // sees which file went in.
-        std::string found = platform::dos::host_path(opened.path);
-        if (opened.in_library) found += "(" + opened.member + ")";
+        std::string found = platform::dos::host_path(slide.path);
+        if (slide.in_library) found += "(" + slide.member + ")";
         std::printf("\nIncluding file: %s", printable(found).c_str());
-        bool copied =
-            opened.in_library ? copy_stream_part(slide, f, opened.length) : copy_stream(slide, f);
-        bool read_failed = std::ferror(slide);
-        std::fclose(slide);
-        if (read_failed) {
-            std::printf("\nCan't read slide file %s.\n", printable(path).c_str());
-            return false;
-        }
+        const bool copied =
+            std::fwrite(slide.bytes.data(), 1, slide.bytes.size(), f) == slide.bytes.size();
         if (!copied || data_position < 0) return write_failed();
         if (std::ftell(f) > INT32_MAX) return too_large();
         s->data_offset = static_cast<int32_t>(data_position);

@@ -8,6 +8,7 @@
 namespace core {
 
 struct Presentation;
+class LoadedShow;
 
 // What the programs say when the slides would end past the largest data position the format
 // can hold.
@@ -21,11 +22,11 @@ inline constexpr const char* kTooLargeMessage =
 // lengths, so a 0xC2 byte inside a field is never taken for a slide record.
 int32_t find_offset_field(const Presentation& p, int32_t position);
 
-// Appends each of p's slide files to the end of its `file` and writes its position into the
-// slide's record, printing "Including file" for each; `search_start` is where the presentation
-// starts. False, after its message, when a slide file cannot be read or `output` cannot be
-// written.
-bool append_slide_files(Presentation& p, const char* presentation_name, int32_t search_start,
+// Appends the bytes of each of p's slides, as `show` gives them, to the end of p's `file` and
+// writes its position into the slide's record, printing "Including file" for each;
+// `search_start` is where the presentation starts. False, after its message, when a slide
+// cannot be read or `output` cannot be written.
+bool append_slide_files(Presentation& p, LoadedShow& show, int32_t search_start,
                         const char* output);
 
 // The data_offset fields of all of p's slides, in list order, walked from where the presentation

@@ -159,7 +159,7 @@ int dump_main(int argc, char** argv) {
     int status = dump_listing(f, stdout, &fault);
     if (fault.kind != core::ReadFault::Kind::None) {
         // The listing stays as it always was; the reason goes to the standard error.
-        core::report_damage(core::damaged_file_message(path, fault).c_str(), 0);
+        core::print_damage(core::damaged_file_message(path, fault).c_str(), 0);
         return 1;
     }
     return status;

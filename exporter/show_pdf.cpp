@@ -4,7 +4,7 @@
 #include <cairo-pdf.h>
 #include <vector>
 
-#include "core/path_utils.h"
+#include "core/loaded_show.h"
 #include "exporter/pdf_annotations.h"
 #include "exporter/show_pages.h"
 #include "exporter/unicode_text.h"
@@ -48,37 +48,22 @@ void draw_end_screen(cairo_t* cr, const Screen& screen) {
     draw_text(cr, middle - 4.0 * static_cast<double>(small.size()), row + 20 - 8, small, 1);
 }
 
-// The stream of a slide's data: its file, or the compiled presentation at its offset; null
-// when it cannot be read. `owned` says whether the caller closes it.
-FILE* slide_data(const core::Presentation& p, const core::Slide& s, const std::string& name,
-                 bool& owned, std::string& path) {
-    owned = false;
-    if (p.compiled && p.file) {
-        path = name + ".LVP";
-        return std::fseek(p.file, s.data_offset, SEEK_SET) == 0 ? p.file : nullptr;
-    }
-    path = core::slide_file_path(name, s.file_name ? s.file_name : "");
-    owned = true;
-    return platform::dos::open_file(path, "rb");
-}
-
-bool draw_page(cairo_t* cr, const Page& page, const core::Presentation& p, const std::string& name,
-               const Screen& screen, std::string& error) {
+bool draw_page(cairo_t* cr, const Page& page, core::LoadedShow& show, const Screen& screen,
+               std::string& error) {
     if (page.drawn.empty()) {
         draw_end_screen(cr, screen);
         return true;
     }
     bool first = true;
     for (const core::Slide* s : page.drawn) {
-        bool owned;
-        std::string path;
-        FILE* f = slide_data(p, *s, name, owned, path);
+        const core::SlideBytes& bytes = show.slide(*s);
+        FILE* f = bytes.stream();
         if (!f) {
-            error = "slide " + std::to_string(s->number) + ": can't read " + path;
+            error = "slide " + std::to_string(s->number) + ": can't read " + bytes.shown;
             return false;
         }
         draw_slide_vectors(cr, f, screen, first);
-        if (owned) std::fclose(f);
+        std::fclose(f);
         first = false;
     }
     for (const PageLink& l : page.links)
@@ -91,8 +76,9 @@ bool draw_page(cairo_t* cr, const Page& page, const core::Presentation& p, const
 
 } // namespace
 
-bool write_show_pdf(const core::Presentation& p, const std::string& name, const std::string& title,
-                    const Screen& screen, FILE* out, std::string& error) {
+bool write_show_pdf(core::LoadedShow& show, const std::string& title, const Screen& screen,
+                    FILE* out, std::string& error) {
+    const core::Presentation& p = show.presentation();
     const std::vector<Page> pages = plan_pages(p, screen.max_x, screen.max_y);
     std::string drawn;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
@@ -102,7 +88,7 @@ bool write_show_pdf(const core::Presentation& p, const std::string& name, const 
     cairo_t* cr = cairo_create(surface);
     bool ok = true;
     for (const Page& page : pages) {
-        if (!draw_page(cr, page, p, name, screen, error)) {
+        if (!draw_page(cr, page, show, screen, error)) {
             ok = false;
             break;
         }

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "core/loaded_show.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
-#include "core/slide_opening.h"
 #include "exporter/slide_picture.h"
 #include "platform/backends/headless_host.h"
 #include "platform/dos/dos_paths.h"
@@ -43,13 +43,13 @@ int write_vectors(FILE* slide, exporter::PictureFormat format, const char* path)
 
 int main(int argc, char** argv) {
     if (core::answer_help_or_version(argc, argv,
-                                     {"sldraw", "SLIDE.SLD|LIB.SLB(NAME) [PICTURE.{png,svg,pdf}]",
+                                     {"sldraw", "SLIDE.SLD|LIB(NAME) [PICTURE.{png,svg,pdf}]",
                                       "Draws a slide file as lumishow draws it, on a screen in "
                                       "memory, and writes it\nas a picture: a PNG of the "
                                       "screen's pixels, or an SVG or PDF of its vectors."}))
         return 0;
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: sldraw SLIDE.SLD|LIB.SLB(NAME) [PICTURE.{png,svg,pdf}]\n");
+        std::fprintf(stderr, "usage: sldraw SLIDE.SLD|LIB(NAME) [PICTURE.{png,svg,pdf}]\n");
         return 1;
     }
     exporter::PictureFormat vector_format{};
@@ -60,13 +60,10 @@ int main(int argc, char** argv) {
                      argv[2]);
         return 1;
     }
-    // LIB.SLB(NAME) is slide NAME of the library LIB.SLB.
-    std::string library, member;
-    FILE* f = nullptr;
-    if (core::library_member(argv[1], library, member) && !platform::dos::file_exists(argv[1]))
-        f = core::open_library_slide(library, member).file;
-    else
-        f = std::fopen(argv[1], "rb");
+    // Named as a show names slides: LIB(NAME) is slide NAME of the library LIB.SLB, and a name
+    // is found whatever its case.
+    const core::SlideBytes slide = core::named_slide(argv[1]);
+    FILE* f = slide.stream();
     if (!f) {
         std::fprintf(stderr, "sldraw: cannot read %s\n", argv[1]);
         return 1;
