@@ -3,8 +3,10 @@
 
 #include <vector>
 
+#include "core/path_utils.h"
 #include "core/presentation.h"
 #include "platform/bios/ticks.h"
+#include "platform/dos/own_executable.h"
 #include "platform/host/host.h"
 #include "show/slide_renderer.h"
 
@@ -69,7 +71,8 @@ void ShowWatch::not_yet(const std::string& why) {
     // Said beside the picture, never into it: a terminal's picture is the terminal.
     if (!why.empty() && !m_said && since(m_last_change) >= kSettledTicks) {
         m_said = true;
-        platform::host().tell_trouble(why);
+        platform::host().tell_trouble(core::name_ext_of(platform::dos::own_executable_path()) +
+                                      ": " + why);
     }
 }
 
