@@ -212,8 +212,30 @@ void LoadedShow::forget_bytes() {
     m_compiled_slides.clear();
 }
 
+void LoadedShow::release(const std::string& slide_name) {
+    auto known = m_slides.find(slide_name);
+    if (known == m_slides.end()) return;
+    // A library stays: its other slides are read from the same bytes.
+    if (!known->second.in_library) m_files.erase(platform::dos::host_path(known->second.path));
+    m_slides.erase(known);
+}
+
+int64_t LoadedShow::size_of(const std::string& slide_name) {
+    auto known = m_slides.find(slide_name);
+    if (known != m_slides.end())
+        return known->second.opened() ? static_cast<int64_t>(known->second.bytes.size()) : -1;
+    const SlideBytes s = resolve(m_name, slide_name);
+    if (s.in_library) {
+        const SlideBytes& read = slide_named(slide_name);
+        return read.opened() ? static_cast<int64_t>(read.bytes.size()) : -1;
+    }
+    const std::optional<int64_t> size = platform::dos::file_size(platform::dos::host_path(s.path));
+    return size ? *size : -1;
+}
+
 const LoadedShow::File& LoadedShow::file(const std::string& path) {
-    File& f = m_files[path];
+    // By the file found, so that names of one file in other cases or spellings share it.
+    File& f = m_files[platform::dos::host_path(path)];
     if (!f.bytes) {
         ReadFile r = read_file(path);
         f.read = r.read;
@@ -233,7 +255,7 @@ SlideBytes LoadedShow::find(const std::string& slide_name) {
     r.device = f.device;
     r.inode = f.inode;
     // A file that could not be opened is asked for again at the next name that leads to it.
-    if (!f.bytes) m_files.erase(s.path);
+    if (!f.bytes) m_files.erase(platform::dos::host_path(s.path));
     return from_file(r, s);
 }
 

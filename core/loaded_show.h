@@ -96,6 +96,12 @@ class LoadedShow {
     const SlideBytes& slide_named(const std::string& slide_name);
     // Forgets every byte read, so that the next use reads the files as they are now.
     void forget_bytes();
+    // Lets go of the bytes of the slide named so, once the caller needs them no more: a show of
+    // many large slides copied one after another holds one at a time.
+    void release(const std::string& slide_name);
+    // The size of the slide named so, asked of the file system where that is enough (a slide
+    // file not yet read is not read for it); -1 when there is no such slide.
+    int64_t size_of(const std::string& slide_name);
 
     // The files the show reads: its presentation, then each distinct slide file or library.
     std::vector<std::string> files();

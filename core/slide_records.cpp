@@ -1,8 +1,10 @@
 // The record walk that finds each slide record's data position, and the slide data copy.
 #include "core/slide_records.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/binary_io.h"
@@ -100,9 +102,16 @@ bool append_slide_files(Presentation& p, LoadedShow& show, int32_t search_start,
     // The sizes are added up before a byte is copied, so that a presentation too large for its
     // data positions is refused without writing two gigabytes first.
     int64_t end = std::ftell(f);
+    // Where each name is last used: its bytes are let go after that, so that a show of many
+    // large slides is copied holding one at a time; its size is asked once.
+    std::unordered_map<std::string, const Slide*> last_use;
+    std::unordered_map<std::string, int64_t> sizes;
     for (const Slide* s = p.slides; s; s = s->next) {
-        const SlideBytes& slide = show.slide_named(s->file_name ? s->file_name : "");
-        if (slide.opened()) end += static_cast<int64_t>(slide.bytes.size());
+        const std::string name = s->file_name ? s->file_name : "";
+        last_use[name] = s;
+        auto [known, first] = sizes.try_emplace(name, 0);
+        if (first) known->second = std::max<int64_t>(show.size_of(name), 0);
+        end += known->second;
     }
     if (end > INT32_MAX) return too_large();
     const std::optional<platform::dos::FileStamp> written = platform::dos::stream_stamp(f);
@@ -132,6 +141,8 @@ bool append_slide_files(Presentation& p, LoadedShow& show, int32_t search_start,
         const bool copied =
             std::fwrite(slide.bytes.data(), 1, slide.bytes.size(), f) == slide.bytes.size();
         if (!copied || data_position < 0) return write_failed();
+        if (last_use[s->file_name ? s->file_name : ""] == s)
+            show.release(s->file_name ? s->file_name : "");
         if (std::ftell(f) > INT32_MAX) return too_large();
         s->data_offset = static_cast<int32_t>(data_position);
         positions.push_back(s->data_offset);
