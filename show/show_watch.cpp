@@ -43,7 +43,11 @@ ShowWatch::ShowWatch(core::LoadedShow& show) : m_name(show.name()) {
 }
 
 void ShowWatch::watch_files(core::LoadedShow& show) {
-    m_watch.watch(show.files());
+    // The kernel's watch is made again only for other files: ending one waits for the kernel.
+    std::vector<std::string> files = show.files();
+    if (files == m_files) return;
+    m_files = std::move(files);
+    m_watch.watch(m_files);
 }
 
 bool ShowWatch::changed() {

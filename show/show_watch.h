@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/loaded_show.h"
 #include "platform/dos/file_watch.h"
@@ -37,6 +38,7 @@ class ShowWatch {
     std::string m_name;
     std::unique_ptr<core::LoadedShow> m_current;
     platform::dos::FileWatch m_watch;
+    std::vector<std::string> m_files;
     bool m_retry = false;
     uint32_t m_retry_at = 0;
     // Since when the show has stayed unfinished, and whether that was said.
