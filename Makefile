@@ -7,7 +7,8 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-d
             libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base chromium
 PACKAGES += libxml2-dev libsvgpp-dev libboost-dev libdxflib-dev libjpeg-dev   # sldimport's formats
 PACKAGES += librsvg2-bin python3-ezdxf   # the importer's tests: independent renderings of SVG and DXF
-PACKAGES += libcairo2-dev libqpdf-dev qpdf poppler-utils   # vector output and its checks
+PACKAGES += libqpdf-dev qpdf poppler-utils   # vector output and its checks
+PACKAGES += faketime   # the same-bytes tests run each writer at two other times
 PACKAGES += strace   # the durability test watches the calls that put files in place
 PACKAGES += libxfixes-dev   # the kiosk's window test reads the pointer's image
 PACKAGES += libcsv-dev   # lumilog reads the visit log's CSV
