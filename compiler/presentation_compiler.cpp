@@ -54,7 +54,10 @@ int compiler_main(core::Presentation& presentation, int argc, char** argv) {
         return 1;
     }
     std::printf("\n");
-    if (!core::append_slide_files(presentation, show, 1, output.c_str())) {
+    core::Report appended;
+    if (!core::append_slide_files(presentation, show, 1, output.c_str(), core::print_including,
+                                  appended)) {
+        core::print_report(appended);
         core::close_presentation_file(presentation);
         return 1;
     }

@@ -2,12 +2,14 @@
 #include "core/slide_records.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/binary_io.h"
+#include "core/error_report.h"
 #include "core/loaded_show.h"
 #include "core/lvp_records.h"
 #include "core/path_utils.h"
@@ -83,17 +85,18 @@ bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields,
     return std::fseek(f, 0, SEEK_END) == 0;
 }
 
-bool append_slide_files(Presentation& p, LoadedShow& show, int32_t search_start,
-                        const char* output) {
+bool append_slide_files(Presentation& p, LoadedShow& show, int32_t search_start, const char* output,
+                        const std::function<void(const std::string&)>& including, Report& report) {
     FILE* f = p.file;
-    auto write_failed = [output] {
-        std::printf("\nCan't write file: %s\n", output);
+    auto failed = [&report](std::string message) {
+        report = {Report::Kind::Failure, std::move(message), 0};
         return false;
     };
+    auto write_failed = [&] { return failed(std::string("\nCan't write file: ") + output); };
     // Data positions are signed 32-bit numbers in the format.
-    auto too_large = [] {
-        std::printf("%s", kTooLargeMessage);
-        return false;
+    auto too_large = [&] {
+        const std::string message = kTooLargeMessage;
+        return failed(message.substr(0, message.size() - 1));
     };
     std::vector<int32_t> fields = collect_offset_fields(p, search_start);
     if (p.slides && fields.empty()) return write_failed();
@@ -121,23 +124,16 @@ bool append_slide_files(Presentation& p, LoadedShow& show, int32_t search_start,
         // The compiled file carries the slide's own bytes, from a library too.
         const SlideBytes& slide = show.slide_named(s->file_name ? s->file_name : "");
         const std::string& path = slide.shown;
-        if (slide.result == SlideOpening::Unreadable) {
-            std::printf("\nCan't read slide file %s.\n", printable(path).c_str());
-            return false;
-        }
-        if (!slide.opened()) {
-            std::printf("\nCan't find slide file %s.\n", printable(path).c_str());
-            return false;
-        }
-        if (written && written->device == slide.device && written->inode == slide.inode) {
-            std::printf("\nSlide file %s is the file being written.\n", printable(path).c_str());
-            return false;
-        }
+        if (slide.result == SlideOpening::Unreadable)
+            return failed("\nCan't read slide file " + printable(path) + ".");
+        if (!slide.opened()) return failed("\nCan't find slide file " + printable(path) + ".");
+        if (written && written->device == slide.device && written->inode == slide.inode)
+            return failed("\nSlide file " + printable(path) + " is the file being written.");
         // The file as it was found on the host (case and separators resolved), so the user
         // sees which file went in.
         std::string found = platform::dos::host_path(slide.path);
         if (slide.in_library) found += "(" + slide.member + ")";
-        std::printf("\nIncluding file: %s", printable(found).c_str());
+        including(printable(found));
         const bool copied =
             std::fwrite(slide.bytes.data(), 1, slide.bytes.size(), f) == slide.bytes.size();
         if (!copied || data_position < 0) return write_failed();

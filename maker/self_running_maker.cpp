@@ -119,7 +119,9 @@ int maker_main(core::Presentation& presentation, int argc, char** argv) {
     if (compiled) {
         if (!move_data_offsets(presentation, base))
             return fail(("\nCan't write file: " + output).c_str());
-    } else if (!core::append_slide_files(presentation, show, base, output.c_str())) {
+    } else if (core::Report appended; !core::append_slide_files(
+                   presentation, show, base, output.c_str(), core::print_including, appended)) {
+        core::print_report(appended);
         return 1;
     }
     FILE* f = presentation.file;
