@@ -128,13 +128,8 @@ std::optional<std::string_view> slide_bytes(core::LoadedShow& show, const core::
 std::string show_page(core::LoadedShow& loaded, const std::string& title, bool sharp) {
     const core::Presentation& p = loaded.presentation();
     // Each distinct slide file goes into the page once, however many slides show it. Looked up
-    // by a view of the bytes read, into one buffer for every slide: a show of large slides
-    // would otherwise have the heap grown and given back to the system twice a slide.
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
-    };
-    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> distinct;
+    // by views of the bytes the show holds for the run, so that none is copied.
+    std::unordered_map<std::string_view, size_t> distinct;
     // The slides of one file are one view of the bytes the show read: found by where they lie,
     // each file's bytes are hashed once, not once a slide.
     struct Place {
@@ -162,7 +157,7 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
         if (seen == placed.end()) {
             auto file = distinct.find(bytes);
             if (file == distinct.end()) {
-                file = distinct.emplace(std::string(bytes), distinct.size()).first;
+                file = distinct.emplace(bytes, distinct.size()).first;
                 files += file->second ? "," : "";
                 // A sharp page draws the slide's own lines, so it keeps them.
                 std::optional<std::string> frame;
