@@ -134,32 +134,20 @@ std::vector<std::vector<uint8_t>> pictures_of(const std::vector<std::vector<uint
     return out;
 }
 
-} // namespace
-
-TEST(WatchedSlideRewritten, EveryPictureIsAWholeVersionAndTheShowGoesOn) {
-    TempFolder folder;
-    std::vector<std::vector<uint8_t>> versions = {version(1), version(2), version(3)};
-    const std::string slide = folder.file("TWO.SLD");
-    {
-        std::ofstream out(slide, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(versions[0].data()),
-                  static_cast<long>(versions[0].size()));
-    }
-    LvpBytes::plain(1)
-        .slide(1, "TWO")
-        .exit(1, {5001, 0, 10000, 10000})
-        .end()
-        .write(folder.file("W.LVP"));
-    const std::vector<std::vector<uint8_t>> pictures = pictures_of(versions);
+// Plays the show W under a watch while `file` goes through `versions` (the first is there at
+// the start); every look at the screen must find one of `pictures`, each at least once.
+void watch_while_rewritten(const TempFolder& folder, const std::string& file,
+                           const std::vector<std::vector<uint8_t>>& versions,
+                           const std::vector<std::vector<uint8_t>>& pictures) {
+    write_bytes(file, versions[0]);
     ASSERT_EQ(pictures.size(), versions.size());
-
     // A wait of a tick for each step of the writer and some to spare, then Exit.
     std::string script;
     for (int i = 0; i < 2 * kRewrites * kStepsEach + 200; ++i)
         script += "ticks 1\n";
     script += "click 500 240\n";
     platform::bios::use_virtual_clock(true);
-    auto owned = std::make_unique<RewritingHost>(script, slide, versions, pictures);
+    auto owned = std::make_unique<RewritingHost>(script, file, versions, pictures);
     RewritingHost* host = owned.get();
     platform::install_host(std::move(owned));
 
@@ -177,4 +165,32 @@ TEST(WatchedSlideRewritten, EveryPictureIsAWholeVersionAndTheShowGoesOn) {
     ASSERT_EQ(host->seen.size(), versions.size());
     for (size_t k = 0; k < versions.size(); ++k)
         EXPECT_GT(host->seen[k], 0) << "version " << k << " was never shown";
+}
+
+} // namespace
+
+TEST(WatchedShowRewritten, EveryPictureOfARewrittenSlideIsAWholeVersionAndTheShowGoesOn) {
+    TempFolder folder;
+    const std::vector<std::vector<uint8_t>> versions = {version(1), version(2), version(3)};
+    LvpBytes::plain(1)
+        .slide(1, "TWO")
+        .exit(1, {5001, 0, 10000, 10000})
+        .end()
+        .write(folder.file("W.LVP"));
+    watch_while_rewritten(folder, folder.file("TWO.SLD"), versions, pictures_of(versions));
+}
+
+// The presentation itself rewritten the same ways: each version shows a slide of its own.
+TEST(WatchedShowRewritten, EveryPictureOfARewrittenPresentationIsAWholeVersion) {
+    TempFolder folder;
+    std::vector<std::vector<uint8_t>> slides, shows;
+    for (int k = 1; k <= 3; ++k) {
+        slides.push_back(version(k));
+        const std::string name = "V" + std::to_string(k);
+        write_bytes(folder.file(name + ".SLD"), slides.back());
+        LvpBytes b = LvpBytes::plain(1);
+        b.slide(1, name).exit(1, {5001, 0, 10000, 10000}).end();
+        shows.push_back(b.bytes());
+    }
+    watch_while_rewritten(folder, folder.file("W.LVP"), shows, pictures_of(slides));
 }
