@@ -75,6 +75,7 @@ void ShowWatch::not_yet(const std::string& why) {
     // Said beside the picture, never into it: a terminal's picture is the terminal.
     if (!why.empty() && !m_said && since(m_last_change) >= kSettledTicks) {
         m_said = true;
+        m_telling = true;
         platform::host().tell_trouble(core::name_ext_of(platform::dos::own_executable_path()) +
                                       ": " + why);
     }
@@ -102,6 +103,8 @@ core::LoadedShow* ShowWatch::reload(int16_t current) {
     }
     m_retry = false;
     m_unfinished = false;
+    if (m_telling) platform::host().tell_trouble("");
+    m_telling = false;
     m_current = std::move(fresh);
     // The slides may have changed their files: the watch follows them.
     watch_files(*m_current);

@@ -46,6 +46,8 @@ class ShowWatch {
     uint32_t m_unfinished_since = 0;
     uint32_t m_last_change = 0;
     bool m_said = false;
+    // A line about it is on the screen until a whole version is taken.
+    bool m_telling = false;
 };
 
 } // namespace show

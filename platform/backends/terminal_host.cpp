@@ -227,9 +227,15 @@ class TerminalHost : public Host {
     }
 
     void tell_trouble(const std::string& line) override {
+        const bool gone = line.empty() && !m_trouble.empty();
         m_trouble = line;
+        // Gone again: the row it covered is drawn afresh.
+        if (gone) {
+            write_all("\x1b[0;40m\x1b[2J");
+            repaint_picture();
+        }
         present();
-        write_status_row(m_trouble);
+        if (!m_trouble.empty()) write_status_row(m_trouble);
     }
 
   private:

@@ -7,6 +7,7 @@
 namespace platform {
 
 void Host::tell_trouble(const std::string& line) {
+    if (line.empty()) return;
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", line.c_str());
 }

@@ -66,7 +66,7 @@ class Host {
 
     // Says one line of trouble beside the picture, never into it: on the standard error where
     // the picture is elsewhere (a window, none), on the status row of a terminal that is the
-    // picture.
+    // picture. An empty line takes back what was said, where that stays on the screen.
     virtual void tell_trouble(const std::string& line);
 
     // Slides' lines and fills drawn again at the display's own resolution, one device pixel

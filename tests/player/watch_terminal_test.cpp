@@ -76,3 +76,35 @@ TEST_F(ShowProgram, AWatchedShowOnATerminalSaysNothingWhileItsFileIsWritten) {
     // the shell's screen holds nothing of it either.
     EXPECT_FALSE(says_anything(t.capture()));
 }
+
+TEST_F(ShowProgram, AFileLeftDamagedIsSaidOnceOnATerminalsBottomRowAndGoesWithTheFix) {
+    write_slide("A.SLD", 1);
+    write_slide("B.SLD", 2);
+    LvpBytes::plain(1).slide(1, "A").exit(1, kRightHalf).end().write(folder.file("SHOW.LVP"));
+    LvpBytes next = LvpBytes::plain(1);
+    next.slide(1, "B").exit(1, kRightHalf).end();
+    std::vector<uint8_t> bytes = next.bytes();
+
+    TmuxSession t("cd " + folder.path() + " && env LUMIVOX_DISPLAY=terminal LUMIVOX_CLOCK=real " +
+                      program("lumishow") + " --watch SHOW; echo EXIT=$?; sleep 30",
+                  200, 60);
+    ASSERT_TRUE(t.running()) << "tmux must be installed";
+    ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
+    std::vector<uint8_t> half(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
+    write_bytes(folder.file("SHOW.LVP"), half);
+    // Two seconds after the file's last change it is said, on the last row only.
+    ASSERT_TRUE(t.wait_for([](const auto& s) {
+        return !s.empty() && s.back().find("lumishow: SHOW.LVP: ") != std::string::npos;
+    }));
+    const std::vector<std::string> said = t.capture();
+    for (size_t row = 0; row + 1 < said.size(); ++row)
+        EXPECT_EQ(said[row].find("SHOW.LVP"), std::string::npos) << "row " << row;
+    EXPECT_TRUE(marker_cell_lit(said, 1)) << "the old picture stays";
+
+    write_bytes(folder.file("SHOW.LVP"), bytes);
+    ASSERT_TRUE(t.wait_for([](const auto& s) {
+        return marker_cell_lit(s, 2) && s.back().find("SHOW.LVP") == std::string::npos;
+    })) << "the whole file is shown and the line is gone";
+    t.click(150, 30);
+    EXPECT_TRUE(t.wait_for_text("EXIT=0"));
+}
