@@ -8,6 +8,7 @@
 #include "core/presentation_names.h"
 #include "core/presentation_reader.h"
 #include "core/slide_library.h"
+#include "core/slide_walk.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/own_executable.h"
@@ -114,6 +115,14 @@ SlideBytes resolve(const std::string& presentation_name, const std::string& slid
     s.result = SlideOpening::MissingFile;
     return s;
 }
+
+// Takes a slide's records and does nothing with them.
+struct NoDrawing {
+    void extents(int16_t, int16_t) {}
+    void vector(SlidePoint, SlidePoint) {}
+    void colour(int) {}
+    void fill(const SlidePoint*, int) {}
+};
 
 bool ends_with_sld(const std::string& name) {
     return name.size() > 4 && upper_case(name.substr(name.size() - 4)) == ".SLD";
@@ -290,6 +299,15 @@ SlideBytes LoadedShow::compiled_slide(const Slide& s) {
     out.bytes =
         std::string_view(*m_compiled)
             .substr(static_cast<size_t>(s.data_offset), static_cast<size_t>(end - s.data_offset));
+    // The slide's own bytes end with its end record, as its file did: whatever follows in the
+    // block is not the slide's.
+    if (FILE* f = open_bytes(out.bytes)) {
+        NoDrawing nothing;
+        const bool whole = walk_slide(f, nothing);
+        const long used = std::ftell(f);
+        std::fclose(f);
+        if (whole && used > 0) out.bytes = out.bytes.substr(0, static_cast<size_t>(used));
+    }
     return out;
 }
 

@@ -154,13 +154,9 @@ int dump_listing(FILE* f, FILE* out, core::ReadFault* fault) {
     return list_records(f, out, fault);
 }
 
-int dump_main(int argc, char** argv) {
+int dump_main(const std::string& name) {
     std::fputs("Lumivox Presentation Dump", stdout);
-    if (argc != 2) {
-        std::fputs("\n\nUsage:   LUMIDUMP <infile>\nExample: LUMIDUMP MYFILE\n", stdout);
-        return 1;
-    }
-    std::string path = core::presentation_to_read(argv[1]);
+    std::string path = core::presentation_to_read(name);
     FILE* f = platform::dos::open_file(path, "rb");
     if (!f) {
         std::printf("\nCan't open file: %s\n", core::upper_case(path).c_str());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/content_hash.h"
 #include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
@@ -275,7 +276,9 @@ bool run_show(core::LoadedShow& loaded, bool test_mode, bool copy_warning,
         watch = std::make_unique<ShowWatch>(loaded);
         attendant.watch_with([&watch] { return watch->changed(); });
     }
+    if (log.is_open()) log.set_version(loaded.name(), core::show_content_hash(loaded));
     log.event(VisitEvent::Start, nullptr);
+    log.event(VisitEvent::Loaded, nullptr);
     const Slide* slide = nullptr;
     std::optional<EndLogged> end_logged;
     if (log.is_open()) end_logged.emplace(log, slide);
@@ -360,6 +363,9 @@ bool run_show(core::LoadedShow& loaded, bool test_mode, bool copy_warning,
                     if (core::LoadedShow* fresh = watch->reload(current)) {
                         shown = fresh;
                         log.describe_from(fresh->presentation());
+                        if (log.is_open())
+                            log.set_version(fresh->name(), core::show_content_hash(*fresh));
+                        log.event(VisitEvent::Loaded, nullptr);
                         home = fresh->presentation().first_slide;
                         // The slide shown stays, by its number, while the presentation has it.
                         if (!find_slide(fresh->presentation(), current)) {
