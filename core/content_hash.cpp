@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <openssl/evp.h>
 #include <string_view>
@@ -67,9 +68,20 @@ std::string show_content_hash(LoadedShow& show) {
         }
         hash.add_number(-1); // the slide's controls end
     }
+    // Each slide by the digest of its bytes, each distinct piece of the bytes the show read
+    // hashed once however many slides show it: a show of 32,767 slides over a hundred files
+    // hashes a hundred files.
+    std::map<std::pair<const char*, size_t>, std::string> digests;
     for (const Slide* s = p.slides; s; s = s->next) {
-        const SlideBytes& bytes = show.slide(*s);
-        hash.add_part(bytes.opened() ? bytes.bytes : std::string_view());
+        const SlideBytes& read = show.slide(*s);
+        const std::string_view bytes = read.opened() ? read.bytes : std::string_view();
+        auto [digest, first] = digests.try_emplace({bytes.data(), bytes.size()});
+        if (first) {
+            Sha256 own;
+            own.add(bytes);
+            digest->second = own.hex();
+        }
+        hash.add_part(digest->second);
     }
     return hash.hex();
 }
