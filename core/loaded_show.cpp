@@ -31,15 +31,8 @@ bool read_whole(FILE* f, std::string& out) {
     return !std::ferror(f);
 }
 
-// A file read whole, with which file it was.
-struct ReadFile {
-    bool read = false;
-    std::shared_ptr<const std::string> bytes;
-    uint64_t device = 0, inode = 0;
-};
-
-ReadFile read_file(const std::string& dos_path) {
-    ReadFile r;
+FileBytes read_file(const std::string& dos_path) {
+    FileBytes r;
     FILE* f = platform::dos::open_file(dos_path, "rb");
     if (!f) return r;
     auto bytes = std::make_shared<std::string>();
@@ -75,7 +68,7 @@ void take_from_library(const std::shared_ptr<const std::string>& library, SlideB
                                                 static_cast<size_t>(found->length));
 }
 
-SlideBytes from_file(const ReadFile& file, SlideBytes s) {
+SlideBytes from_file(const FileBytes& file, SlideBytes s) {
     s.device = file.device;
     s.inode = file.inode;
     if (!file.bytes) return s;
@@ -157,7 +150,7 @@ SlideBytes library_slide(const std::string& library_path, const std::string& mem
     s.path = library_path;
     s.shown = library_path + "(" + member + ")";
     s.result = SlideOpening::MissingLibrary;
-    const ReadFile file = read_file(library_path);
+    const FileBytes file = read_file(library_path);
     if (!file.bytes) return s;
     if (!file.read) {
         s.result = SlideOpening::Unreadable;
@@ -242,30 +235,20 @@ int64_t LoadedShow::size_of(const std::string& slide_name) {
     return size ? *size : -1;
 }
 
-const LoadedShow::File& LoadedShow::file(const std::string& path) {
+FileBytes LoadedShow::file(const std::string& path) {
     // By the file found, so that names of one file in other cases or spellings share it.
-    File& f = m_files[platform::dos::host_path(path)];
-    if (!f.bytes) {
-        ReadFile r = read_file(path);
-        f.read = r.read;
-        f.bytes = r.bytes;
-        f.device = r.device;
-        f.inode = r.inode;
-    }
+    const std::string found = platform::dos::host_path(path);
+    auto known = m_files.find(found);
+    if (known != m_files.end()) return known->second;
+    FileBytes f = read_file(path);
+    // A file that could not be opened is asked for again at the next name that leads to it.
+    if (f.bytes) m_files.emplace(found, f);
     return f;
 }
 
 SlideBytes LoadedShow::find(const std::string& slide_name) {
     SlideBytes s = resolve(m_name, slide_name);
-    const File& f = file(s.path);
-    ReadFile r;
-    r.read = f.read;
-    r.bytes = f.bytes;
-    r.device = f.device;
-    r.inode = f.inode;
-    // A file that could not be opened is asked for again at the next name that leads to it.
-    if (!f.bytes) m_files.erase(platform::dos::host_path(s.path));
-    return from_file(r, s);
+    return from_file(file(s.path), s);
 }
 
 const SlideBytes& LoadedShow::slide_named(const std::string& slide_name) {
@@ -346,7 +329,7 @@ std::string LoadedShow::shadowing_file(const std::string& slide_name) const {
         from_here.replace(from_here.size() - 4, 4, ".SLB");
     }
     if (!platform::dos::file_exists(beside) || !platform::dos::file_exists(from_here)) return "";
-    const ReadFile a = read_file(beside), b = read_file(from_here);
+    const FileBytes a = read_file(beside), b = read_file(from_here);
     if (a.device == b.device && a.inode == b.inode) return "";
     if (a.bytes && b.bytes && *a.bytes == *b.bytes) return "";
     return from_here;

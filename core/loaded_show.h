@@ -56,6 +56,14 @@ struct SlideBytes {
 // bytes must outlive it.
 FILE* open_bytes(std::string_view bytes);
 
+// A file read whole, and which file it was; `bytes` is null when it could not be opened, and
+// `read` false when not all of it could be read.
+struct FileBytes {
+    bool read = false;
+    std::shared_ptr<const std::string> bytes;
+    uint64_t device = 0, inode = 0;
+};
+
 // True, filling `library` and `member`, when the slide's name is LIB(NAME) with both parts
 // present.
 bool library_member(const std::string& slide_name, std::string& library, std::string& member);
@@ -116,12 +124,8 @@ class LoadedShow {
     void clear_reports() { m_reports.clear(); }
 
   private:
-    struct File {
-        bool read = false;
-        std::shared_ptr<const std::string> bytes;
-        uint64_t device = 0, inode = 0;
-    };
-    const File& file(const std::string& path);
+    // The file read whole, once: kept until forgotten.
+    FileBytes file(const std::string& path);
     SlideBytes find(const std::string& slide_name);
     SlideBytes compiled_slide(const Slide& s);
 
@@ -129,7 +133,7 @@ class LoadedShow {
     std::unique_ptr<OwnedPresentation> m_owned;
     std::string m_name;
     std::vector<Report> m_reports;
-    std::unordered_map<std::string, File> m_files;
+    std::unordered_map<std::string, FileBytes> m_files;
     std::unordered_map<std::string, SlideBytes> m_slides;
     std::shared_ptr<const std::string> m_compiled;
     std::vector<int32_t> m_offsets;
