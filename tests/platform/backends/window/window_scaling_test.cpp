@@ -18,6 +18,7 @@
 #include "show/graphics_startup.h"
 #include "show/slide_renderer.h"
 #include "tests/platform/backends/window/window_support.h"
+#include "tests/support/imported_slides.h"
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/picture.h"
 #include "tests/support/program_runner.h"
@@ -248,6 +249,57 @@ TEST(SharpPicture, AtTheScreensSizeItAgreesWithThePixels) {
                                                       fb.width, fb.height, fb.width, fb.height);
         EXPECT_GE(lit_share_within(pixels, sharp, 1), 0.99);
         EXPECT_GE(lit_share_within(sharp, pixels, 1), 0.99);
+    }
+    platform::graphics::keep_drawn_vectors(false);
+    platform::graphics::close_graph();
+    unsetenv("LUMIVOX_ADAPTER");
+}
+
+// The importer's pictures drawn sharp where a window of 1600 x 900 (its 4:3 area of 1200 x 900)
+// and one of 1920 x 1440 show them: the fills, one-row runs among them, cover the device as the
+// screen's picture scaled covers it, with no row of black between them.
+TEST(SharpPicture, AnImportedPictureCoversWhatThePictureScaledCovers) {
+    TempFolder folder;
+    const std::vector<std::string> slides = write_imported_slides(folder.path());
+    ASSERT_EQ(slides.size(), 2u) << "sldimport or ImageMagick failed";
+    setenv("LUMIVOX_ADAPTER", "vga", 1);
+    platform::backends::install_headless_host();
+    ASSERT_TRUE(show::start_graphics());
+    platform::graphics::keep_drawn_vectors(true);
+    const platform::graphics::Framebuffer& fb = platform::graphics::framebuffer();
+    std::array<uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<size_t>(i)] =
+            platform::graphics::palette_rgb(fb, static_cast<uint8_t>(i));
+    const struct {
+        int width, height;
+    } sizes[] = {{1200, 900}, {1920, 1440}};
+    for (const std::string& slide : slides) {
+        platform::graphics::clear_device();
+        FILE* f = std::fopen(folder.file(slide + ".SLD").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        show::draw_slide(f, -1);
+        std::fclose(f);
+        ASSERT_TRUE(platform::graphics::drawn_vectors().complete);
+        Picture pixels;
+        pixels.width = fb.width;
+        pixels.height = fb.height;
+        for (uint8_t index : fb.pixels)
+            pixels.rgb.push_back(colours[index]);
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(slide + " at " + std::to_string(size.width));
+            Picture sharp;
+            sharp.width = size.width;
+            sharp.height = size.height;
+            sharp.rgb = platform::backends::sharp_picture(platform::graphics::drawn_vectors(),
+                                                          colours, fb.width, fb.height,
+                                                          size.width, size.height);
+            const Picture scaled = scaled_picture(pixels, size.width, size.height);
+            const double lit = static_cast<double>(sharp.lit_count()) / sharp.rgb.size();
+            const double plain = static_cast<double>(scaled.lit_count()) / scaled.rgb.size();
+            EXPECT_NEAR(lit, plain, 0.005) << "lit share, sharp against the pixels scaled";
+            EXPECT_GE(same_colour_share(sharp, scaled), 0.995);
+        }
     }
     platform::graphics::keep_drawn_vectors(false);
     platform::graphics::close_graph();
