@@ -305,3 +305,58 @@ TEST(SharpPicture, AnImportedPictureCoversWhatThePictureScaledCovers) {
     platform::graphics::close_graph();
     unsetenv("LUMIVOX_ADAPTER");
 }
+
+// The importer's pictures in a sharp window of 1600 x 900 and of 1920 x 1440: the area that shows
+// the slide is the screen's picture scaled, colour for colour but for a few pixels at the edges
+// of runs, where the old drawing left a band of black under every row of fills.
+TEST(Window, SharpImportedPicturesShowAsThePictureScaled) {
+    XvfbSession x("2000x1500x24");
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    const std::vector<std::string> slides = write_imported_slides(folder.path());
+    ASSERT_EQ(slides.size(), 2u) << "sldimport or ImageMagick failed";
+    for (const std::string& slide : slides) {
+        SCOPED_TRACE(slide);
+        ASSERT_EQ(run(program("sldraw"), {slide + ".SLD", slide + ".png"}).status, 0);
+        const Picture pixels = read_picture(folder.file(slide + ".png"));
+        ASSERT_EQ(pixels.width, 640);
+        LvpBytes::plain(1).slide(1, slide).exit(1).end().write("SHOW.LVP");
+        Child show(program("lumishow"), {"SHOW"},
+                   {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", "LUMIVOX_SHARP=1",
+                    kNoLeakCheck});
+        ASSERT_FALSE(wait_for_screen(x, folder.file("first.png"), [](const Picture& p) {
+                         return count_colour(p, 0x000000) + 100000 < p.rgb.size();
+                     }).empty());
+        for (const auto& [width, height] : {std::pair{1600, 900}, std::pair{1920, 1440}}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+            x.shell("xdotool search --name Lumivox windowmove --sync 0 0 windowsize --sync " +
+                    std::to_string(width) + " " + std::to_string(height));
+            const WindowGeometry w = lumivox_window(x);
+            ASSERT_EQ(w.width, width);
+            ASSERT_EQ(w.height, height);
+            const int shown_w = std::min(width, height * 4 / 3), shown_h = shown_w * 3 / 4;
+            const Picture scaled = scaled_picture(pixels, shown_w, shown_h);
+            // The window's area of the slide, cut from a screenshot.
+            auto area = [&](const Picture& p) {
+                Picture a;
+                a.width = shown_w;
+                a.height = shown_h;
+                const int left = w.x + (width - shown_w) / 2, top = w.y + (height - shown_h) / 2;
+                for (int y = 0; y < shown_h; ++y)
+                    for (int x = 0; x < shown_w; ++x)
+                        a.rgb.push_back(left + x < p.width && top + y < p.height
+                                            ? p.at(left + x, top + y)
+                                            : 0xFFFFFFFFu);
+                return a;
+            };
+            const Picture shot = wait_for_screen(x, folder.file("sharp.png"), [&](const Picture& p) {
+                return same_colour_share(area(p), scaled) >= 0.99;
+            });
+            ASSERT_FALSE(shot.empty());
+            const Picture shown = area(shot);
+            EXPECT_GE(same_colour_share(shown, scaled), 0.99) << folder.file("sharp.png");
+            EXPECT_NEAR(static_cast<double>(shown.lit_count()) / shown.rgb.size(),
+                        static_cast<double>(scaled.lit_count()) / scaled.rgb.size(), 0.005);
+        }
+    }
+}
