@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "tests/support/imported_slides.h"
 #include "tests/support/show_fixture.h"
 #include "tests/support/text_snapshot.h"
 
@@ -533,5 +534,51 @@ TEST_F(WebShow, AtSixHundredAndFortyTheSharpPageAgreesWithThePixels) {
         ASSERT_EQ(sharp.width, 640);
         EXPECT_GE(lit_share_within(pixels, sharp, 1), 0.99);
         EXPECT_GE(lit_share_within(sharp, pixels, 1), 0.99);
+    }
+}
+
+// The importer's logo and photograph on a sharp page at 1600 x 900 (a stage of 1200 x 900) and
+// 1920 x 1440: the stage shows the slide's picture scaled, fills of one row of pixels included,
+// colour for colour but for a few pixels, and as much of it lit.
+TEST_F(WebShow, ImportedPicturesOnASharpPageShowAsThePictureScaled) {
+    const std::vector<std::string> slides = write_imported_slides(folder.path());
+    ASSERT_EQ(slides.size(), 2u) << "sldimport or ImageMagick failed";
+    const struct {
+        int width, height, stage_left, stage_width, stage_height;
+    } sizes[] = {{1600, 900, 200, 1200, 900}, {1920, 1440, 0, 1920, 1440}};
+    std::string steps;
+    for (const std::string& slide : slides) {
+        LvpBytes::plain(1).slide(1, slide).exit(1).end().write(folder.file(slide + ".LVP"));
+        ASSERT_EQ(web({"--sharp", slide}).status, 0);
+        ASSERT_EQ(run(program("sldraw"), {folder.file(slide + ".SLD"), folder.file(slide + ".png")})
+                      .status,
+                  0);
+        steps += (steps.empty() ? "" : ",") + open(folder.file(slide + ".html")) + "," +
+                 eval("document.getElementById('sharpness').style.visibility = 'hidden'");
+        for (const auto& size : sizes)
+            steps += ",{\"viewport\": [" + std::to_string(size.width) + ", " +
+                     std::to_string(size.height) + "]},{\"shot\": \"" +
+                     folder.file(slide + std::to_string(size.width) + ".png") + "\"}";
+    }
+    std::vector<std::string> a = browse(folder, steps);
+    ASSERT_EQ(a.size(), slides.size()) << ::testing::PrintToString(a);
+    for (const std::string& slide : slides) {
+        const Picture pixels = read_picture(folder.file(slide + ".png"));
+        ASSERT_EQ(pixels.width, 640);
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(slide + " at " + std::to_string(size.width));
+            const Picture shot = read_picture(folder.file(slide + std::to_string(size.width) + ".png"));
+            ASSERT_EQ(shot.width, size.width);
+            Picture stage;
+            stage.width = size.stage_width;
+            stage.height = size.stage_height;
+            for (int y = 0; y < size.stage_height; ++y)
+                for (int x = 0; x < size.stage_width; ++x)
+                    stage.rgb.push_back(shot.at(size.stage_left + x, y));
+            const Picture scaled = scaled_picture(pixels, size.stage_width, size.stage_height);
+            EXPECT_GE(same_colour_share(stage, scaled), 0.99);
+            EXPECT_NEAR(static_cast<double>(stage.lit_count()) / stage.rgb.size(),
+                        static_cast<double>(scaled.lit_count()) / scaled.rgb.size(), 0.005);
+        }
     }
 }
