@@ -22,7 +22,8 @@ std::vector<std::string> write_imported_slides(const std::string& folder) {
         return {};
     RunOptions here;
     here.cwd = folder;
-    if (run(program("sldimport"), {"--background", "white", "logo.svg", "LOGO"}, here).status != 0 ||
+    if (run(program("sldimport"), {"--background", "white", "logo.svg", "LOGO"}, here).status !=
+            0 ||
         run(program("sldimport"), {"photo.png", "PHOTO"}, here).status != 0)
         return {};
     return {"LOGO", "PHOTO"};

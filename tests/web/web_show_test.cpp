@@ -567,7 +567,8 @@ TEST_F(WebShow, ImportedPicturesOnASharpPageShowAsThePictureScaled) {
         ASSERT_EQ(pixels.width, 640);
         for (const auto& size : sizes) {
             SCOPED_TRACE(slide + " at " + std::to_string(size.width));
-            const Picture shot = read_picture(folder.file(slide + std::to_string(size.width) + ".png"));
+            const Picture shot =
+                read_picture(folder.file(slide + std::to_string(size.width) + ".png"));
             ASSERT_EQ(shot.width, size.width);
             Picture stage;
             stage.width = size.stage_width;

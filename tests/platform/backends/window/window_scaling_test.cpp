@@ -271,9 +271,7 @@ TEST(SharpPicture, AnImportedPictureCoversWhatThePictureScaledCovers) {
     for (int i = 0; i < 256; ++i)
         colours[static_cast<size_t>(i)] =
             platform::graphics::palette_rgb(fb, static_cast<uint8_t>(i));
-    const struct {
-        int width, height;
-    } sizes[] = {{1200, 900}, {1920, 1440}};
+    const struct { int width, height; } sizes[] = {{1200, 900}, {1920, 1440}};
     for (const std::string& slide : slides) {
         platform::graphics::clear_device();
         FILE* f = std::fopen(folder.file(slide + ".SLD").c_str(), "rb");
@@ -291,9 +289,9 @@ TEST(SharpPicture, AnImportedPictureCoversWhatThePictureScaledCovers) {
             Picture sharp;
             sharp.width = size.width;
             sharp.height = size.height;
-            sharp.rgb = platform::backends::sharp_picture(platform::graphics::drawn_vectors(),
-                                                          colours, fb.width, fb.height,
-                                                          size.width, size.height);
+            sharp.rgb =
+                platform::backends::sharp_picture(platform::graphics::drawn_vectors(), colours,
+                                                  fb.width, fb.height, size.width, size.height);
             const Picture scaled = scaled_picture(pixels, size.width, size.height);
             const double lit = static_cast<double>(sharp.lit_count()) / sharp.rgb.size();
             const double plain = static_cast<double>(scaled.lit_count()) / scaled.rgb.size();
@@ -321,9 +319,9 @@ TEST(Window, SharpImportedPicturesShowAsThePictureScaled) {
         const Picture pixels = read_picture(folder.file(slide + ".png"));
         ASSERT_EQ(pixels.width, 640);
         LvpBytes::plain(1).slide(1, slide).exit(1).end().write("SHOW.LVP");
-        Child show(program("lumishow"), {"SHOW"},
-                   {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", "LUMIVOX_SHARP=1",
-                    kNoLeakCheck});
+        Child show(
+            program("lumishow"), {"SHOW"},
+            {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", "LUMIVOX_SHARP=1", kNoLeakCheck});
         ASSERT_FALSE(wait_for_screen(x, folder.file("first.png"), [](const Picture& p) {
                          return count_colour(p, 0x000000) + 100000 < p.rgb.size();
                      }).empty());
@@ -349,9 +347,10 @@ TEST(Window, SharpImportedPicturesShowAsThePictureScaled) {
                                             : 0xFFFFFFFFu);
                 return a;
             };
-            const Picture shot = wait_for_screen(x, folder.file("sharp.png"), [&](const Picture& p) {
-                return same_colour_share(area(p), scaled) >= 0.99;
-            });
+            const Picture shot =
+                wait_for_screen(x, folder.file("sharp.png"), [&](const Picture& p) {
+                    return same_colour_share(area(p), scaled) >= 0.99;
+                });
             ASSERT_FALSE(shot.empty());
             const Picture shown = area(shot);
             EXPECT_GE(same_colour_share(shown, scaled), 0.99) << folder.file("sharp.png");
