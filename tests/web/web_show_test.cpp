@@ -583,3 +583,40 @@ TEST_F(WebShow, ImportedPicturesOnASharpPageShowAsThePictureScaled) {
         }
     }
 }
+
+// On a sharp page a slide drawn over another adds its shapes to the sharp picture: the picture
+// after the overlay is the one drawn whole from every shape (as a change of the window's size
+// draws it), and has both slides in it.
+TEST_F(WebShow, AnOverlayOnASharpPageAddsToThePictureAsAWholeDrawingWould) {
+    tools::SldBytes base, over;
+    base.header(639, 479).colour(2).fill({{40, 40}, {300, 60}, {200, 400}});
+    for (int16_t y = 20; y < 480; y += 37)
+        base.vector(0, y, 639, static_cast<int16_t>(479 - y));
+    over.header(639, 479).colour(14).fill({{350, 100}, {600, 100}, {600, 101}, {350, 101}});
+    for (int16_t x = 330; x < 640; x += 23)
+        over.vector(x, 0, static_cast<int16_t>(x - 300), 479);
+    ASSERT_TRUE(base.end().write(folder.file("BASE.SLD")));
+    ASSERT_TRUE(over.end().write(folder.file("OVER.SLD")));
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "BASE").overlay(1, 2);
+    b.slide(2, "OVER").exit(1);
+    b.end().write(folder.file("SHOW.LVP"));
+    ASSERT_EQ(web({"--sharp", "SHOW"}).status, 0);
+    const std::string hide =
+        eval("document.getElementById('sharpness').style.visibility = 'hidden'");
+    std::vector<std::string> a = browse(
+        folder, "{\"viewport\": [1600, 1200]}," + open(folder.file("SHOW.html")) + "," + hide +
+                    ",{\"shot\": \"" + folder.file("base.png") + "\"},{\"click\": [800, 600]}," +
+                    eval("lumivox.slide") + ",{\"shot\": \"" + folder.file("added.png") +
+                    "\"},{\"viewport\": [1600, 1201]},{\"viewport\": [1600, 1200]},{\"shot\": \"" +
+                    folder.file("whole.png") + "\"}");
+    ASSERT_EQ(a.size(), 2u) << ::testing::PrintToString(a);
+    EXPECT_EQ(a[1], "2");
+    const Picture before = read_picture(folder.file("base.png"));
+    const Picture added = read_picture(folder.file("added.png"));
+    const Picture whole = read_picture(folder.file("whole.png"));
+    ASSERT_EQ(added.width, 1600);
+    EXPECT_EQ(differing_pixels(added, whole), 0u);
+    EXPECT_GT(differing_pixels(added, before), 10000u) << "the overlay shows";
+    EXPECT_GT(before.lit_count(), 50000u);
+}
