@@ -289,12 +289,27 @@ void vector_figures() {
                       fmt("sldraw to PNG x 100 %.3f s", pdf.reference.seconds),
                       fmt("%.2f", 1 / pdf.ratio), "<= 5 x sldraw to PNG",
                       1 / pdf.ratio <= 5 && pdf.ours.status == 0});
+    // The floor: the same slides' vectors as integer pixels, packed at zlib level 1 for its
+    // time and at level 6 for its size.
+    Paired floor = paired(g_bin + "/lumipdf VEC 2>/dev/null",
+                          g_bin + "/pdf_floor_bench 1 FLOOR1.pdf S*.SLD", folder);
+    g_rows.push_back({"lumipdf against the floor (integers, zlib level 1)",
+                      fmt("%.3f s", floor.ours.seconds),
+                      fmt("floor %.3f s", floor.reference.seconds), fmt("%.2f", 1 / floor.ratio),
+                      "<= 2 x the floor", 1 / floor.ratio <= 2 && floor.ours.status == 0});
+    run_once(g_bin + "/pdf_floor_bench 6 FLOOR6.pdf S*.SLD", folder);
+    const double ours_size = static_cast<double>(fs::file_size(folder + "/VEC.pdf"));
+    const double floor_size = static_cast<double>(fs::file_size(folder + "/FLOOR6.pdf"));
+    g_rows.push_back({"lumipdf's size against the floor's at zlib level 6",
+                      fmt("%.2f MB", ours_size / 1e6), fmt("floor %.2f MB", floor_size / 1e6),
+                      fmt("%.2f", ours_size / floor_size), "<= 1.2 x the floor",
+                      ours_size <= 1.2 * floor_size});
     write_vector_slide(folder + "/big.sld", 1000000);
     Paired svg =
         paired(g_bin + "/sldraw big.sld big.svg", g_bin + "/sldraw big.sld big.png", folder);
     g_rows.push_back({"sldraw to SVG, 1,000,000 short vectors", fmt("%.3f s", svg.ours.seconds),
-                      fmt("to PNG %.3f s", svg.reference.seconds), fmt("%.1f", 1 / svg.ratio),
-                      "< 5 s", svg.ours.seconds < 5 && svg.ours.status == 0});
+                      fmt("to PNG %.3f s", svg.reference.seconds), fmt("%.2f", 1 / svg.ratio),
+                      "<= 3 x to PNG", 1 / svg.ratio <= 3 && svg.ours.status == 0});
     fs::remove_all(folder);
 }
 
@@ -543,10 +558,10 @@ void import_figures() {
 void dump_figures() {
     std::string folder = g_data + "/dump";
     fs::create_directories(folder);
-    double seconds[2] = {};
-    long rss[2] = {};
-    int sizes[2] = {25000, 100000};
-    for (int k = 0; k < 2; ++k) {
+    double seconds[3] = {};
+    long rss[3] = {};
+    int sizes[3] = {25000, 100000, 1000000};
+    for (int k = 0; k < 3; ++k) {
         std::string b = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
         put16(b, 1);
         for (int i = 0; i < sizes[k]; ++i) {
@@ -575,6 +590,21 @@ void dump_figures() {
     g_rows.push_back({"lumidump time, 25,000 -> 100,000 slides",
                       fmt("%.3f", seconds[0]) + " -> " + fmt("%.3f s", seconds[1]), "-",
                       fmt("%.2f", growth), "linear (about 4: 2 to 6)", growth > 2 && growth < 6});
+    // The peak as /usr/bin/time -v reports it: the listing streams, whatever the file holds.
+    const std::string peak_file = folder + "/peak.txt";
+    run_once("/usr/bin/time -v -o " + peak_file + " " + g_bin + "/lumidump BIG2 >/dev/null",
+             folder);
+    long peak_kb = 0;
+    std::ifstream peak(peak_file);
+    for (std::string line; std::getline(peak, line);)
+        if (line.find("Maximum resident set size (kbytes):") != std::string::npos)
+            peak_kb = std::atol(line.substr(line.rfind(':') + 1).c_str());
+    const double big_growth = seconds[2] / seconds[1];
+    g_rows.push_back({"lumidump, 1,000,000 slides: time, peak (/usr/bin/time -v)",
+                      fmt("%.3f s", seconds[2]) + ", " + fmt("%.1f MB", peak_kb / 1024.0), "-",
+                      fmt("time x %.2f of 100,000", big_growth), "< 50 MB, linear (6 to 14)",
+                      peak_kb > 0 && peak_kb < 50 * 1024 && big_growth > 6 && big_growth < 14});
+    fs::remove(folder + "/BIG2.LVP");
 }
 
 // The designer adding slides: 200 slides added through the Slide menu and the file chooser, then

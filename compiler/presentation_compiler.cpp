@@ -16,21 +16,18 @@
 
 namespace compiler {
 
-int compiler_main(core::Presentation& presentation, int argc, char** argv) {
+int compiler_main(core::Presentation& presentation, const std::vector<std::string>& names) {
     std::printf("Lumivox Presentation Compiler\n");
-    if (argc != 2 && argc != 3) {
-        std::printf("\nUsage:   LUMICOMP <infile> [<outfile>]\nExample: LUMICOMP MYFILE CMPFILE\n");
-        return 1;
-    }
-    const std::string input = core::presentation_to_read(argv[1]);
-    if (core::read_presentation(presentation, argv[1], -1) <= 0) return 1;
+    const bool out_named = names.size() == 2;
+    const std::string input = core::presentation_to_read(names[0]);
+    if (core::read_presentation(presentation, names[0].c_str(), -1) <= 0) return 1;
     if (presentation.compiled) {
         std::printf("\nThis presentation is already compiled.\n");
         return 1;
     }
     // One name, one file: the one-argument form replaces exactly the file it read.
-    const std::string output = argc == 3 ? core::presentation_to_create(argv[2]) : input;
-    if (argc == 3 && !core::ask_overwrite(output.c_str())) {
+    const std::string output = out_named ? core::presentation_to_create(names[1]) : input;
+    if (out_named && !core::ask_overwrite(output.c_str())) {
         std::printf("\n");
         return 1;
     }

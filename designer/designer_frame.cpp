@@ -395,7 +395,7 @@ int designer_main(int argc, char** argv) {
     show_help();
     ui::set_mouse_support(ui::MouseSupport::PointerAndKeys);
     reset_state();
-    if (argc >= 2) open_presentation(core::upper_case(argv[1]));
+    if (argc >= 2) open_presentation(argv[1]);
     if (!main_menu()) {
         keep_unsaved_work();
         release_unsaved_work();

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <getopt.h>
 #include <iterator>
 #include <string>
 
@@ -55,41 +54,42 @@ bool drawn_only_in_black(const importer::Canvas& canvas) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"sldimport", "[--colours 16|256] [--stretch] [--background COLOUR] IN OUT[.SLD]",
-             "Makes a slide from an SVG or DXF drawing or a PNG or JPEG picture, drawn as the\n"
-             "source looks, in the colours the player shows."}))
-        return 0;
+    enum { Colours, Stretch, Background };
+    using Value = core::Option::Value;
+    static const core::ProgramAbout about = {
+        "sldimport",
+        "[OPTIONS] IN OUT[.SLD]",
+        "Makes a slide from an SVG or DXF drawing or a PNG or JPEG picture, drawn as the\n"
+        "source looks, in the colours the player shows.",
+        {{"colours", 0, Value::Required, Colours, "16|256",
+          "the player's 16 colours (the default) or the CAD program's 256"},
+         {"colors", 0, Value::Required, Colours, "16|256", "the same as --colours"},
+         {"stretch", 0, Value::None, Stretch, nullptr,
+          "fills the slide, the source's proportions given up"},
+         {"background", 0, Value::Required, Background, "COLOUR",
+          "the page the source is drawn on: black, white or #RRGGBB"}},
+        2,
+        2};
     importer::ImportOptions options;
-    static const option kOptions[] = {{"colours", required_argument, nullptr, 'c'},
-                                      {"colors", required_argument, nullptr, 'c'},
-                                      {"stretch", no_argument, nullptr, 's'},
-                                      {"background", required_argument, nullptr, 'b'},
-                                      {nullptr, 0, nullptr, 0}};
-    int o;
-    opterr = 0;
-    while ((o = getopt_long(argc, argv, "", kOptions, nullptr)) != -1) {
-        uint32_t rgb;
-        if (o == 'c' && std::strcmp(optarg, "16") == 0) {
-            options.colours = importer::Colours::Vga16;
-        } else if (o == 'c' && std::strcmp(optarg, "256") == 0) {
-            options.colours = importer::Colours::Cad256;
-        } else if (o == 's') {
-            options.stretch = true;
-        } else if (o == 'b' && parse_colour(optarg, rgb)) {
-            options.background = rgb;
-        } else {
-            optind = argc + 1;
-            break;
-        }
-    }
-    if (argc - optind != 2) {
-        std::fprintf(stderr, "usage: sldimport [--colours 16|256] [--stretch] "
-                             "[--background black|white|#RRGGBB] IN OUT[.SLD]\n");
-        return 1;
-    }
-    std::string in = argv[optind], out = argv[optind + 1];
+    const core::CommandLine line = core::read_command_line(
+        argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
+            uint32_t rgb;
+            if (id == Colours && (value == "16" || value == "256")) {
+                options.colours =
+                    value == "16" ? importer::Colours::Vga16 : importer::Colours::Cad256;
+            } else if (id == Stretch) {
+                options.stretch = true;
+            } else if (id == Background && parse_colour(value.c_str(), rgb)) {
+                options.background = rgb;
+            } else {
+                problem = id == Colours ? "--colours takes 16 or 256: " + value
+                                        : "--background takes black, white or #RRGGBB: " + value;
+                return false;
+            }
+            return true;
+        });
+    if (line.end) return *line.end;
+    std::string in = line.words[0], out = line.words[1];
     std::ifstream file(in, std::ios::binary);
     if (!file) return fail(in, "cannot be read");
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -30,11 +30,11 @@ namespace {
 constexpr const char* kPlayerName = "lumishow";
 
 std::string program_name(const std::string& name) {
-    std::string upper = core::upper_case(core::name_ext_of(name));
+    std::string file = core::name_ext_of(name);
     for (const char* extension : {".LVP", ".EXE"})
-        if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, extension) == 0)
-            upper.resize(upper.size() - 4);
-    return core::dir_of(name) + upper;
+        if (file.size() > 4 && core::upper_case(file.substr(file.size() - 4)) == extension)
+            file.resize(file.size() - 4);
+    return core::dir_of(name) + file;
 }
 
 int fail(const char* message) {
@@ -58,18 +58,14 @@ bool move_data_offsets(core::Presentation& presentation, int32_t base) {
 
 } // namespace
 
-int maker_main(core::Presentation& presentation, int argc, char** argv) {
+int maker_main(core::Presentation& presentation, const std::vector<std::string>& names) {
     std::printf("Lumivox Self Propelled Presentation Utility\n");
-    if (argc != 2 && argc != 3) {
-        std::printf("\nUsage:   LUMIMAKE <infile> [<outfile>]\nExample: LUMIMAKE MYFILE CMPFILE\n");
-        return 1;
-    }
     // The presentation read is exactly the file appended, and the program is named after it
-    // (or the second name) without ".LVP", in capitals as DOS named typed files.
-    const std::string input = core::presentation_to_read(argv[1]);
-    const std::string output = program_name(argc == 3 ? argv[2] : input);
+    // (or the second name) without ".LVP", in the case typed.
+    const std::string input = core::presentation_to_read(names[0]);
+    const std::string output = program_name(names.size() == 2 ? names[1] : input);
     const std::string input_name = core::without_lvp(input);
-    if (core::read_presentation(presentation, argv[1], -1) <= 0) return 1;
+    if (core::read_presentation(presentation, names[0].c_str(), -1) <= 0) return 1;
     const bool compiled = presentation.compiled;
     core::close_presentation_file(presentation);
     if (!core::ask_overwrite(output.c_str())) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/content_hash.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/shown_text.h"
@@ -273,7 +274,10 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
         watch = std::make_unique<ShowWatch>(name, p);
         attendant.watch_with([&watch] { return watch->changed(); });
     }
+    if (log.is_open())
+        log.set_version(name ? name : "", core::show_content_hash(p, name ? name : ""));
     log.event(VisitEvent::Start, nullptr);
+    log.event(VisitEvent::Loaded, nullptr);
     const Slide* slide = nullptr;
     std::optional<EndLogged> end_logged;
     if (log.is_open()) end_logged.emplace(log, slide);
@@ -350,6 +354,9 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
                     if (const core::Presentation* fresh = watch->reload(current)) {
                         shown = fresh;
                         log.describe_from(*fresh);
+                        if (log.is_open())
+                            log.set_version(name, core::show_content_hash(*fresh, name));
+                        log.event(VisitEvent::Loaded, nullptr);
                         home = fresh->first_slide;
                         // The slide shown stays, by its number, while the presentation has it.
                         if (!find_slide(*fresh, current)) {

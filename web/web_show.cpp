@@ -15,13 +15,11 @@
 #include "core/presentation.h"
 #include "core/presentation_names.h"
 #include "core/presentation_reader.h"
-#include "core/program_options.h"
 #include "core/replacing_file.h"
 #include "core/shown_text.h"
 #include "core/slide_opening.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
-#include "platform/dos/long_options.h"
 #include "platform/textui/cell_screen.h"
 #include "web/slide_frames.h"
 
@@ -215,27 +213,7 @@ std::string show_page(const core::Presentation& p, const std::string& name,
     return page;
 }
 
-int web_main(core::Presentation& presentation, int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"lumiweb", "[--sharp] NAME [OUT]",
-             "Writes the presentation NAME.LVP as one web page, OUT.html (NAME.html when OUT is\n"
-             "not given), that plays it in any browser, offline: links, overlays, the history\n"
-             "and timed controls as lumishow plays them. With --sharp the page draws the\n"
-             "slides' lines at the screen's own resolution, with a button back to pixels."}))
-        return 0;
-    bool sharp = false;
-    std::vector<std::string> words;
-    std::string problem;
-    const std::vector<platform::dos::LongOption> options = {
-        {"sharp", platform::dos::LongOption::Value::None, 0}};
-    const bool read = platform::dos::read_long_options(
-        argc, argv, options, [&](int, const std::string&) { return sharp = true; }, words, problem);
-    if (!read || (words.size() != 1 && words.size() != 2)) {
-        if (!read) std::fprintf(stderr, "lumiweb: %s\n", problem.c_str());
-        std::printf("Usage:   lumiweb [--sharp] <infile> [<outfile>]\n");
-        return 1;
-    }
+int web_main(core::Presentation& presentation, const std::vector<std::string>& words, bool sharp) {
     const std::string name = core::without_lvp(words[0]);
     if (core::read_presentation(presentation, name.c_str(), -1) < 0) return 1;
     const std::string out = (words.size() == 2 ? core::without_lvp(words[1]) : name) + ".html";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace core {
 struct Presentation;
@@ -16,7 +17,8 @@ namespace web {
 std::string show_page(const core::Presentation& p, const std::string& name,
                       const std::string& title, bool sharp = false);
 
-// The program: lumiweb [--sharp] NAME [OUT], with `presentation` the one it reads the show into.
-int web_main(core::Presentation& presentation, int argc, char** argv);
+// The program once its command line is read: the page of the presentation named first, read
+// into `presentation`, written to the second name (the first when there is none).
+int web_main(core::Presentation& presentation, const std::vector<std::string>& names, bool sharp);
 
 } // namespace web

@@ -202,9 +202,11 @@ TEST_F(ShowProgram, FailuresEachGiveTheirMessage) {
 TEST_F(ShowProgram, UsageAndUnreadablePresentations) {
     for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"A", "B"}}) {
         RunResult r = play(args, "");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Lumivox Presentation System\n\nUsage:   LUMISHOW <infile>\nExample: "
-                         "LUMISHOW MYFILE\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("\nUsage: lumishow [OPTIONS] NAME\n  --kiosk[=SECONDS]"),
+                  std::string::npos)
+            << r.err;
     }
     RunResult r = play({"nothing"}, "");
     EXPECT_EQ(r.status, 1);
