@@ -14,33 +14,66 @@ class Canvas {
     Canvas(int screen_width, int screen_height, int width, int height, uint32_t background)
         : m_sx(static_cast<double>(width) / screen_width),
           m_sy(static_cast<double>(height) / screen_height), m_width(width), m_height(height),
-          m_pixels(static_cast<size_t>(width) * height, background) {}
+          m_pixels(static_cast<size_t>(width) * height, background),
+          m_column(static_cast<size_t>(std::max(0, screen_width))),
+          m_row(static_cast<size_t>(std::max(0, screen_height))) {
+        // Where each screen pixel's centre falls, for the lines within the screen: most of a
+        // slide's, whose ends then fall within the device.
+        for (size_t i = 0; i < m_column.size(); ++i)
+            m_column[i] = static_cast<int>(std::lround(x(static_cast<int>(i))));
+        for (size_t i = 0; i < m_row.size(); ++i)
+            m_row[i] = static_cast<int>(std::lround(y(static_cast<int>(i))));
+    }
 
     // A screen pixel's centre in device pixels.
     double x(int sx) const { return (sx + 0.5) * m_sx - 0.5; }
     double y(int sy) const { return (sy + 0.5) * m_sy - 0.5; }
 
     void line(graphics::Point a, graphics::Point b, uint32_t colour) {
-        int x0 = static_cast<int>(std::lround(x(a.x))), y0 = static_cast<int>(std::lround(y(a.y)));
-        int x1 = static_cast<int>(std::lround(x(b.x))), y1 = static_cast<int>(std::lround(y(b.y)));
-        // Far ends are brought in first, so a line from far off the screen costs its visible
-        // part only.
-        if (!clip(x0, y0, x1, y1)) return;
-        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        int x0, y0, x1, y1;
+        if (on_screen(a) && on_screen(b)) {
+            x0 = m_column[static_cast<size_t>(a.x)];
+            y0 = m_row[static_cast<size_t>(a.y)];
+            x1 = m_column[static_cast<size_t>(b.x)];
+            y1 = m_row[static_cast<size_t>(b.y)];
+        } else {
+            x0 = static_cast<int>(std::lround(x(a.x)));
+            y0 = static_cast<int>(std::lround(y(a.y)));
+            x1 = static_cast<int>(std::lround(x(b.x)));
+            y1 = static_cast<int>(std::lround(y(b.y)));
+            // Far ends are brought in first, so a line from far off the screen costs its visible
+            // part only.
+            if (!clip(x0, y0, x1, y1)) return;
+        }
+        // The player's walk: along the major axis, the minor step taken where the error term
+        // goes below zero; without checks where both ends lie on the device.
+        const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+        const bool along_x = dx >= dy;
+        const int length = along_x ? dx : dy, across = along_x ? dy : dx;
         const int step_x = x0 < x1 ? 1 : -1, step_y = y0 < y1 ? 1 : -1;
-        int error = dx + dy;
-        for (;;) {
+        int error = length / 2;
+        if (on_device(x0, y0) && on_device(x1, y1)) {
+            const long major = along_x ? step_x : static_cast<long>(step_y) * m_width;
+            const long minor = along_x ? static_cast<long>(step_y) * m_width : step_x;
+            uint32_t* pixels = m_pixels.data();
+            long at = static_cast<long>(y0) * m_width + x0;
+            for (int i = 0; i <= length; ++i) {
+                pixels[at] = colour;
+                error -= across;
+                const long below = error >> 31;
+                at += major + (minor & below);
+                error += length & static_cast<int>(below);
+            }
+            return;
+        }
+        for (int i = 0; i <= length; ++i) {
             plot(x0, y0, colour);
-            if (x0 == x1 && y0 == y1) break;
-            const int twice = 2 * error;
-            if (twice >= dy) {
-                error += dy;
-                x0 += step_x;
+            error -= across;
+            if (error < 0) {
+                error += length;
+                (along_x ? y0 : x0) += along_x ? step_y : step_x;
             }
-            if (twice <= dx) {
-                error += dx;
-                y0 += step_y;
-            }
+            (along_x ? x0 : y0) += along_x ? step_x : step_y;
         }
     }
 
@@ -101,6 +134,14 @@ class Canvas {
     std::vector<uint32_t> take() { return std::move(m_pixels); }
 
   private:
+    bool on_screen(graphics::Point p) const {
+        return p.x >= 0 && p.y >= 0 && static_cast<size_t>(p.x) < m_column.size() &&
+               static_cast<size_t>(p.y) < m_row.size();
+    }
+    bool on_device(int px, int py) const {
+        return px >= 0 && py >= 0 && px < m_width && py < m_height;
+    }
+
     // The first device pixel whose centre lies at or after v.
     static int first_centre_from(double v) {
         return static_cast<int>(std::clamp(std::ceil(v - 0.5), -1e9, 1e9));
@@ -159,6 +200,7 @@ class Canvas {
     double m_sx, m_sy;
     int m_width, m_height;
     std::vector<uint32_t> m_pixels;
+    std::vector<int> m_column, m_row;
 };
 
 } // namespace
