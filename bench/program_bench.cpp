@@ -607,6 +607,41 @@ void dump_figures() {
     fs::remove(folder + "/BIG2.LVP");
 }
 
+// The designer's lists: Slide Select and Control Select opened and cancelled 2,000 times, less
+// opening and quitting alone, on shows of 1,000 and 32,000 slides. An opening costs the same at
+// both sizes: the list makes only the lines it shows.
+void list_figures(const std::string& folder, const std::string& env) {
+    const int openings = 2000;
+    std::string slides = "key Enter\n", controls = "key Enter\nkey S\nkey S\nkey Enter\nkey C\n";
+    for (int i = 0; i < openings; ++i) {
+        slides += "key S\nkey S\nkey Esc\n";
+        controls += "key S\nkey Esc\n";
+    }
+    slides += "key Q\nkey Enter\n";
+    controls += "key Esc\nkey Q\nkey Enter\n";
+    std::ofstream(folder + "/slide_select.txt") << slides;
+    std::ofstream(folder + "/control_select.txt") << controls;
+    const int sizes[2] = {1000, 32000};
+    for (const char* list : {"slide_select", "control_select"}) {
+        double per_opening[2] = {};
+        bool ran = true;
+        for (int k = 0; k < 2; ++k) {
+            const std::string show = "ORIG" + std::to_string(sizes[k]);
+            Paired p =
+                paired(env + list + ".txt " + g_bin + "/lumiedit " + show + " >/dev/null",
+                       env + "open.txt " + g_bin + "/lumiedit " + show + " >/dev/null", folder);
+            per_opening[k] = (p.ours.seconds - p.reference.seconds) / openings;
+            ran &= p.ours.status == 0;
+        }
+        const double growth = per_opening[1] / per_opening[0];
+        g_rows.push_back(
+            {std::string("lumiedit, ") + (list[0] == 's' ? "Slide Select" : "Control Select") +
+                 " opened, 1,000 / 32,000 slides",
+             fmt("%.1f", per_opening[0] * 1e6) + " / " + fmt("%.1f us", per_opening[1] * 1e6), "-",
+             fmt("%.2f", growth), "the same (32,000 vs 1,000 within 1.5 x)", ran && growth < 1.5});
+    }
+}
+
 // The designer adding slides: 200 slides added through the Slide menu and the file chooser, then
 // Save, against opening and saving alone, on shows of 1,000, 10,000 and 32,000 slides. A slide
 // costs the same at every size: its number is found in one pass, not by starting the list
@@ -657,6 +692,7 @@ void designer_figures() {
                           " / " + fmt("%.2f ms", per_slide[2] * 1000),
                       "-", fmt("%.2f", growth), "the same (32,000 vs 1,000 within 1/3-3)",
                       all_ran && growth > 1.0 / 3 && growth < 3});
+    list_figures(folder, env);
     fs::remove(folder + "/SHOW.LVP");
 }
 
