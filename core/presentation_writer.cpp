@@ -80,7 +80,13 @@ bool write_plain_file(Presentation& p, const std::string& path, Report& report) 
     std::string failure = out.failure();
     if (std::fclose(f) != 0 && failure.empty()) failure = platform::dos::last_failure();
     if (!out.ok() || !failure.empty()) return fail(report, "Can't write file: ", path, failure);
-    if (!replacing.commit()) return fail(report, "Can't write file: ", path, replacing.failure());
+    if (!replacing.commit()) {
+        // The new file took the name, and only its folder's entry may not be on the disk.
+        if (replacing.in_place())
+            return fail(report, "Saved, but the folder could not be put on the disk: ", path,
+                        replacing.failure());
+        return fail(report, "Can't write file: ", path, replacing.failure());
+    }
     return true;
 }
 

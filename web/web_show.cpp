@@ -144,6 +144,16 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
     std::string files = "[";
     std::string slides = "[";
     const core::TargetNames targets(p);
+    // A sharp page draws the slide's own lines, so it keeps them.
+    FramesAhead ahead(
+        [&](const std::string& slide, const std::optional<std::string>& frame) {
+            files += files.size() > 1 ? "," : "";
+            if (frame)
+                files.append("{\"frame\":\"").append(base64(*frame)).append("\"}");
+            else
+                files.append("\"").append(base64(slide)).append("\"");
+        },
+        sharp ? 0 : std::max(1u, std::thread::hardware_concurrency()));
     for (const core::Slide* s = p.slides; s; s = s->next) {
         const std::optional<std::string_view> read = slide_bytes(loaded, *s);
         if (!read) {
@@ -156,14 +166,7 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
             auto file = distinct.find(bytes);
             if (file == distinct.end()) {
                 file = distinct.emplace(bytes, distinct.size()).first;
-                files += file->second ? "," : "";
-                // A sharp page draws the slide's own lines, so it keeps them.
-                std::optional<std::string> frame;
-                if (!sharp) frame = smaller_frame(bytes);
-                if (frame)
-                    files.append("{\"frame\":\"").append(base64(*frame)).append("\"}");
-                else
-                    files.append("\"").append(base64(bytes)).append("\"");
+                ahead.give(std::string(bytes));
             }
             seen = placed.emplace(Place{bytes.data(), bytes.size()}, file->second).first;
         }
@@ -184,6 +187,7 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
         }
         slides += "]}";
     }
+    ahead.finish();
     const std::string show = "{\"first\":" + std::to_string(p.first_slide) +
                              ",\"sharp\":" + (sharp ? "true" : "false") + ",\"files\":" + files +
                              "],\"slides\":" + slides + "]}";

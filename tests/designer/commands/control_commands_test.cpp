@@ -13,6 +13,7 @@
 #include "designer/commands/file_commands.h"
 #include "designer/commands/slide_commands.h"
 #include "designer/designer_state.h"
+#include "designer/listed_slides.h"
 #include "designer/widgets/boxes.h"
 #include "designer/widgets/selection_lists.h"
 #include "platform/backends/headless_host.h"
@@ -228,7 +229,7 @@ TEST_F(Commands, AListOfTwelveControlsPagesWithItsIndicator) {
     b.end();
     open(b, "snap first\nkey End\nsnap second\nkey Enter\n");
     char text[designer::kControlTextSize];
-    EXPECT_EQ(designer::select_control(designer::state().presentation,
+    EXPECT_EQ(designer::select_control(designer::listed_slides(),
                                        *designer::state().presentation.slides, text),
               12);
     std::vector<std::string> first = rows("first"), second = rows("second");

@@ -1,6 +1,7 @@
 // The file commands in the designer's own process, where a test can change the presentation
 // as the slide and control commands do: Close and Quit with changes, Test of unsaved changes,
 // and a save that fails.
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -202,8 +203,13 @@ TEST_F(FileCommands, ASaveThatPassesTheWriteLimitFailsAndASaveWithoutItSucceeds)
     EXPECT_TRUE(designer::state().modified);
     EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), original) << "byte for byte";
 
+    // The failed save had made SHOW.BAK a second name of SHOW.LVP; the retry's backup finds
+    // them one file.
     designer::file_save();
     EXPECT_FALSE(designer::state().modified);
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".lumivox-", 0), std::string::npos)
+            << "no temporary left: " << entry.path();
     core::free_presentation(designer::state().presentation);
     core::Report report;
     ASSERT_EQ(core::read_presentation(designer::state().presentation, folder.file("SHOW").c_str(),
@@ -253,4 +259,70 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedOnDisk) {
         EXPECT_EQ(designer::state().presentation.slides->controls->target, 3)
             << "the designer's version";
     }
+}
+
+// Save asks about the file only when its bytes are not those the designer read or wrote: a new
+// time alone (a bare touch, the same bytes written again) asks nothing.
+TEST_F(FileCommands, SaveAsksOnlyWhenTheBytesOnDiskChanged) {
+    struct Case {
+        const char* name;
+        void (*meddle)(const std::string& path, const std::vector<uint8_t>& bytes);
+        bool asked;
+    };
+    const Case cases[] = {
+        {"a bare touch",
+         [](const std::string& path, const std::vector<uint8_t>&) {
+             fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+         },
+         false},
+        {"the same bytes written again",
+         [](const std::string& path, const std::vector<uint8_t>& bytes) {
+             fs::remove(path);
+             write_bytes(path, bytes);
+         },
+         false},
+        {"one byte changed, the size kept",
+         [](const std::string& path, const std::vector<uint8_t>& bytes) {
+             std::vector<uint8_t> other = bytes;
+             other[other.size() - 2] ^= 1;
+             write_bytes(path, other);
+             fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+         },
+         true},
+        {"a byte added",
+         [](const std::string& path, const std::vector<uint8_t>& bytes) {
+             std::vector<uint8_t> other = bytes;
+             other.push_back(0);
+             write_bytes(path, other);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes(folder.file("SHOW.LVP"), original);
+        // An answer of No, should it ask.
+        open_show("snap asked\nkey Down\nkey Enter\n");
+        change_the_jump();
+        c.meddle(folder.file("SHOW.LVP"), original);
+        fs::remove(folder.file("asked.txt"));
+        designer::file_save();
+        EXPECT_EQ(lines_hold(rows("asked"), "File changed on disk.  Overwrite [Y/N]?"), c.asked);
+        EXPECT_EQ(designer::state().modified, c.asked) << "saved unless asked (and told No)";
+        designer::reset_state();
+        ui::text_kit_end();
+    }
+}
+
+// SHOW.BAK already a second name of SHOW.LVP (a save that failed after its backup, another
+// designer's save): the backup and the save leave no temporary file behind.
+TEST_F(FileCommands, ABackupThatIsAlreadyTheFileLeavesNoTemporary) {
+    open_show("");
+    change_the_jump();
+    fs::create_hard_link(folder.file("SHOW.LVP"), folder.file("SHOW.BAK"));
+    designer::file_save();
+    EXPECT_FALSE(designer::state().modified);
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".lumivox-", 0), std::string::npos)
+            << entry.path();
+    EXPECT_EQ(read_bytes(folder.file("SHOW.BAK")), original) << "the backup is the old file";
 }
