@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "core/loaded_show.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
 #include "core/shown_text.h"
-#include "core/slide_opening.h"
 #include "exporter/slide_picture.h"
 #include "platform/backends/ending_signals.h"
 #include "platform/backends/headless_host.h"
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     platform::end_at_once_on_signals();
     static const core::ProgramAbout about = {
         "sldraw",
-        "SLIDE.SLD|LIB.SLB(NAME) [PICTURE.{png,svg,pdf}]",
+        "SLIDE.SLD|LIB(NAME) [PICTURE.{png,svg,pdf}]",
         "Draws a slide file as lumishow draws it, on a screen in memory, and writes it\nas a "
         "picture: a PNG of the screen's pixels, or an SVG or PDF of its vectors.",
         {},
@@ -76,13 +76,10 @@ int main(int argc, char** argv) {
                      picture_path);
         return 1;
     }
-    // LIB.SLB(NAME) is slide NAME of the library LIB.SLB.
-    std::string library, member;
-    FILE* f = nullptr;
-    if (core::library_member(slide, library, member) && !platform::dos::file_exists(slide))
-        f = core::open_library_slide(library, member).file;
-    else
-        f = platform::dos::open_file(slide, "rb"); // found regardless of case, as shows find it
+    // Named as a show names slides: LIB(NAME) is slide NAME of the library LIB.SLB, and a name
+    // is found whatever its case.
+    const core::SlideBytes named = core::named_slide(slide);
+    FILE* f = named.stream();
     if (!f) {
         bool missing = true;
         std::string reason =
