@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Folders that hold programs' mains.
-const char* const kProgramFolders[] = {"player", "compiler", "maker",    "dump",     "designer",
-                                       "checker", "web",     "visitlog", "importer", "exporter",
-                                       "tools"};
+const char* const kProgramFolders[] = {"player",   "compiler", "maker", "dump",
+                                       "designer", "checker",  "web",   "visitlog",
+                                       "importer", "exporter", "tools"};
 
 // Folders whose code must reach the host only through the platform.
 const char* const kAboveThePlatform[] = {"core",  "show",     "player",   "compiler",
