@@ -15,7 +15,10 @@ PACKAGES += libcsv-dev   # the visit log's CSV lines, written by lumishow and re
 PACKAGES += time   # peak memory of a run, measured by the tests
 PACKAGES += zlib1g-dev   # lumiweb packs the frames it draws ahead
 PACKAGES += libssl-dev   # the visit log's content hash of a show (SHA-256)
-PACKAGES += nlohmann-json3-dev   # lumilog --format=json
+PACKAGES += nlohmann-json3-dev   # lumilog --format=json, the player's MQTT status
+PACKAGES += libsystemd-dev   # the player's notices to systemd: ready, watchdog, status
+PACKAGES += libmosquitto-dev mosquitto   # the player's MQTT channel, and a broker for its tests
+PACKAGES += curl   # the fetch-and-swap recipe for content from a web server, and its test
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 
