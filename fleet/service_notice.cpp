@@ -23,7 +23,8 @@ ServiceNotice::ServiceNotice() {
 }
 
 void ServiceNotice::tell(const std::string& status) {
-    if (!m_active) return;
+    if (!m_active || (m_ready && status == m_status)) return;
+    m_status = status;
     const std::string message = (m_ready ? "" : "READY=1\n") + std::string("STATUS=") + status;
     sd_notify(0, message.c_str());
     m_ready = true;

@@ -17,7 +17,7 @@ class ServiceNotice {
     // True when a service manager listens.
     bool active() const { return m_active; }
 
-    // The status line; the first call also says the player is ready.
+    // The status line, when it changed; the first call also says the player is ready.
     void tell(const std::string& status);
 
     // The tick by which the watchdog must hear from the player again; none without one.
@@ -29,6 +29,7 @@ class ServiceNotice {
   private:
     bool m_active = false;
     bool m_ready = false;
+    std::string m_status;
     uint32_t m_interval = 0; // ticks between pings; 0: no watchdog
     uint32_t m_next = 0;
 };

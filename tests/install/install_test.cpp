@@ -206,6 +206,8 @@ TEST(Install, TheKioskUnitStartsAMadeShowAndPassesVerify) {
     const std::string unit = prefix + "/share/lumivox/lumivox-kiosk@.service";
     const std::string text = read_text(unit);
     EXPECT_NE(text.find("\nRestart=always\n"), std::string::npos);
+    EXPECT_NE(text.find("\nType=notify\n"), std::string::npos) << "ready when it shows";
+    EXPECT_NE(text.find("\nWatchdogSec="), std::string::npos) << "restarted when it hangs";
     EXPECT_NE(text.find("\nExecStart=" + prefix + "/bin/%i\n"), std::string::npos) << text;
 
     // A made show installed as the unit expects it, and the unit checked for that instance.
