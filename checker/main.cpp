@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
             return !value.empty();
         });
     if (line.end) return *line.end;
-    if (line.words.empty() && schedule_path.empty()) return core::wrong_usage(about, "no name given");
+    if (line.words.empty() && schedule_path.empty())
+        return core::wrong_usage(about, "no name given");
     platform::backends::install_console_host();
     // Every message goes to the standard error as one line, so the list on the standard
     // output stays a list of problems and each failure is said once.

@@ -60,7 +60,7 @@ class KioskFleet : public show::Fleet {
     ServiceNotice m_notice;
     std::optional<Schedule> m_schedule;
     const ScheduleLine* m_scheduled = nullptr; // the line that matched when the show started
-    std::string m_playing;                      // the show's name as loaded
+    std::string m_playing;                     // the show's name as loaded
     std::unique_ptr<MqttChannel> m_channel;
     bool m_switch_handed = false;
     // What the status tells.

@@ -120,8 +120,8 @@ bool MqttChannel::start(const BrokerAddress& address, const std::string& user,
     m_status_topic = base + "status";
     m_command_topic = base + "command";
     m_screenshot_topic = base + "screenshot";
-    m_where = (address.tls ? "mqtts://" : "mqtt://") + address.host + ":" +
-              std::to_string(address.port);
+    m_where =
+        (address.tls ? "mqtts://" : "mqtt://") + address.host + ":" + std::to_string(address.port);
     m_client = mosquitto_new(nullptr, true, this);
     if (!m_client) {
         problem = "the MQTT client cannot be made";

@@ -28,7 +28,8 @@ int player_main(core::Presentation& presentation, show::ShowOptions options,
     std::string name = words.empty() ? "" : words[0];
     if (fleet && offset == 0) name = fleet->show_to_play(name);
     if (name.empty() && offset == 0) {
-        std::fprintf(stderr, "lumishow: the schedule names no show for now, and no NAME is given\n");
+        std::fprintf(stderr,
+                     "lumishow: the schedule names no show for now, and no NAME is given\n");
         return 1;
     }
     std::string played; // the last show that could be read, to go back to

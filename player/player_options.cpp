@@ -48,7 +48,7 @@ const core::ProgramAbout& player_about() {
     using Value = core::Option::Value;
     static const core::ProgramAbout about = {
         "lumishow",
-        "[OPTIONS] NAME\n[OPTIONS] --schedule=FILE [NAME]",
+        "[OPTIONS] NAME",
         "Plays the presentation NAME.LVP: its slides full screen, its controls answering the "
         "mouse\n(or the cursor keys and Ins), until an Exit control or the end of its history. A\n"
         "self-running copy made by lumimake plays its own presentation and passes over words\n"
@@ -76,7 +76,8 @@ const core::ProgramAbout& player_about() {
              "SIGUSR1 writes the screen to FILE as PNG"},
             {"schedule", 0, Value::Required, Schedule, "FILE",
              "plays the show FILE names for the day and time, switching\n"
-             "between visits (lines as: Mon-Fri 08:00-12:00 MORNING)"},
+             "between visits (lines as: Mon-Fri 08:00-12:00 MORNING);\n"
+             "NAME, then optional, plays when no line matches"},
             {"mqtt", 0, Value::Required, Mqtt, "URL",
              "status and commands through the broker at URL\n"
              "(mqtt://HOST[:PORT] or mqtts://HOST[:PORT])"},
@@ -93,8 +94,7 @@ const core::ProgramAbout& player_about() {
 } // namespace
 
 std::optional<int> read_player_command_line(int argc, char** argv, bool self_running,
-                                            show::ShowOptions& options,
-                                            fleet::FleetOptions& fleet,
+                                            show::ShowOptions& options, fleet::FleetOptions& fleet,
                                             std::vector<std::string>& words) {
     bool areas_on_miss_given = false;
     if (const char* env = std::getenv("LUMIVOX_KIOSK"); env && *env) {

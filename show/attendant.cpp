@@ -272,7 +272,8 @@ Attention Attendant::wait(const Slide& slide, const Control* timed, bool watchin
                 m_change_seen = now;
             }
             if (m_change_held) {
-                const uint32_t given_up = bios::ticks_after(m_change_seen, seconds_to_ticks(kHeldChangeSeconds));
+                const uint32_t given_up =
+                    bios::ticks_after(m_change_seen, seconds_to_ticks(kHeldChangeSeconds));
                 if (!m_options.kiosk || !m_visited || bios::ticks_from(given_up, now) >= 0) {
                     m_change_held = false;
                     return done({Attention::Kind::Reload});

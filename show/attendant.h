@@ -22,11 +22,11 @@ class VisitLog;
 // How a wait ended.
 struct Attention {
     enum class Kind {
-        Hit,   // `control` was clicked or followed with Enter
-        Timed, // the slide's timed control is due
-        Idle,  // nobody touched the show for the kiosk's time
-        Leave, // the attendant's exit keys, or Esc in a test run
-        Lost,  // no input can come any more
+        Hit,    // `control` was clicked or followed with Enter
+        Timed,  // the slide's timed control is due
+        Idle,   // nobody touched the show for the kiosk's time
+        Leave,  // the attendant's exit keys, or Esc in a test run
+        Lost,   // no input can come any more
         Reload, // a file of the show changed (a kiosk's: nobody is visiting, or it waited long)
         Fleet   // the fleet asked something of the show: `command`
     } kind;

@@ -27,7 +27,7 @@ struct ShowOptions {
     bool watch = false;      // reload when the presentation or a slide file changes
     int16_t start_slide = 0; // 0: the presentation's first slide
     bool sharp = false;      // lines drawn at the display's resolution where it has more
-    Fleet* fleet = nullptr; // told what the show does, and asked at each look at the input
+    Fleet* fleet = nullptr;  // told what the show does, and asked at each look at the input
 
     // True when the show needs more from its wait than a click: keys, times of its own, files,
     // or misses to log.

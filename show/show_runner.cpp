@@ -385,8 +385,7 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
                             current = a.command.slide;
                             last_kind = 0;
                         } else {
-                            options.fleet->trouble("no slide " +
-                                                   std::to_string(a.command.slide));
+                            options.fleet->trouble("no slide " + std::to_string(a.command.slide));
                             redraw = false;
                         }
                         continue;

@@ -32,8 +32,7 @@ void pack_row(const uint8_t* pixels, int width, int bits, std::vector<png_byte>&
 }
 
 // The picture through libpng to wherever `to_output` points it (a file, memory).
-bool encode(const Framebuffer& fb, void (*to_output)(png_structp png, void* output),
-            void* output) {
+bool encode(const Framebuffer& fb, void (*to_output)(png_structp png, void* output), void* output) {
     if (fb.width <= 0 || fb.height <= 0) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

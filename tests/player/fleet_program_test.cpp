@@ -142,8 +142,8 @@ TEST_F(Fleet, SystemdHearsReadyTheStatusAndTheWatchdogAtTheIntervalItAsked) {
         NotifySocket notices(path);
         ASSERT_TRUE(notices.bound());
         // Half the watchdog's time is c.ping_ticks and a half: the player pings each c.ping_ticks.
-        const long long usec = static_cast<long long>(2 * (c.ping_ticks + 0.5) * 86400e6 /
-                                                      kTicksPerDay);
+        const long long usec =
+            static_cast<long long>(2 * (c.ping_ticks + 0.5) * 86400e6 / kTicksPerDay);
         const int ticks = 200;
         RunResult r = play({"--kiosk", "W"}, "snap up\n" + repeated("ticks 1", ticks) + kExitKeys,
                            {"NOTIFY_SOCKET=" + path, "WATCHDOG_USEC=" + std::to_string(usec)});
@@ -171,8 +171,8 @@ TEST_F(Fleet, TheStatusLineFollowsTheSlideShown) {
     const std::string path = "/tmp/lumivox-notify-status-" + std::to_string(getpid());
     NotifySocket notices(path);
     ASSERT_TRUE(notices.bound());
-    RunResult r = play({"W"}, std::string(kLeftClick) + "\n" + kRightClick + "\n",
-                       {"NOTIFY_SOCKET=" + path});
+    RunResult r =
+        play({"W"}, std::string(kLeftClick) + "\n" + kRightClick + "\n", {"NOTIFY_SOCKET=" + path});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> m = notices.messages();
     ASSERT_EQ(m.size(), 2u);
@@ -186,8 +186,8 @@ TEST_F(Fleet, SigusrOneWritesTheScreenAsTheHeadlessSnapshotHasIt) {
     std::atomic<int> pid{0};
     RunResult r;
     std::thread player([&] {
-        std::ofstream(folder.file("script.txt"))
-            << kLeftClick << "\nsnap shown\n" << repeated("ticks 18", 600);
+        std::ofstream(folder.file("script.txt")) << kLeftClick << "\nsnap shown\n"
+                                                 << repeated("ticks 18", 600);
         RunOptions o;
         o.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_INPUT=" + folder.file("script.txt"),
                  "LUMIVOX_SNAPSHOTS=" + folder.path(), "LUMIVOX_CLOCK=real"};
@@ -251,10 +251,10 @@ constexpr int kQuarter = 16386;
 
 TEST_F(Schedule, AWeekSwitchesShowsAtTheTimesGiven) {
     // Monday 2027-01-04 07:00 to the next Monday 07:00, a quarter of an hour at a time.
-    RunResult r = play_from("2027-01-04T07:00", "snap first\n" +
-                                                    repeated("ticks " + std::to_string(kQuarter),
-                                                             7 * 24 * 4) +
-                                                    "snap last\n" + kExitKeys);
+    RunResult r =
+        play_from("2027-01-04T07:00",
+                  "snap first\n" + repeated("ticks " + std::to_string(kQuarter), 7 * 24 * 4) +
+                      "snap last\n" + kExitKeys);
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> expected = {"FALLBACK 2027-01-04T07:00"};
     for (int day = 4; day <= 8; ++day) {
