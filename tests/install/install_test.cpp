@@ -233,6 +233,14 @@ TEST(Install, TheKioskUnitStartsAMadeShowAndPassesVerify) {
         return command_output("systemd-analyze verify " + copy + " 2>&1; echo rc=$?");
     };
     EXPECT_EQ(verify("booth"), "rc=0\n");
+    // The fetch-and-swap recipe's service and timer, beside it.
+    for (const char* kind : {".service", ".timer"}) {
+        const std::string copy = folder.file(std::string("lumivox-fetch@booth") + kind);
+        fs::copy_file(prefix + "/share/lumivox/lumivox-fetch@" + kind, copy);
+        EXPECT_EQ(command_output("systemd-analyze verify " + copy + " 2>&1; echo rc=$?"), "rc=0\n")
+            << kind;
+    }
+    EXPECT_TRUE(fs::exists(prefix + "/bin/lumivox-fetch"));
     EXPECT_NE(verify("ABSENT").find("ABSENT is not executable"), std::string::npos)
         << "the check would see a show that is not there";
     // What the unit starts is a kiosk: its Exit control no longer ends the show.
