@@ -6,13 +6,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "tests/support/loopback.h"
 #include "tests/support/show_fixture.h"
 #include "tests/support/waiting.h"
 
@@ -21,35 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int free_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
-bool port_answers(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
-
 // python3 -m http.server on 127.0.0.1, serving a folder, stopped when it goes.
 class WebServer {
   public:
-    explicit WebServer(const std::string& folder) : m_port(free_port()) {
+    explicit WebServer(const std::string& folder) : m_port(free_loopback_port()) {
         m_pid = fork();
         if (m_pid == 0) {
             const std::string port = std::to_string(m_port);
@@ -60,7 +34,7 @@ class WebServer {
                    "--directory", folder.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        m_up = poll_until([this] { return port_answers(m_port); });
+        m_up = poll_until([this] { return loopback_port_answers(m_port); });
     }
     ~WebServer() {
         kill(m_pid, SIGTERM);

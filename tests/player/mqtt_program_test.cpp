@@ -7,13 +7,12 @@
 #include <fstream>
 #include <mosquitto.h>
 #include <mutex>
-#include <netinet/in.h>
 #include <nlohmann/json.hpp>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "tests/support/loopback.h"
 #include "tests/support/show_fixture.h"
 #include "tests/support/waiting.h"
 
@@ -33,36 +32,11 @@ std::string mosquitto_binary() {
 }
 
 // A port nobody listens on now, on the loopback only.
-int free_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
-bool port_answers(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
-
 // A mosquitto of the test's own on 127.0.0.1, stopped (and waited for) when it goes.
 class Broker {
   public:
     Broker(const std::string& folder, const std::string& password_file = "")
-        : m_folder(folder), m_port(free_port()) {
+        : m_folder(folder), m_port(free_loopback_port()) {
         std::ofstream conf(folder + "/mosquitto.conf");
         conf << "listener " << m_port << " 127.0.0.1\n"
              << "persistence false\n"
@@ -84,7 +58,7 @@ class Broker {
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        return poll_until([this] { return port_answers(m_port); }, kBrokerPatience);
+        return poll_until([this] { return loopback_port_answers(m_port); }, kBrokerPatience);
     }
     void stop(int signal) {
         if (m_pid <= 0) return;
