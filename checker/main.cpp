@@ -7,9 +7,9 @@
 #include "checker/link_check.h"
 #include "checker/link_graph.h"
 #include "core/error_report.h"
+#include "core/loaded_show.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
-#include "core/presentation_reader.h"
 #include "core/program_options.h"
 #include "fleet/show_schedule.h"
 #include "platform/backends/host_choice.h"
@@ -20,9 +20,15 @@ namespace {
 // exit status lumicheck would give for it alone.
 int check_show(const std::string& given, bool dot, const std::string& prefix) {
     const std::string name = core::without_lvp(given);
-    // The reader has said which file and why.
-    if (core::read_presentation(core::presentation, name.c_str(), -1) < 0) return 2;
-    std::vector<checker::Finding> findings = checker::check_presentation(core::presentation, name);
+    core::LoadedShow show(core::presentation);
+    // Every message goes to the standard error as one line, so the list on the standard
+    // output stays a list of problems and each failure is said once.
+    if (show.load(name, -1) < 0) {
+        for (const core::Report& report : show.reports())
+            core::print_damage(report.message.c_str(), report.help_category);
+        return 2;
+    }
+    std::vector<checker::Finding> findings = checker::check_presentation(show);
     if (dot)
         std::fputs(checker::link_graph(core::presentation, findings).c_str(), stdout);
     else
@@ -69,9 +75,6 @@ int main(int argc, char** argv) {
     if (line.words.empty() && schedule_path.empty())
         return core::wrong_usage(about, "no name given");
     platform::backends::install_console_host();
-    // Every message goes to the standard error as one line, so the list on the standard
-    // output stays a list of problems and each failure is said once.
-    core::set_error_reporter(core::print_damage);
     if (schedule_path.empty()) return check_show(line.words[0], dot, "");
     if (dot) return core::wrong_usage(about, "--dot draws one show, not a schedule's");
     fleet::Schedule schedule;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/launch_record.h"
+#include "core/loaded_show.h"
 #include "core/presentation.h"
-#include "core/presentation_reader.h"
 #include "show/show_runner.h"
 
 namespace player {
@@ -35,9 +35,12 @@ int player_main(core::Presentation& presentation, show::ShowOptions options,
     std::string played; // the last show that could be read, to go back to
     bool ok = true;
     for (;;) {
-        int16_t count = core::read_presentation(presentation, name.c_str(), offset);
+        core::LoadedShow show(presentation);
+        int16_t count = show.load(name, offset);
+        for (const core::Report& report : show.reports())
+            core::print_report(report);
         if (count < 0 && fleet && !played.empty() && played != name) {
-            // The next show cannot be read (the reader said why): the one before plays on.
+            // The next show cannot be read (the reports said why): the one before plays on.
             fleet->trouble("can't read the show " + name);
             name = played;
             continue;
@@ -45,8 +48,7 @@ int player_main(core::Presentation& presentation, show::ShowOptions options,
         ok = count >= 0;
         if (count > 0) {
             played = name;
-            ok = show::run_show(presentation, offset > 0 ? "" : name.c_str(), false, offset > 0,
-                                options);
+            ok = show::run_show(show, false, offset > 0, options);
         }
         core::close_presentation_file(presentation);
         if (!ok || !fleet || !fleet->take_switch()) break;
