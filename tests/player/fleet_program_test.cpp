@@ -362,3 +362,29 @@ TEST_F(Fleet, AKioskTakesAShowRewrittenDuringAVisitAtItsIdleReturn) {
     EXPECT_EQ(event_list(read_log(folder.file("log.csv"))),
               "start:W loaded:W shown:1 click shown:2 idle shown:1 loaded:W shown:1 end ");
 }
+
+TEST_F(Fleet, AVisitOfTenMinutesGivesWayToTheChangedShow) {
+    // The visit's own click rewrites slide 1 (a command control), so that the change comes at
+    // a known moment of the virtual clock; the visitor then keeps moving for eleven minutes.
+    write_slide("W1.SLD", 1);
+    write_slide("NEW.SLD", 6);
+    LvpBytes::plain(1)
+        .slide(1, "W1")
+        .command(1, "cp " + folder.file("NEW.SLD") + " " + folder.file("W1.SLD"), false, kRightHalf)
+        .end()
+        .write(folder.file("W.LVP"));
+    std::string script = std::string(kRightClick) + "\n";
+    for (int minute = 1; minute <= 11; ++minute) {
+        script += "move " + std::to_string(300 + minute % 2) + " 200\nticks 1092\n";
+        if (minute == 9) script += "snap nine\n";
+    }
+    script += std::string("snap eleven\n") + kExitKeys;
+    RunResult r =
+        play({"--kiosk=300", "--kiosk-commands", "--watch", "--log=" + folder.file("log.csv"), "W"},
+             script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows_marker(snap("nine"), 1)) << "held while the visit goes on";
+    EXPECT_TRUE(shows_marker(snap("eleven"), 6)) << "taken after ten minutes of it";
+    EXPECT_EQ(event_list(read_log(folder.file("log.csv"))),
+              "start:W loaded:W shown:1 click command shown:1 loaded:W shown:1 end ");
+}
