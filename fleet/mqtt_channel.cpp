@@ -1,6 +1,8 @@
 // libmosquitto's threaded loop: callbacks on its thread, the show's calls on the main one.
 #include "fleet/mqtt_channel.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <mosquitto.h>
@@ -100,6 +102,12 @@ MqttChannel::~MqttChannel() {
 }
 
 void MqttChannel::stop_loop() {
+    {
+        std::lock_guard<std::mutex> held(m_lock);
+        m_stopping = true;
+    }
+    m_stop_asked.notify_all();
+    if (m_starter.joinable()) m_starter.join();
     if (!m_client) return;
     bool connected;
     {
@@ -141,22 +149,30 @@ bool MqttChannel::start(const BrokerAddress& address, const std::string& user,
         problem = std::string("MQTT: ") + mosquitto_strerror(rc);
         return false;
     }
-    // A broker that is not there yet is not a failure: the loop's thread keeps trying.
-    rc = mosquitto_connect_async(m_client, address.host.c_str(), address.port, kKeepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_ERRNO && rc != MOSQ_ERR_EAI) {
-        problem = std::string("MQTT: ") + mosquitto_strerror(rc);
-        return false;
-    }
-    if (rc != MOSQ_ERR_SUCCESS) {
-        std::fprintf(stderr, "The broker %s is not there yet; the show goes on and tries again\n",
-                     m_where.c_str());
-        m_loss_told = true;
-    }
-    rc = mosquitto_loop_start(m_client);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        problem = std::string("MQTT: ") + mosquitto_strerror(rc);
-        return false;
-    }
+    // The first connection is made on a thread of its own: looking up the broker's name may
+    // take seconds, and a broker that is not there yet is tried again with the same waits as
+    // the library's after a loss. Once it answers, the library's loop takes over.
+    m_starter = std::thread([this, host = address.host, port = address.port] {
+        unsigned wait = kFirstRetrySeconds;
+        for (;;) {
+            const int rc = mosquitto_connect(m_client, host.c_str(), port, kKeepAliveSeconds);
+            std::unique_lock<std::mutex> held(m_lock);
+            if (m_stopping) return;
+            if (rc == MOSQ_ERR_SUCCESS) break;
+            if (!m_loss_told)
+                std::fprintf(stderr,
+                             "The broker %s is not there yet (%s); the show goes on and tries "
+                             "again\n",
+                             m_where.c_str(), mosquitto_strerror(rc));
+            m_loss_told = true;
+            if (m_stop_asked.wait_for(held, std::chrono::seconds(wait),
+                                      [this] { return m_stopping; }))
+                return;
+            wait = std::min(wait * 2, kLongestRetrySeconds);
+        }
+        if (mosquitto_loop_start(m_client) != MOSQ_ERR_SUCCESS)
+            std::fprintf(stderr, "The MQTT channel cannot start its thread; the show goes on\n");
+    });
     return true;
 }
 

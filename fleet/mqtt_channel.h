@@ -4,10 +4,12 @@
 // the channel connects again in the background, waiting longer after each failure.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct mosquitto;
@@ -66,6 +68,7 @@ class MqttChannel {
     static void on_message(mosquitto* m, void* self, const mosquitto_message* message);
 
     mosquitto* m_client = nullptr;
+    std::thread m_starter; // the first connection, then the library's own thread
     std::string m_where;
     std::string m_status_topic, m_command_topic, m_screenshot_topic;
     std::mutex m_lock; // what the library's thread and the show share, below
@@ -74,6 +77,8 @@ class MqttChannel {
     bool m_connected = false;
     bool m_refusal_told = false;
     bool m_loss_told = false;
+    bool m_stopping = false; // the channel is going: the first connection is tried no more
+    std::condition_variable m_stop_asked;
 };
 
 } // namespace fleet

@@ -317,6 +317,20 @@ TEST_F(Mqtt, TheShowGoesOnWithoutItsBrokerAndTheStatusComesBack) {
     EXPECT_NE(r.err.find("is gone; the show goes on"), std::string::npos) << r.err;
 }
 
+TEST_F(Mqtt, ABrokerNotThereAtTheStartIsReachedOnceItComes) {
+    Broker broker(folder.path());
+    start_player(broker.url());
+    // The show plays without it: its screen is there to be taken.
+    EXPECT_TRUE(shows_marker(screenshot(), 1));
+    ASSERT_TRUE(broker.start());
+    Listener l(broker.port());
+    EXPECT_FALSE(
+        l.status_where([](const json& s, const Message&) { return on_slide(s, 1); }).is_null());
+    RunResult r = end_player(SIGTERM);
+    EXPECT_NE(r.err.find("is not there yet"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("is reached"), std::string::npos) << r.err;
+}
+
 TEST_F(Mqtt, ThePlayerKilledLeavesItsLastWill) {
     Broker broker(folder.path());
     ASSERT_TRUE(broker.start());
