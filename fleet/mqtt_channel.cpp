@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <mosquitto.h>
+#include <mutex>
+#include <thread>
 
 namespace fleet {
 
@@ -93,6 +97,28 @@ bool valid_device_name(const std::string& name) {
     return !name.empty() && name.find_first_of("/+#") == std::string::npos;
 }
 
+// What the channel, the library's thread and the first connection's thread share. The first
+// connection's thread keeps it alive by its own reference, so that a channel that goes while
+// that thread still waits on a broker (a connect that takes minutes) never waits for it.
+struct MqttChannel::Link {
+    mosquitto* client = nullptr;
+    std::string where;
+    std::string status_topic, command_topic, screenshot_topic;
+    std::mutex lock; // everything below
+    std::string status;
+    std::deque<std::string> commands;
+    bool connected = false;
+    bool loop_running = false; // the library's thread runs
+    bool stopping = false;     // the channel is going: nothing more is started
+    bool refusal_told = false;
+    bool loss_told = false;
+    std::condition_variable stop_asked;
+
+    ~Link() {
+        if (client) mosquitto_destroy(client);
+    }
+};
+
 MqttChannel::MqttChannel() {
     library_started();
 }
@@ -102,148 +128,156 @@ MqttChannel::~MqttChannel() {
 }
 
 void MqttChannel::stop_loop() {
+    if (!m_link) return;
+    bool running, connected;
     {
-        std::lock_guard<std::mutex> held(m_lock);
-        m_stopping = true;
+        std::lock_guard<std::mutex> held(m_link->lock);
+        m_link->stopping = true;
+        running = m_link->loop_running;
+        connected = m_link->connected;
     }
-    m_stop_asked.notify_all();
-    if (m_starter.joinable()) m_starter.join();
-    if (!m_client) return;
-    bool connected;
-    {
-        std::lock_guard<std::mutex> held(m_lock);
-        connected = m_connected;
+    m_link->stop_asked.notify_all();
+    if (running) {
+        // A loop waiting to try a broker again is stopped rather than waited for.
+        mosquitto_disconnect(m_link->client);
+        mosquitto_loop_stop(m_link->client, !connected);
     }
-    // A loop waiting to try a broker again is stopped rather than waited for.
-    mosquitto_disconnect(m_client);
-    mosquitto_loop_stop(m_client, !connected);
-    mosquitto_destroy(m_client);
-    m_client = nullptr;
+    m_link.reset();
 }
 
 bool MqttChannel::start(const BrokerAddress& address, const std::string& user,
                         const std::string& password, const std::string& device,
                         const std::string& will, std::string& problem) {
+    auto link = std::make_shared<Link>();
     const std::string base = "lumivox/" + device + "/";
-    m_status_topic = base + "status";
-    m_command_topic = base + "command";
-    m_screenshot_topic = base + "screenshot";
-    m_where =
+    link->status_topic = base + "status";
+    link->command_topic = base + "command";
+    link->screenshot_topic = base + "screenshot";
+    link->where =
         (address.tls ? "mqtts://" : "mqtt://") + address.host + ":" + std::to_string(address.port);
-    m_client = mosquitto_new(nullptr, true, this);
-    if (!m_client) {
+    link->client = mosquitto_new(nullptr, true, link.get());
+    if (!link->client) {
         problem = "the MQTT client cannot be made";
         return false;
     }
-    mosquitto_connect_callback_set(m_client, on_connect);
-    mosquitto_disconnect_callback_set(m_client, on_disconnect);
-    mosquitto_message_callback_set(m_client, on_message);
-    mosquitto_reconnect_delay_set(m_client, kFirstRetrySeconds, kLongestRetrySeconds, true);
-    int rc = mosquitto_will_set(m_client, m_status_topic.c_str(), static_cast<int>(will.size()),
+    mosquitto* client = link->client;
+    mosquitto_connect_callback_set(client, on_connect);
+    mosquitto_disconnect_callback_set(client, on_disconnect);
+    mosquitto_message_callback_set(client, on_message);
+    mosquitto_reconnect_delay_set(client, kFirstRetrySeconds, kLongestRetrySeconds, true);
+    int rc = mosquitto_will_set(client, link->status_topic.c_str(), static_cast<int>(will.size()),
                                 will.data(), kQos, true);
     if (rc == MOSQ_ERR_SUCCESS && !user.empty())
-        rc = mosquitto_username_pw_set(m_client, user.c_str(), password.c_str());
+        rc = mosquitto_username_pw_set(client, user.c_str(), password.c_str());
     if (rc == MOSQ_ERR_SUCCESS && address.tls)
-        rc = mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+        rc = mosquitto_int_option(client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
     if (rc != MOSQ_ERR_SUCCESS) {
         problem = std::string("MQTT: ") + mosquitto_strerror(rc);
         return false;
     }
+    m_link = link;
     // The first connection is made on a thread of its own: looking up the broker's name may
     // take seconds, and a broker that is not there yet is tried again with the same waits as
     // the library's after a loss. Once it answers, the library's loop takes over.
-    m_starter = std::thread([this, host = address.host, port = address.port] {
+    std::thread([link, host = address.host, port = address.port] {
         unsigned wait = kFirstRetrySeconds;
+        std::unique_lock<std::mutex> held(link->lock, std::defer_lock);
         for (;;) {
-            const int rc = mosquitto_connect(m_client, host.c_str(), port, kKeepAliveSeconds);
-            std::unique_lock<std::mutex> held(m_lock);
-            if (m_stopping) return;
+            const int rc = mosquitto_connect(link->client, host.c_str(), port, kKeepAliveSeconds);
+            held.lock();
+            if (link->stopping) return;
             if (rc == MOSQ_ERR_SUCCESS) break;
-            if (!m_loss_told)
+            if (!link->loss_told)
                 std::fprintf(stderr,
                              "The broker %s is not there yet (%s); the show goes on and tries "
                              "again\n",
-                             m_where.c_str(), mosquitto_strerror(rc));
-            m_loss_told = true;
-            if (m_stop_asked.wait_for(held, std::chrono::seconds(wait),
-                                      [this] { return m_stopping; }))
+                             link->where.c_str(), mosquitto_strerror(rc));
+            link->loss_told = true;
+            if (link->stop_asked.wait_for(held, std::chrono::seconds(wait),
+                                          [&] { return link->stopping; }))
                 return;
+            held.unlock();
             wait = std::min(wait * 2, kLongestRetrySeconds);
         }
-        if (mosquitto_loop_start(m_client) != MOSQ_ERR_SUCCESS)
+        // Under the lock, so that a channel that stops meanwhile finds the loop there to stop;
+        // the loop's callbacks wait for the lock until then.
+        link->loop_running = mosquitto_loop_start(link->client) == MOSQ_ERR_SUCCESS;
+        if (!link->loop_running)
             std::fprintf(stderr, "The MQTT channel cannot start its thread; the show goes on\n");
-    });
+    }).detach();
     return true;
 }
 
-void MqttChannel::on_connect(mosquitto* m, void* self, int result) {
-    auto* c = static_cast<MqttChannel*>(self);
-    std::lock_guard<std::mutex> held(c->m_lock);
+void MqttChannel::on_connect(mosquitto* m, void* data, int result) {
+    auto* c = static_cast<Link*>(data);
+    std::lock_guard<std::mutex> held(c->lock);
     if (result != 0) {
         // Said once: the same refusal comes at every retry.
-        if (!c->m_refusal_told)
+        if (!c->refusal_told)
             std::fprintf(stderr, "The broker %s refused the player: %s; the show goes on\n",
-                         c->m_where.c_str(), mosquitto_connack_string(result));
-        c->m_refusal_told = true;
+                         c->where.c_str(), mosquitto_connack_string(result));
+        c->refusal_told = true;
         return;
     }
-    if (c->m_loss_told) std::fprintf(stderr, "The broker %s is reached\n", c->m_where.c_str());
-    c->m_loss_told = false;
-    c->m_refusal_told = false;
-    c->m_connected = true;
-    mosquitto_subscribe(m, nullptr, c->m_command_topic.c_str(), kQos);
-    if (!c->m_status.empty())
-        mosquitto_publish(m, nullptr, c->m_status_topic.c_str(),
-                          static_cast<int>(c->m_status.size()), c->m_status.data(), kQos, true);
+    if (c->loss_told) std::fprintf(stderr, "The broker %s is reached\n", c->where.c_str());
+    c->loss_told = false;
+    c->refusal_told = false;
+    c->connected = true;
+    mosquitto_subscribe(m, nullptr, c->command_topic.c_str(), kQos);
+    if (!c->status.empty())
+        mosquitto_publish(m, nullptr, c->status_topic.c_str(), static_cast<int>(c->status.size()),
+                          c->status.data(), kQos, true);
 }
 
-void MqttChannel::on_disconnect(mosquitto*, void* self, int result) {
-    auto* c = static_cast<MqttChannel*>(self);
-    std::lock_guard<std::mutex> held(c->m_lock);
-    const bool was_connected = c->m_connected;
-    c->m_connected = false;
-    if (result == 0 || !was_connected || c->m_loss_told) return;
+void MqttChannel::on_disconnect(mosquitto*, void* data, int result) {
+    auto* c = static_cast<Link*>(data);
+    std::lock_guard<std::mutex> held(c->lock);
+    const bool was_connected = c->connected;
+    c->connected = false;
+    if (result == 0 || !was_connected || c->loss_told) return;
     std::fprintf(stderr, "The broker %s is gone; the show goes on and tries again\n",
-                 c->m_where.c_str());
-    c->m_loss_told = true;
+                 c->where.c_str());
+    c->loss_told = true;
 }
 
-void MqttChannel::on_message(mosquitto*, void* self, const mosquitto_message* message) {
-    auto* c = static_cast<MqttChannel*>(self);
+void MqttChannel::on_message(mosquitto*, void* data, const mosquitto_message* message) {
+    auto* c = static_cast<Link*>(data);
     // Only the device's own command topic is subscribed; anything else is not for it.
-    if (!message->topic || c->m_command_topic != message->topic) return;
+    if (!message->topic || c->command_topic != message->topic) return;
     std::string text(static_cast<const char*>(message->payload),
                      static_cast<size_t>(message->payloadlen > 0 ? message->payloadlen : 0));
-    std::lock_guard<std::mutex> held(c->m_lock);
+    std::lock_guard<std::mutex> held(c->lock);
     // A flood of commands cannot grow without bound while the show is busy.
-    if (c->m_commands.size() < 64) c->m_commands.push_back(trimmed(text));
+    if (c->commands.size() < 64) c->commands.push_back(trimmed(text));
 }
 
 void MqttChannel::publish_status(const std::string& json) {
-    std::lock_guard<std::mutex> held(m_lock);
-    m_status = json;
-    if (!m_client || !m_connected) return;
-    mosquitto_publish(m_client, nullptr, m_status_topic.c_str(), static_cast<int>(json.size()),
-                      json.data(), kQos, true);
+    if (!m_link) return;
+    std::lock_guard<std::mutex> held(m_link->lock);
+    m_link->status = json;
+    if (!m_link->connected) return;
+    mosquitto_publish(m_link->client, nullptr, m_link->status_topic.c_str(),
+                      static_cast<int>(json.size()), json.data(), kQos, true);
 }
 
 void MqttChannel::publish_screenshot(const std::vector<uint8_t>& png) {
-    std::lock_guard<std::mutex> held(m_lock);
-    if (!m_client || !m_connected) return;
-    mosquitto_publish(m_client, nullptr, m_screenshot_topic.c_str(), static_cast<int>(png.size()),
-                      png.data(), kQos, false);
+    if (!m_link) return;
+    std::lock_guard<std::mutex> held(m_link->lock);
+    if (!m_link->connected) return;
+    mosquitto_publish(m_link->client, nullptr, m_link->screenshot_topic.c_str(),
+                      static_cast<int>(png.size()), png.data(), kQos, false);
 }
 
 std::optional<std::string> MqttChannel::next_command() {
-    std::lock_guard<std::mutex> held(m_lock);
-    if (m_commands.empty()) return std::nullopt;
-    std::string command = std::move(m_commands.front());
-    m_commands.pop_front();
+    if (!m_link) return std::nullopt;
+    std::lock_guard<std::mutex> held(m_link->lock);
+    if (m_link->commands.empty()) return std::nullopt;
+    std::string command = std::move(m_link->commands.front());
+    m_link->commands.pop_front();
     return command;
 }
 
 void MqttChannel::stop(const std::string& last) {
-    if (!m_client) return;
     publish_status(last);
     stop_loop();
 }

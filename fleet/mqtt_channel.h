@@ -4,12 +4,9 @@
 // the channel connects again in the background, waiting longer after each failure.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct mosquitto;
@@ -62,23 +59,13 @@ class MqttChannel {
     void stop(const std::string& last);
 
   private:
+    struct Link;
     void stop_loop();
-    static void on_connect(mosquitto* m, void* self, int result);
-    static void on_disconnect(mosquitto* m, void* self, int result);
-    static void on_message(mosquitto* m, void* self, const mosquitto_message* message);
+    static void on_connect(mosquitto* m, void* link, int result);
+    static void on_disconnect(mosquitto* m, void* link, int result);
+    static void on_message(mosquitto* m, void* link, const mosquitto_message* message);
 
-    mosquitto* m_client = nullptr;
-    std::thread m_starter; // the first connection, then the library's own thread
-    std::string m_where;
-    std::string m_status_topic, m_command_topic, m_screenshot_topic;
-    std::mutex m_lock; // what the library's thread and the show share, below
-    std::string m_status;
-    std::deque<std::string> m_commands;
-    bool m_connected = false;
-    bool m_refusal_told = false;
-    bool m_loss_told = false;
-    bool m_stopping = false; // the channel is going: the first connection is tried no more
-    std::condition_variable m_stop_asked;
+    std::shared_ptr<Link> m_link;
 };
 
 } // namespace fleet
