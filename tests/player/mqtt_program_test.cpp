@@ -279,10 +279,18 @@ TEST_F(Mqtt, CommandsAreActedOnAndNoOthers) {
     EXPECT_EQ(sent.rgb, screenshot().rgb) << "the picture sent is the screen";
 
     l.publish(std::string("lumivox/") + kDevice + "/command", "first");
-    EXPECT_FALSE(l.status_where([](const json& s, const Message& m) {
-                      (void)m;
+    EXPECT_FALSE(l.status_where([](const json& s, const Message&) {
                       return on_slide(s, 1) && s["errors"] == 1;
                   }).is_null());
+
+    // reload reads the show again: a changed slide gives another version.
+    const std::string before = three["version"];
+    write_slide("M1.SLD", 6);
+    l.publish(std::string("lumivox/") + kDevice + "/command", "reload");
+    json reloaded = l.status_where(
+        [&](const json& s, const Message&) { return on_slide(s, 1) && s["version"] != before; });
+    ASSERT_FALSE(reloaded.is_null());
+    EXPECT_TRUE(shows_marker(screenshot(), 6));
 }
 
 TEST_F(Mqtt, TheShowGoesOnWithoutItsBrokerAndTheStatusComesBack) {
