@@ -3,10 +3,12 @@
 
 #include "core/program_options.h"
 #include "designer/designer_frame.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/host_choice.h"
 #include "platform/backends/window_host.h"
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     static const core::ProgramAbout about = {
         "lumiedit",
         "[NAME]",

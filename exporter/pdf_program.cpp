@@ -18,6 +18,7 @@
 #include "core/shown_text.h"
 #include "exporter/show_pdf.h"
 #include "exporter/slide_vectors.h"
+#include "platform/dos/host_files.h"
 #include "show/graphics_startup.h"
 
 namespace exporter {
@@ -75,15 +76,20 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
     const std::string out = pdf_name(names.size() == 2 ? names[1] : name);
     core::ReplacingFile replacing(out);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
-    std::string error = f ? "" : "cannot create it";
+    std::string error =
+        f ? ""
+          : "cannot create it: " +
+                (replacing.ready() ? platform::dos::last_failure() : replacing.failure());
     bool ok = f && write_show_pdf(show, core::base_name_of(name), screen_of_graphics(), f, error);
+    // A write that failed without words of its own takes the host's.
+    if (f && !ok && error.empty()) error = "cannot write it: " + platform::dos::last_failure();
     if (f && std::fclose(f) != 0 && ok) {
         ok = false;
-        error = "cannot write it";
+        error = "cannot write it: " + platform::dos::last_failure();
     }
     core::close_presentation_file(p);
     if (!ok || !replacing.commit()) {
-        if (ok) error = replacing.failure();
+        if (ok) error = "cannot write it: " + replacing.failure();
         // The reason may quote a slide's name from the file: its control characters escaped.
         std::fprintf(stderr, "lumipdf: %s: %s\n", out.c_str(), core::printable(error).c_str());
         return 1;

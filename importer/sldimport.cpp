@@ -2,14 +2,14 @@
 // file holds (or, for DXF, by its extension), drawn as the source looks.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/program_options.h"
 #include "importer/fill_splitter.h"
 #include "importer/import_options.h"
 #include "importer/source_kind.h"
+#include "platform/backends/ending_signals.h"
+#include "platform/dos/host_files.h"
 #include "tools/sld_writer.h"
 
 namespace {
@@ -54,6 +54,7 @@ bool drawn_only_in_black(const importer::Canvas& canvas) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     enum { Colours, Stretch, Background };
     using Value = core::Option::Value;
     static const core::ProgramAbout about = {
@@ -90,10 +91,9 @@ int main(int argc, char** argv) {
         });
     if (line.end) return *line.end;
     std::string in = line.words[0], out = line.words[1];
-    std::ifstream file(in, std::ios::binary);
-    if (!file) return fail(in, "cannot be read");
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return fail(in, "cannot be read");
+    std::string bytes, reason;
+    if (!platform::dos::read_regular_file(in, bytes, reason))
+        return fail(in, "cannot be read: " + reason);
     importer::Canvas canvas;
     importer::LeftOut left_out;
     std::string error;
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     if (out.size() < 4 || (out.compare(out.size() - 4, 4, ".SLD") != 0 &&
                            out.compare(out.size() - 4, 4, ".sld") != 0))
         out += ".SLD";
-    if (!tools::write_bytes(importer::slide_of(canvas).bytes(), out))
-        return fail(out, "cannot be written");
+    if (!tools::write_bytes(importer::slide_of(canvas).bytes(), out, &reason))
+        return fail(out, "cannot be written: " + reason);
     return 0;
 }

@@ -1,10 +1,12 @@
 // lumiweb: a presentation as one web page.
 #include "core/presentation.h"
 #include "core/program_options.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/host_choice.h"
 #include "web/web_show.h"
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     bool sharp = false;
     static const core::ProgramAbout about = {
         "lumiweb",

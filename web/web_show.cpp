@@ -114,10 +114,7 @@ std::optional<std::string_view> slide_bytes(core::LoadedShow& show, const core::
     const core::SlideBytes& bytes = show.slide(s);
     if (bytes.opened()) return bytes.bytes;
     if (show.presentation().compiled) return std::nullopt;
-    if (bytes.result == core::SlideOpening::Unreadable)
-        std::printf("Can't read slide file %s.\n", core::printable(bytes.shown).c_str());
-    else
-        std::printf("Can't find slide file %s.\n", core::printable(bytes.shown).c_str());
+    std::printf("%s\n", core::slide_failure(bytes).c_str());
     return std::nullopt;
 }
 
@@ -223,12 +220,28 @@ int web_main(core::Presentation& presentation, const std::vector<std::string>& w
     core::free_presentation(presentation);
     if (page.empty()) return 1;
 
+    // The system's own words, the one for a file not made and the one for a file not written,
+    // with the host's reason after them.
     core::ReplacingFile replacing(out);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
-    bool written = f && std::fwrite(page.data(), 1, page.size(), f) == page.size();
-    if (f && std::fclose(f) != 0) written = false;
-    if (!written || !replacing.commit()) {
-        std::printf("Can't create file: %s\n", out.c_str());
+    if (!f) {
+        std::printf(
+            "Can't create file: %s: %s\n", out.c_str(),
+            (replacing.ready() ? platform::dos::last_failure() : replacing.failure()).c_str());
+        return 1;
+    }
+    bool written = std::fwrite(page.data(), 1, page.size(), f) == page.size();
+    std::string reason = written ? "" : platform::dos::last_failure();
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        reason = platform::dos::last_failure();
+    }
+    if (written && !replacing.commit()) {
+        written = false;
+        reason = replacing.failure();
+    }
+    if (!written) {
+        std::printf("Can't write file: %s: %s\n", out.c_str(), reason.c_str());
         return 1;
     }
     // A quiet success would leave the user to guess where the page went.
