@@ -20,7 +20,9 @@ enum Option {
     Log,
     Watch,
     Start,
-    Sharp
+    Sharp,
+    Screen,
+    Aspect
 };
 
 // Whole seconds from 1 to a day: a kiosk that went home at once could never be used.
@@ -67,6 +69,12 @@ const core::ProgramAbout& player_about() {
             {"start", 0, Value::Required, Start, "N", "starts at slide N"},
             {"sharp", 0, Value::None, Sharp, nullptr,
              "in the window, lines as sharp as the screen can show them"},
+            {"screen", 0, Value::Required, Screen, "WxH|native",
+             "a screen of WIDTHxHEIGHT pixels, or the display's own size,\n"
+             "with the 256 CAD colours"},
+            {"aspect", 0, Value::Required, Aspect, "fill|keep",
+             "fill: slides stretched to the screen; keep: in their own\n"
+             "shape on black"},
         },
         1,
         1};
@@ -127,6 +135,19 @@ std::optional<int> read_player_command_line(int argc, char** argv, bool self_run
             return true;
         case Sharp:
             options.sharp = true;
+            return true;
+        case Screen: {
+            std::string why;
+            options.screen = platform::graphics::read_screen_size(value, why);
+            if (!options.screen) problem = "--screen: " + why;
+            return options.screen.has_value();
+        }
+        case Aspect:
+            if (value != "fill" && value != "keep") {
+                problem = "--aspect takes fill or keep: " + value;
+                return false;
+            }
+            options.keep_aspect = value == "keep";
             return true;
         case Start: {
             char* end = nullptr;
