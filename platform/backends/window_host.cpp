@@ -39,7 +39,8 @@ namespace platform::backends {
 
 namespace {
 
-// The picture always fills a 4:3 area, as on a PC monitor, whatever the adapter's pixel size.
+// The text screen, and the DOS adapters' pictures, fill a 4:3 area, as on a PC monitor, whatever
+// the adapter's pixel size; a screen of square pixels is shown in its own shape.
 constexpr int kLogicalWidth = 640;
 constexpr int kLogicalHeight = 480;
 constexpr int kTextWidth = textui::kColumns * kGlyphWidth;
@@ -131,6 +132,15 @@ class WindowHost : public Host {
         if (m_renderer) sdl().DestroyRenderer(m_renderer);
         if (m_window) sdl().DestroyWindow(m_window);
         sdl().Quit();
+    }
+
+    bool display_size(int& width, int& height) const override {
+        SDL_DisplayMode desktop;
+        if (sdl().GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w < 1 || desktop.h < 1)
+            return false;
+        width = desktop.w;
+        height = desktop.h;
+        return true;
     }
 
     bool start_graphics(graphics::Framebuffer& fb) override {
@@ -357,6 +367,7 @@ class WindowHost : public Host {
             m_console_raw = false;
         }
         m_mode = mode;
+        set_logical_size();
         m_pointer_known = false;
         refresh();
         present();
@@ -397,18 +408,18 @@ class WindowHost : public Host {
             sdl().RenderClear(m_renderer);
             sdl().RenderCopy(m_renderer, m_reduced, nullptr, &area);
             sdl().RenderPresent(m_renderer);
-            sdl().RenderSetLogicalSize(m_renderer, kLogicalWidth, kLogicalHeight);
+            set_logical_size();
             return;
         }
         sdl().UpdateTexture(m_picture, nullptr, m_argb.data(), m_fb->width * 4);
         show(m_picture);
     }
 
-    // The window's pixels that the picture fills, letterboxed at 4:3.
+    // The window's pixels that the picture fills, letterboxed at its shape.
     SDL_Rect shown_area() const {
         int w = 0, h = 0;
         if (sdl().GetRendererOutputSize(m_renderer, &w, &h) != 0)
-            return {0, 0, kLogicalWidth, kLogicalHeight};
+            return {0, 0, logical_width(), logical_height()};
         SDL_Rect r = picture_area(w, h);
         if (r.w < 1) r.w = 1;
         if (r.h < 1) r.h = 1;
@@ -477,28 +488,38 @@ class WindowHost : public Host {
         sdl().RenderPresent(m_renderer);
     }
 
-    static SDL_Rect picture_area(int w, int h) {
+    // The size the renderer maps the window onto, and events back from: the picture's shape
+    // in graphics mode, 640 x 480 otherwise.
+    bool own_shape() const { return m_mode == Mode::Graphics && m_fb && m_fb->square_pixels; }
+    int logical_width() const { return own_shape() ? m_fb->width : kLogicalWidth; }
+    int logical_height() const { return own_shape() ? m_fb->height : kLogicalHeight; }
+    void set_logical_size() {
+        if (m_renderer) sdl().RenderSetLogicalSize(m_renderer, logical_width(), logical_height());
+    }
+
+    SDL_Rect picture_area(int w, int h) const {
+        const int64_t lw = logical_width(), lh = logical_height();
         SDL_Rect r;
-        if (w * kLogicalHeight > h * kLogicalWidth) {
+        if (w * lh > h * lw) {
             r.h = h;
-            r.w = h * kLogicalWidth / kLogicalHeight;
+            r.w = static_cast<int>(h * lw / lh);
         } else {
             r.w = w;
-            r.h = w * kLogicalHeight / kLogicalWidth;
+            r.h = static_cast<int>(w * lh / lw);
         }
         r.x = (w - r.w) / 2;
         r.y = (h - r.h) / 2;
         return r;
     }
 
-    // Mouse coordinates arrive in the renderer's logical 640x480 space: pixels of the picture
-    // in graphics mode, cells of the text screen otherwise.
+    // Mouse coordinates arrive in the renderer's logical space: pixels of the picture in
+    // graphics mode, cells of the text screen otherwise.
     // The first position after the pointer entered the window, or the face changed, is a
     // placement: it was not moved there.
     void pointer_to(int lx, int ly) {
         auto report = m_pointer_known ? mouse::pointer_moved : mouse::pointer_placed;
         if (m_mode == Mode::Graphics && m_fb)
-            report(lx * m_fb->width / kLogicalWidth, ly * m_fb->height / kLogicalHeight);
+            report(lx * m_fb->width / logical_width(), ly * m_fb->height / logical_height());
         else if (m_mode == Mode::Text)
             report(lx * textui::kColumns / kLogicalWidth, ly * textui::kRows / kLogicalHeight);
         else
