@@ -144,7 +144,7 @@ bool slide_bytes(const core::Presentation& p, const std::string& name, const cor
 } // namespace
 
 std::string show_page(const core::Presentation& p, const std::string& name,
-                      const std::string& title, bool sharp) {
+                      const std::string& title, bool sharp, int width, int height) {
     // Each distinct slide file goes into the page once, however many slides show it. Looked up
     // by a view of the bytes read, into one buffer for every slide: a show of large slides
     // would otherwise have the heap grown and given back to the system twice a slide.
@@ -168,7 +168,9 @@ std::string show_page(const core::Presentation& p, const std::string& name,
             files += file->second ? "," : "";
             // A sharp page draws the slide's own lines, so it keeps them.
             std::optional<std::string> frame;
-            if (!sharp) frame = smaller_frame(bytes);
+            // Frames are drawn on VGA's screen: a page of another size draws its slides itself.
+            const bool vga_screen = width == 640 && height == 480;
+            if (!sharp && vga_screen) frame = smaller_frame(bytes);
             if (frame)
                 files.append("{\"frame\":\"").append(base64(*frame)).append("\"}");
             else
@@ -191,9 +193,10 @@ std::string show_page(const core::Presentation& p, const std::string& name,
         }
         slides += "]}";
     }
-    const std::string show = "{\"first\":" + std::to_string(p.first_slide) +
-                             ",\"sharp\":" + (sharp ? "true" : "false") + ",\"files\":" + files +
-                             "],\"slides\":" + slides + "]}";
+    const std::string show =
+        "{\"first\":" + std::to_string(p.first_slide) + ",\"sharp\":" + (sharp ? "true" : "false") +
+        ",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
+        ",\"files\":" + files + "],\"slides\":" + slides + "]}";
     std::string page = kShowPage;
     auto put = [&](const std::string& marker, const std::string& text) {
         size_t at = page.find(marker);
@@ -209,11 +212,13 @@ std::string show_page(const core::Presentation& p, const std::string& name,
     return page;
 }
 
-int web_main(core::Presentation& presentation, const std::vector<std::string>& words, bool sharp) {
+int web_main(core::Presentation& presentation, const std::vector<std::string>& words, bool sharp,
+             int width, int height) {
     const std::string name = core::without_lvp(words[0]);
     if (core::read_presentation(presentation, name.c_str(), -1) < 0) return 1;
     const std::string out = (words.size() == 2 ? core::without_lvp(words[1]) : name) + ".html";
-    std::string page = show_page(presentation, name, core::base_name_of(name), sharp);
+    std::string page =
+        show_page(presentation, name, core::base_name_of(name), sharp, width, height);
     int slides = 0;
     for (const core::Slide* s = presentation.slides; s; s = s->next)
         ++slides;

@@ -535,3 +535,41 @@ TEST_F(WebShow, AtSixHundredAndFortyTheSharpPageAgreesWithThePixels) {
         EXPECT_GE(lit_share_within(sharp, pixels, 1), 0.99);
     }
 }
+
+// A page of another screen's shape, in a browser of that size: the stage and the picture are
+// that shape, the slide fills it without a border, and the area at its far corner is hit there.
+TEST_F(WebShow, APageOfAnyScreenHasItsShapeAndItsCornerAreaHits) {
+    tools::SldBytes slide;
+    slide.header(639, 479).colour(3).fill({{0, 0}, {639, 0}, {639, 479}, {0, 479}});
+    slide.end().write(folder.file("FULL.SLD"));
+    write_slide("M2.SLD", 2);
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "FULL").jump(1, 2, {9990, 9990, 10000, 10000});
+    b.slide(2, "M2").exit(1);
+    b.end().write(folder.file("SHOW.LVP"));
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1080, 1920}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        ASSERT_EQ(web({"--screen=" + size, "SHOW"}).status, 0);
+        const std::string corner = std::to_string(width - 1) + ", " + std::to_string(height - 1);
+        std::vector<std::string> a = browse(
+            folder, open(folder.file("SHOW.html")) + ",{\"viewport\": [" + std::to_string(width) +
+                        ", " + std::to_string(height) + "]}," +
+                        eval("(({width, height}) => [width, height])(document.getElementById("
+                             "'stage').getBoundingClientRect())") +
+                        "," +
+                        eval("[document.getElementById('screen').width, "
+                             "document.getElementById('screen').height]") +
+                        ",{\"shot\": \"" + folder.file("page.png") + "\"},{\"click\": [" + corner +
+                        "]}," + eval("lumivox.slide"));
+        const std::string shape = "[" + std::to_string(width) + "," + std::to_string(height) + "]";
+        ASSERT_EQ(a.size(), 3u) << ::testing::PrintToString(a);
+        EXPECT_EQ(a[0], shape) << "the stage";
+        EXPECT_EQ(a[1], shape) << "the picture's pixels";
+        EXPECT_EQ(a[2], "2") << "the corner's area";
+        const Picture page = read_picture(folder.file("page.png"));
+        ASSERT_EQ(page.width, width);
+        ASSERT_EQ(page.height, height);
+        EXPECT_EQ(page.lit_count(), page.rgb.size()) << "no border";
+    }
+}
