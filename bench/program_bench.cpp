@@ -1,6 +1,7 @@
 // Whole-program benchmarks: each figure runs our program and a reference side by side in one
 // run, on the same files, and prints one table: figure, ours, reference, ratio, target, met.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -12,9 +13,14 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/backends/sharp_picture.h"
+#include "platform/graphics/bgi.h"
+#include "platform/graphics/drawn_vectors.h"
+#include "show/slide_renderer.h"
 #include "tools/sld_writer.h"
 
 namespace fs = std::filesystem;
@@ -821,6 +827,36 @@ void limit_figures() {
          per_slide < 0.010 && ahead.ours.status == 0});
 }
 
+// Drawing ahead on every core: lumiweb of 2,000 distinct slides of 100 KB (12,800 short vectors
+// each), every one drawn and packed, against sldraw drawing each to a PNG, one after another,
+// divided by the cores lumiweb draws on.
+void ahead_figure() {
+    const std::string folder = g_data + "/webahead2000";
+    fs::create_directories(folder);
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string path = folder + "/D" + std::to_string(i) + ".SLD";
+        if (!fs::exists(path))
+            write_vector_slide(path, 12800, false, static_cast<unsigned>(1000 + i));
+        drawn.push_back(numbered("D", i));
+    }
+    write_presentation(folder + "/AHEAD.LVP", 2000, drawn);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const Measure ours = timed(g_bin + "/lumiweb AHEAD 2>/dev/null", folder);
+    const Measure png =
+        timed("for f in D*.SLD; do " + g_bin + "/sldraw $f $f.png || exit 1; done", folder, 1);
+    const double floor = png.seconds / cores;
+    const double ratio = ours.seconds / floor;
+    g_rows.push_back({"lumiweb, 2,000 distinct slides of 100 KB drawn ahead",
+                      fmt("%.3f s", ours.seconds) +
+                          fmt(" (%.0f MB peak)", static_cast<double>(ours.max_rss_kb) / 1024),
+                      fmt("sldraw to PNG x 2,000 %.3f s", png.seconds) + " / " +
+                          std::to_string(cores) + " cores",
+                      fmt("%.2f", ratio), "<= 1.5 x", ratio <= 1.5 && ours.status == 0});
+    for (const std::string& name : drawn)
+        fs::remove(folder + "/" + name + ".SLD.png");
+}
+
 // A slide of 1,000 lines through the screen whose ends lie up to 30,000 units off a slide of
 // 1000 x 750 units.
 void write_far_off_slide(const std::string& path) {
@@ -836,6 +872,33 @@ void write_far_off_slide(const std::string& path) {
                  static_cast<int16_t>(std::clamp(2 * on_y - fy, -32768, 32767)));
     }
     s.end().write(path);
+}
+
+// What the player's sharp window adds to a slide's drawing at width x height: the median time of
+// the window's own sharp drawing of the slide's shapes, drawn once in this process.
+double sharp_seconds(const std::string& slide, int width, int height) {
+    namespace gfx = platform::graphics;
+    if (!gfx::init_graph_in_memory(gfx::kVgaDriver, gfx::kVgaHighMode)) return 0;
+    gfx::keep_drawn_vectors(true);
+    FILE* f = std::fopen(slide.c_str(), "rb");
+    if (!f) return 0;
+    show::draw_slide(f, -1);
+    std::fclose(f);
+    std::array<uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<size_t>(i)] =
+            0xFF000000u | gfx::palette_rgb(gfx::framebuffer(), static_cast<uint8_t>(i));
+    std::vector<double> times;
+    for (int i = 0; i < g_repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<uint32_t> picture = platform::backends::sharp_picture(
+            gfx::drawn_vectors(), colours, 640, 480, width, height);
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (picture.empty()) return 0;
+    }
+    gfx::keep_drawn_vectors(false);
+    return median(times);
 }
 
 // The web page against the player on the same slides in the same run: the page's load and
@@ -894,9 +957,13 @@ void web_player_figures() {
         {"web page click to next slide drawn, 100,000 short vectors", "v100k"},
         {"web page click to next slide drawn, 100,000 full-screen vectors", "f100k"},
     };
+    double player_click[2] = {};
     for (const Click& c : clicks) {
         const double player = click_seconds(folder, c.slide, c.slide);
+        player_click[&c - clicks] = player;
         run_once(g_bin + "/lumiweb CLICKS " + std::string(c.slide) + "page >/dev/null", folder);
+        run_once(g_bin + "/lumiweb --sharp CLICKS " + std::string(c.slide) + "sharp >/dev/null",
+                 folder);
         std::string steps = page_step(folder + "/" + c.slide + "page.html");
         for (int i = 0; i < 10; ++i)
             steps += ",{\"click\": [320, 240]}," + eval_step("lumivox.clickMs");
@@ -907,6 +974,62 @@ void web_player_figures() {
         g_rows.push_back({c.figure, fmt("%.2f ms", page * 1000),
                           fmt("lumishow %.2f ms", player * 1000), fmt("%.2f", ratio),
                           "<= 2 x lumishow", ratio <= 2});
+    }
+
+    // The sharp page, which draws each slide once for the display it is shown on. At 640 x 480
+    // against the player; at 1920 x 1440 against the player and its window's sharp drawing at
+    // that size (LUMIVOX_SHARP), which the player does on top of its own.
+    run_once(g_bin + "/lumiweb --sharp bigshow bigsharp >/dev/null", folder);
+    const struct { int width, height; } displays[] = {{640, 480}, {1920, 1440}};
+    const Measure player_load =
+        timed("LUMIVOX_DISPLAY=headless LUMIVOX_CLOCK=virtual LUMIVOX_INPUT=click.txt " + g_bin +
+                  "/lumishow bigshow >/dev/null",
+              folder);
+    for (const auto& d : displays) {
+        const std::string size = std::to_string(d.width) + " x " + std::to_string(d.height);
+        const std::string viewport =
+            "{\"viewport\": [" + std::to_string(d.width) + ", " + std::to_string(d.height) + "]}";
+        const bool large = d.width > 640;
+        std::string steps = viewport;
+        for (int i = 0; i < 5; ++i)
+            steps.append(",")
+                .append(page_step(folder + "/bigsharp.html"))
+                .append(",")
+                .append(eval_step("lumivox.firstDrawnMs"));
+        std::vector<double> ms = browse(folder, steps);
+        if (ms.size() == 5) {
+            const double page = median(ms) / 1000;
+            const double window = large ? sharp_seconds(folder + "/big.sld", d.width, d.height) : 0;
+            const double player = player_load.seconds + window;
+            const double ratio = page / player;
+            g_rows.push_back(
+                {"sharp web page load and first draw, 1,000,000 short vectors, " + size,
+                 fmt("%.3f s", page),
+                 large ? fmt("lumishow headless %.3f s", player_load.seconds) +
+                             fmt(" + sharp window %.3f s", window)
+                       : fmt("lumishow headless %.3f s", player),
+                 fmt("%.2f", ratio), "<= 2 x lumishow", ratio <= 2});
+        }
+        for (const Click& c : clicks) {
+            steps = viewport + "," + page_step(folder + "/" + c.slide + "sharp.html");
+            for (int i = 0; i < 10; ++i)
+                steps += ",{\"click\": [" + std::to_string(d.width / 2) + ", " +
+                         std::to_string(d.height / 2) + "]}," + eval_step("lumivox.clickMs");
+            ms = browse(folder, steps);
+            if (ms.size() != 10) continue;
+            const double page = median(ms) / 1000;
+            const double player_alone = player_click[&c - clicks];
+            const double window =
+                large ? sharp_seconds(folder + "/" + c.slide + ".sld", d.width, d.height) : 0;
+            const double ratio = page / (player_alone + window);
+            g_rows.push_back({std::string("sharp web page click to next slide drawn, ") +
+                                  (c.figure + 36) + ", " + size,
+                              fmt("%.2f ms", page * 1000),
+                              large ? fmt("lumishow %.2f ms", player_alone * 1000) +
+                                          fmt(" + sharp window %.2f ms", window * 1000)
+                                    : fmt("lumishow %.2f ms", player_alone * 1000),
+                              fmt("%.2f", ratio), "<= 2 x lumishow", ratio <= 2});
+        }
     }
 }
 
@@ -933,7 +1056,7 @@ int main(int argc, char** argv) {
                   {"click", click_figures},       {"dump", dump_figures},
                   {"designer", designer_figures}, {"case", case_figures},
                   {"limit", limit_figures},       {"webplayer", web_player_figures},
-                  {"import", import_figures}};
+                  {"ahead", ahead_figure},        {"import", import_figures}};
     for (const auto& g : groups)
         if (!only || std::string(",").append(only).append(",").find(
                          std::string(",").append(g.name).append(",")) != std::string::npos)

@@ -157,6 +157,18 @@ std::string show_page(const core::Presentation& p, const std::string& name,
     std::string files = "[";
     std::string slides = "[";
     const core::TargetNames targets(p);
+    // A sharp page draws the slide's own lines, so it keeps them; frames are drawn on VGA's
+    // screen, so a page of another size draws its slides itself too.
+    const bool frames = !sharp && width == 640 && height == 480;
+    FramesAhead ahead(
+        [&](const std::string& slide, const std::optional<std::string>& frame) {
+            files += files.size() > 1 ? "," : "";
+            if (frame)
+                files.append("{\"frame\":\"").append(base64(*frame)).append("\"}");
+            else
+                files.append("\"").append(base64(slide)).append("\"");
+        },
+        frames ? std::max(1u, std::thread::hardware_concurrency()) : 0);
     for (const core::Slide* s = p.slides; s; s = s->next) {
         if (!slide_bytes(p, name, *s, bytes)) {
             if (p.compiled) std::printf("Can't read the data of slide %d.\n", s->number);
@@ -165,16 +177,7 @@ std::string show_page(const core::Presentation& p, const std::string& name,
         auto file = distinct.find(std::string_view(bytes));
         if (file == distinct.end()) {
             file = distinct.emplace(bytes, distinct.size()).first;
-            files += file->second ? "," : "";
-            // A sharp page draws the slide's own lines, so it keeps them.
-            std::optional<std::string> frame;
-            // Frames are drawn on VGA's screen: a page of another size draws its slides itself.
-            const bool vga_screen = width == 640 && height == 480;
-            if (!sharp && vga_screen) frame = smaller_frame(bytes);
-            if (frame)
-                files.append("{\"frame\":\"").append(base64(*frame)).append("\"}");
-            else
-                files.append("\"").append(base64(bytes)).append("\"");
+            ahead.give(bytes);
         }
         slides += s == p.slides ? "" : ",";
         slides += "{\"number\":" + std::to_string(s->number) +
@@ -193,6 +196,7 @@ std::string show_page(const core::Presentation& p, const std::string& name,
         }
         slides += "]}";
     }
+    ahead.finish();
     const std::string show =
         "{\"first\":" + std::to_string(p.first_slide) + ",\"sharp\":" + (sharp ? "true" : "false") +
         ",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
