@@ -10,6 +10,7 @@
 #include "importer/fill_splitter.h"
 #include "importer/import_options.h"
 #include "importer/source_kind.h"
+#include "platform/graphics/adapters.h"
 #include "tools/sld_writer.h"
 
 namespace {
@@ -38,8 +39,8 @@ bool parse_colour(const char* text, uint32_t& rgb) {
 // True when the import painted something, and all of it in colour 0.
 bool drawn_only_in_black(const importer::Canvas& canvas) {
     bool painted = false;
-    for (int y = 0; y < importer::Canvas::kHeight; ++y)
-        for (int x = 0; x < importer::Canvas::kWidth; ++x) {
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
             const int16_t c = canvas.at(x, y);
             if (c > 0) return false;
             painted |= c == 0;
@@ -54,7 +55,7 @@ bool drawn_only_in_black(const importer::Canvas& canvas) {
 } // namespace
 
 int main(int argc, char** argv) {
-    enum { Colours, Stretch, Background };
+    enum { Colours, Stretch, Background, Screen };
     using Value = core::Option::Value;
     static const core::ProgramAbout about = {
         "sldimport",
@@ -67,13 +68,26 @@ int main(int argc, char** argv) {
          {"stretch", 0, Value::None, Stretch, nullptr,
           "fills the slide, the source's proportions given up"},
          {"background", 0, Value::Required, Background, "COLOUR",
-          "the page the source is drawn on: black, white or #RRGGBB"}},
+          "the page the source is drawn on: black, white or #RRGGBB"},
+         {"screen", 0, Value::Required, Screen, "WxH",
+          "a slide for a screen of WIDTHxHEIGHT pixels, in its shape (640x480)"}},
         2,
         2};
     importer::ImportOptions options;
+    platform::graphics::ScreenSize screen{false, importer::Canvas::kWidth,
+                                          importer::Canvas::kHeight};
     const core::CommandLine line = core::read_command_line(
         argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
             uint32_t rgb;
+            if (id == Screen) {
+                auto size = platform::graphics::read_screen_size(value, problem);
+                if (size && size->native)
+                    problem = "a slide is made for no display: --screen takes WIDTHxHEIGHT";
+                else if (size)
+                    screen = *size;
+                if (!size || size->native) problem = "--screen: " + problem;
+                return size && !size->native;
+            }
             if (id == Colours && (value == "16" || value == "256")) {
                 options.colours =
                     value == "16" ? importer::Colours::Vga16 : importer::Colours::Cad256;
@@ -94,7 +108,7 @@ int main(int argc, char** argv) {
     if (!file) return fail(in, "cannot be read");
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) return fail(in, "cannot be read");
-    importer::Canvas canvas;
+    importer::Canvas canvas(screen.width, screen.height);
     importer::LeftOut left_out;
     std::string error;
     if (!importer::import_source(in, bytes, options, canvas, left_out, error))

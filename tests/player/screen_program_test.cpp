@@ -138,3 +138,38 @@ TEST_F(ScreenProgram, AWrongScreenOrAspectIsAWrongCommandLine) {
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     }
 }
+
+// A 16:9 drawing imported for a 16:9 screen is a slide of that shape: it fills the screen, with
+// its aspect kept too, where the same drawing made for 640 x 480 is letterboxed inside its slide.
+TEST_F(ScreenProgram, ADrawingImportedForTheScreenFillsIt) {
+    std::ofstream(folder.file("wide.svg"))
+        << "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 160 90' width='160' "
+           "height='90'><rect x='0' y='0' width='160' height='90' fill='#00ff00'/></svg>";
+    struct {
+        std::vector<std::string> import;
+        const char* aspect;
+        bool fills;
+    } cases[] = {
+        {{"--screen=1920x1080"}, "fill", true},
+        {{"--screen=1920x1080"}, "keep", true},
+        {{}, "fill", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.import.empty() ? "640x480" : c.import[0]) + " " + c.aspect);
+        std::vector<std::string> args = c.import;
+        args.push_back(folder.file("wide.svg"));
+        args.push_back(folder.file("WIDE.SLD"));
+        RunResult made = run(program("sldimport"), args);
+        ASSERT_EQ(made.status, 0) << made.err;
+        LvpBytes b = LvpBytes::plain(1);
+        b.slide(1, "WIDE").exit(1);
+        b.end().write("SHOW.LVP");
+        RunResult r = play({"--screen=1920x1080", std::string("--aspect=") + c.aspect, "SHOW"},
+                           "snap s\nclick 1 1\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        Picture s = snap("s");
+        ASSERT_EQ(s.width, 1920);
+        ASSERT_EQ(s.height, 1080);
+        EXPECT_EQ(s.lit_count() == s.rgb.size(), c.fills) << s.lit_count() << " lit";
+    }
+}
