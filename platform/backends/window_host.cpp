@@ -3,6 +3,7 @@
 #include "platform/backends/window_host.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -144,7 +145,7 @@ class WindowHost : public Host {
     }
 
     bool start_graphics(graphics::Framebuffer& fb) override {
-        if (!m_window && !create()) return false;
+        if (!m_window && !create(&fb)) return false;
         if (m_picture && (m_picture_w != fb.width || m_picture_h != fb.height)) {
             sdl().DestroyTexture(m_picture);
             m_picture = nullptr;
@@ -335,17 +336,28 @@ class WindowHost : public Host {
         return bios::virtual_clock() ? 50 : -1;
     }
 
-    bool create() {
+    // The window opens for the first face: a picture in its own shape gets a window of that
+    // shape, as large as three quarters of the desktop allow.
+    bool create(const graphics::Framebuffer* first = nullptr) {
         sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
         int width = kLogicalWidth * 3 / 2, height = kLogicalHeight * 3 / 2;
         // A kiosk's window is made the screen's size and full screen from the start: without a
         // window manager nobody would resize it later, while SDL drew for the screen's size.
         SDL_DisplayMode desktop;
-        if (m_kiosk && sdl().GetDesktopDisplayMode(0, &desktop) == 0) {
+        const bool known = sdl().GetDesktopDisplayMode(0, &desktop) == 0;
+        if (m_kiosk && known) {
             flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
             width = desktop.w;
             height = desktop.h;
+        } else if (first && first->square_pixels) {
+            const int64_t room_w = known ? desktop.w * 3 / 4 : width;
+            const int64_t room_h = known ? desktop.h * 3 / 4 : height;
+            const int64_t w = first->width, h = first->height;
+            width = static_cast<int>(
+                std::max<int64_t>(1, w * room_h > h * room_w ? room_w : w * room_h / h));
+            height = static_cast<int>(
+                std::max<int64_t>(1, w * room_h > h * room_w ? h * room_w / w : room_h));
         }
         m_window = sdl().CreateWindow("Lumivox", m_kiosk ? 0 : SDL_WINDOWPOS_CENTERED,
                                       m_kiosk ? 0 : SDL_WINDOWPOS_CENTERED, width, height, flags);

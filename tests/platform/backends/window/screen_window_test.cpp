@@ -111,3 +111,35 @@ TEST(ScreenWindow, ANativeKioskFillsTheScreenAndItsEdgeAreasHit) {
             EXPECT_EQ(missed, std::string::npos) << visits;
     }
 }
+
+// Not a kiosk: the window is opened in the screen's shape, three quarters of the desktop at
+// most, and the slide fills it.
+TEST(ScreenWindow, AWindowOpensInTheScreensShape) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    full_slide(3).write(folder.file("A.SLD"));
+    LvpBytes p = LvpBytes::plain(1);
+    p.slide(1, "A").exit(1);
+    p.end().write(folder.file("SHOW.LVP"));
+    const struct {
+        const char* screen;
+        int width, height; // of 960 x 768 on the 1280 x 1024 desktop
+    } cases[] = {{"1920x1080", 960, 540}, {"1080x1920", 432, 768}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Child show(program("lumishow"), {std::string("--screen=") + c.screen, folder.file("SHOW")},
+                   {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", kNoLeakCheck});
+        const uint32_t green = platform::graphics::cad_rgb(3);
+        const size_t area = size_t(c.width) * size_t(c.height);
+        wait_for_screen(x, folder.file("shot.png"),
+                        [&](const Picture& shot) { return count_colour(shot, green) == area; });
+        WindowGeometry w = lumivox_window(x);
+        EXPECT_EQ(w.width, c.width);
+        EXPECT_EQ(w.height, c.height);
+        Picture shot = x.screenshot(folder.file("shot.png"));
+        EXPECT_EQ(count_colour(shot, green), area) << "the slide fills the window";
+        click_at(x, w.x + w.width / 2, w.y + w.height / 2);
+        EXPECT_EQ(show.wait_for(20), 0);
+    }
+}
