@@ -5,9 +5,9 @@
 #include "checker/link_check.h"
 #include "checker/link_graph.h"
 #include "core/error_report.h"
+#include "core/loaded_show.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
-#include "core/presentation_reader.h"
 #include "core/program_options.h"
 #include "platform/backends/host_choice.h"
 
@@ -31,13 +31,16 @@ int main(int argc, char** argv) {
         argc, argv, about, [&](int, const std::string&, std::string&) { return dot = true; });
     if (line.end) return *line.end;
     platform::backends::install_console_host();
+    const std::string name = core::without_lvp(line.words[0]);
+    core::LoadedShow show(core::presentation);
     // Every message goes to the standard error as one line, so the list on the standard
     // output stays a list of problems and each failure is said once.
-    core::set_error_reporter(core::print_damage);
-    const std::string name = core::without_lvp(line.words[0]);
-    // The reader has said which file and why.
-    if (core::read_presentation(core::presentation, name.c_str(), -1) < 0) return 2;
-    std::vector<checker::Finding> findings = checker::check_presentation(core::presentation, name);
+    if (show.load(name, -1) < 0) {
+        for (const core::Report& report : show.reports())
+            core::print_damage(report.message.c_str(), report.help_category);
+        return 2;
+    }
+    std::vector<checker::Finding> findings = checker::check_presentation(show);
     if (dot)
         std::fputs(checker::link_graph(core::presentation, findings).c_str(), stdout);
     else

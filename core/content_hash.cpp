@@ -3,12 +3,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <openssl/evp.h>
+#include <string_view>
 
+#include "core/loaded_show.h"
 #include "core/presentation.h"
-#include "core/slide_opening.h"
-#include "core/slide_walk.h"
 
 namespace core {
 
@@ -20,9 +21,9 @@ class Sha256 {
         EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr);
     }
     void add(const void* data, size_t length) { EVP_DigestUpdate(m_context.get(), data, length); }
-    void add(const std::string& text) { add(text.data(), text.size()); }
+    void add(std::string_view text) { add(text.data(), text.size()); }
     // A length first, so that no two sequences of parts hash alike.
-    void add_part(const std::string& part) {
+    void add_part(std::string_view part) {
         add_number(static_cast<int64_t>(part.size()));
         add(part);
     }
@@ -49,39 +50,10 @@ class Sha256 {
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> m_context;
 };
 
-struct NoDrawing {
-    void extents(int16_t, int16_t) {}
-    void vector(SlidePoint, SlidePoint) {}
-    void colour(int) {}
-    void fill(const SlidePoint*, int) {}
-};
-
-// A compiled slide's bytes: from its offset to its end record.
-std::string compiled_slide_bytes(FILE* file, int32_t offset) {
-    if (!file || offset < 0 || std::fseek(file, offset, SEEK_SET) != 0) return {};
-    NoDrawing none;
-    walk_slide(file, none);
-    long end = std::ftell(file);
-    if (end <= offset || std::fseek(file, offset, SEEK_SET) != 0) return {};
-    std::string bytes(static_cast<size_t>(end - offset), '\0');
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    return bytes;
-}
-
-std::string slide_bytes(const Presentation& p, const Slide& slide, const std::string& name) {
-    if (p.compiled) return compiled_slide_bytes(p.file, slide.data_offset);
-    OpenedSlide opened = open_slide(name, slide.file_name ? slide.file_name : "");
-    std::string bytes;
-    if (opened.file) {
-        if (!read_slide_bytes(opened, bytes)) bytes.clear();
-        std::fclose(opened.file);
-    }
-    return bytes;
-}
-
 } // namespace
 
-std::string show_content_hash(const Presentation& p, const std::string& presentation_name) {
+std::string show_content_hash(LoadedShow& show) {
+    const Presentation& p = show.presentation();
     Sha256 hash;
     hash.add_number(p.first_slide);
     for (const Slide* s = p.slides; s; s = s->next) {
@@ -96,8 +68,21 @@ std::string show_content_hash(const Presentation& p, const std::string& presenta
         }
         hash.add_number(-1); // the slide's controls end
     }
-    for (const Slide* s = p.slides; s; s = s->next)
-        hash.add_part(slide_bytes(p, *s, presentation_name));
+    // Each slide by the digest of its bytes, each distinct piece of the bytes the show read
+    // hashed once however many slides show it: a show of 32,767 slides over a hundred files
+    // hashes a hundred files.
+    std::map<std::pair<const char*, size_t>, std::string> digests;
+    for (const Slide* s = p.slides; s; s = s->next) {
+        const SlideBytes& read = show.slide(*s);
+        const std::string_view bytes = read.opened() ? read.bytes : std::string_view();
+        auto [digest, first] = digests.try_emplace({bytes.data(), bytes.size()});
+        if (first) {
+            Sha256 own;
+            own.add(bytes);
+            digest->second = own.hex();
+        }
+        hash.add_part(digest->second);
+    }
     return hash.hex();
 }
 

@@ -6,13 +6,13 @@
 
 namespace core {
 
-struct Presentation;
+class LoadedShow;
 
 // SHA-256, in 64 lowercase hex digits, over the presentation (every slide's number and name and
-// every control, in show order) and the bytes of every slide it shows, in the same order: a
-// slide's file, its part of a library, or its part of a compiled show. A slide that cannot be
-// read counts as a slide of no bytes. `presentation_name` finds the slide files as a show does.
-std::string show_content_hash(const Presentation& p, const std::string& presentation_name);
+// every control, in show order) and the SHA-256 of the bytes of every slide it shows, as the
+// show gives them, in the same order: a slide's file, its part of a library, or its part of a
+// compiled show. A slide that cannot be read counts as a slide of no bytes.
+std::string show_content_hash(LoadedShow& show);
 
 // SHA-256 of the bytes, in 64 lowercase hex digits.
 std::string sha256_hex(const std::string& bytes);

@@ -167,7 +167,7 @@ int dump_main(const std::string& name) {
     int status = dump_listing(f, stdout, &fault);
     if (fault.kind != core::ReadFault::Kind::None) {
         // The listing stays as it always was; the reason goes to the standard error.
-        core::report_damage(core::damaged_file_message(path, fault).c_str(), 0);
+        core::print_damage(core::damaged_file_message(path, fault).c_str(), 0);
         return 1;
     }
     return status;

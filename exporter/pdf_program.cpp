@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error_report.h"
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
@@ -74,8 +75,12 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
     const std::vector<std::string>& names = line.words;
     const std::string name = core::without_lvp(names[0]);
     // The reader says which file and what is wrong with it, once, on the standard error.
-    core::set_error_reporter(core::print_damage);
-    if (core::read_presentation(p, name.c_str(), -1) < 0) return 1;
+    core::LoadedShow show(p);
+    if (show.load(name, -1) < 0) {
+        for (const core::Report& report : show.reports())
+            core::print_damage(report.message.c_str(), report.help_category);
+        return 1;
+    }
     // The screen whose pictures the pages are: the player's VGA, or svga's 256 colours.
     setenv("LUMIVOX_ADAPTER", cad_colours ? "svga" : "vga", 1);
     if (screen) platform::graphics::use_screen(*screen);
@@ -87,8 +92,7 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
     core::ReplacingFile replacing(out);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
     std::string error = f ? "" : "cannot create it";
-    bool ok =
-        f && write_show_pdf(p, name, core::base_name_of(name), screen_of_graphics(), f, error);
+    bool ok = f && write_show_pdf(show, core::base_name_of(name), screen_of_graphics(), f, error);
     if (f && std::fclose(f) != 0 && ok) {
         ok = false;
         error = "cannot write it";

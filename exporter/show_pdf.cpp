@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/path_utils.h"
+#include "core/loaded_show.h"
 #include "exporter/pdf_canvas.h"
 #include "exporter/pdf_document.h"
 #include "exporter/pdf_streams.h"
@@ -39,37 +39,22 @@ void draw_end_screen(VectorCanvas& canvas, const Screen& screen) {
     draw_text(canvas, middle - 4.0 * static_cast<double>(small.size()), row + 20 - 8, small, 1);
 }
 
-// The stream of a slide's data: its file, or the compiled presentation at its offset; null
-// when it cannot be read. `owned` says whether the caller closes it.
-FILE* slide_data(const core::Presentation& p, const core::Slide& s, const std::string& name,
-                 bool& owned, std::string& path) {
-    owned = false;
-    if (p.compiled && p.file) {
-        path = name + ".LVP";
-        return std::fseek(p.file, s.data_offset, SEEK_SET) == 0 ? p.file : nullptr;
-    }
-    path = core::slide_file_path(name, s.file_name ? s.file_name : "");
-    owned = true;
-    return platform::dos::open_file(path, "rb");
-}
-
-bool draw_page(VectorCanvas& canvas, const Page& page, const core::Presentation& p,
-               const std::string& name, const Screen& screen, std::string& error) {
+bool draw_page(VectorCanvas& canvas, const Page& page, core::LoadedShow& show, const Screen& screen,
+               std::string& error) {
     if (page.drawn.empty()) {
         draw_end_screen(canvas, screen);
         return true;
     }
     bool first = true;
     for (const core::Slide* s : page.drawn) {
-        bool owned;
-        std::string path;
-        FILE* f = slide_data(p, *s, name, owned, path);
+        const core::SlideBytes& bytes = show.slide(*s);
+        FILE* f = bytes.stream();
         if (!f) {
-            error = "slide " + std::to_string(s->number) + ": can't read " + path;
+            error = "slide " + std::to_string(s->number) + ": can't read " + bytes.shown;
             return false;
         }
         draw_slide_vectors(canvas, f, screen, first);
-        if (owned) std::fclose(f);
+        std::fclose(f);
         first = false;
     }
     for (const PageLink& l : page.links)
@@ -82,8 +67,9 @@ bool draw_page(VectorCanvas& canvas, const Page& page, const core::Presentation&
 
 } // namespace
 
-bool write_show_pdf(const core::Presentation& p, const std::string& name, const std::string& title,
-                    const Screen& screen, FILE* out, std::string& error) {
+bool write_show_pdf(core::LoadedShow& show, const std::string& title, const Screen& screen,
+                    FILE* out, std::string& error) {
+    const core::Presentation& p = show.presentation();
     const std::vector<Page> pages = plan_pages(p, screen.max_x, screen.max_y);
     PdfDocument document;
     document.width = screen.max_x + 1;
@@ -93,7 +79,7 @@ bool write_show_pdf(const core::Presentation& p, const std::string& name, const 
     StreamPacker packer;
     for (const Page& page : pages) {
         PdfCanvas canvas(document.height);
-        if (!draw_page(canvas, page, p, name, screen, error)) return false;
+        if (!draw_page(canvas, page, show, screen, error)) return false;
         packer.add(canvas.finish());
     }
     document.contents = packer.finish();

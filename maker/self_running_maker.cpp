@@ -9,13 +9,14 @@
 
 #include "core/binary_io.h"
 #include "core/console.h"
+#include "core/error_report.h"
 #include "core/executable_patch.h"
 #include "core/file_copies.h"
 #include "core/launch_record.h"
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
-#include "core/presentation_reader.h"
 #include "core/presentation_writer.h"
 #include "core/replacing_file.h"
 #include "core/slide_records.h"
@@ -64,8 +65,11 @@ int maker_main(core::Presentation& presentation, const std::vector<std::string>&
     // (or the second name) without ".LVP", in the case typed.
     const std::string input = core::presentation_to_read(names[0]);
     const std::string output = program_name(names.size() == 2 ? names[1] : input);
-    const std::string input_name = core::without_lvp(input);
-    if (core::read_presentation(presentation, names[0].c_str(), -1) <= 0) return 1;
+    core::LoadedShow show(presentation);
+    const int16_t count = show.load(names[0], -1);
+    for (const core::Report& report : show.reports())
+        core::print_report(report);
+    if (count <= 0) return 1;
     const bool compiled = presentation.compiled;
     core::close_presentation_file(presentation);
     if (!core::ask_overwrite(output.c_str())) {
@@ -102,15 +106,18 @@ int maker_main(core::Presentation& presentation, const std::vector<std::string>&
         if (!core::append_file(input, out.temporary())) return fail("Trouble appending LVP file.");
         presentation.file = platform::dos::open_file(out.temporary(), "r+b");
         if (!presentation.file) return fail("Trouble appending LVP file.");
-    } else if (!core::write_presentation(presentation, out.temporary().c_str(), output.c_str(),
-                                         true, true)) {
+    } else if (core::Report report; !core::write_presentation(presentation, out.temporary().c_str(),
+                                                              output.c_str(), true, true, report)) {
+        core::print_report(report);
         return 1;
     }
     std::printf("\n");
     if (compiled) {
         if (!move_data_offsets(presentation, base))
             return fail(("\nCan't write file: " + output).c_str());
-    } else if (!core::append_slide_files(presentation, input_name.c_str(), base, output.c_str())) {
+    } else if (core::Report appended; !core::append_slide_files(
+                   presentation, show, base, output.c_str(), core::print_including, appended)) {
+        core::print_report(appended);
         return 1;
     }
     FILE* f = presentation.file;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/launch_record.h"
+#include "core/loaded_show.h"
 #include "core/presentation.h"
-#include "core/presentation_reader.h"
 #include "show/show_runner.h"
 
 namespace player {
@@ -17,11 +17,12 @@ int player_main(core::Presentation& presentation, const show::ShowOptions& optio
     const int32_t offset = core::embedded_offset();
     // A self-running copy ignores any name: its slides are inside it.
     const std::string name = words.empty() ? "" : words[0];
-    int16_t count = core::read_presentation(presentation, name.c_str(), offset);
+    core::LoadedShow show(presentation);
+    int16_t count = show.load(name, offset);
+    for (const core::Report& report : show.reports())
+        core::print_report(report);
     bool ok = count >= 0;
-    if (count > 0)
-        ok = show::run_show(presentation, offset > 0 ? "" : name.c_str(), false, offset > 0,
-                            options);
+    if (count > 0) ok = show::run_show(show, false, offset > 0, options);
     core::close_presentation_file(presentation);
     std::printf("\nLumivox 1.00\n");
     return ok ? 0 : 1;

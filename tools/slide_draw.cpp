@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "core/loaded_show.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
-#include "core/slide_opening.h"
 #include "exporter/slide_picture.h"
 #include "platform/backends/headless_host.h"
 #include "platform/dos/dos_paths.h"
@@ -44,7 +44,7 @@ int write_vectors(FILE* slide, exporter::PictureFormat format, const char* path)
 int main(int argc, char** argv) {
     static const core::ProgramAbout about = {
         "sldraw",
-        "SLIDE.SLD|LIB.SLB(NAME) [PICTURE.{png,svg,pdf}]",
+        "SLIDE.SLD|LIB(NAME) [PICTURE.{png,svg,pdf}]",
         "Draws a slide file as lumishow draws it, on a screen in memory, and writes it\nas a "
         "picture: a PNG of the screen's pixels, or an SVG or PDF of its vectors.",
         {},
@@ -63,13 +63,10 @@ int main(int argc, char** argv) {
                      picture_path);
         return 1;
     }
-    // LIB.SLB(NAME) is slide NAME of the library LIB.SLB.
-    std::string library, member;
-    FILE* f = nullptr;
-    if (core::library_member(slide, library, member) && !platform::dos::file_exists(slide))
-        f = core::open_library_slide(library, member).file;
-    else
-        f = platform::dos::open_file(slide, "rb"); // found regardless of case, as shows find it
+    // Named as a show names slides: LIB(NAME) is slide NAME of the library LIB.SLB, and a name
+    // is found whatever its case.
+    const core::SlideBytes named = core::named_slide(slide);
+    FILE* f = named.stream();
     if (!f) {
         std::fprintf(stderr, "sldraw: cannot read %s\n", slide);
         return 1;

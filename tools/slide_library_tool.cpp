@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
 #include "core/slide_header.h"
 #include "core/slide_library.h"
-#include "core/slide_opening.h"
 #include "platform/dos/dos_paths.h"
 
 namespace {
@@ -94,7 +94,7 @@ int create(const std::string& name, const std::vector<std::string>& files) {
 }
 
 int extract(const std::string& name, const std::string& member, const std::string& out) {
-    core::OpenedSlide s = core::open_library_slide(library_path(name), member);
+    const core::SlideBytes s = core::library_slide(library_path(name), member);
     switch (s.result) {
     case core::SlideOpening::Opened:
         break;
@@ -105,10 +105,7 @@ int extract(const std::string& name, const std::string& member, const std::strin
     default:
         return fail(s.path + ": cannot be read");
     }
-    std::string bytes;
-    bool read = core::read_slide_bytes(s, bytes);
-    std::fclose(s.file);
-    if (!read) return fail(s.path + ": cannot be read");
+    const std::string_view bytes = s.bytes;
     std::string path = out.empty() ? member + ".SLD" : out, why;
     if (!write_file(path, bytes.data(), bytes.size(), why)) return fail(path + ": " + why);
     return 0;

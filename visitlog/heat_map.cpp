@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/loaded_show.h"
 #include "core/replacing_file.h"
 #include "core/shown_text.h"
-#include "core/slide_opening.h"
 #include "platform/backends/headless_host.h"
 #include "platform/graphics/bgi.h"
 #include "platform/graphics/png_writer.h"
@@ -113,20 +113,21 @@ bool write_heat_maps(const VisitSummary& s, const std::string& show_name, const 
         problem = "no graphics mode (LUMIVOX_ADAPTER)";
         return false;
     }
+    core::LoadedShow show;
+    show.adopt(show_name);
     for (const auto& [number, slide] : s.slides) {
         std::vector<std::pair<int32_t, int32_t>> clicks;
         for (auto area = s.areas.lower_bound({number, INT32_MIN});
              area != s.areas.end() && area->first.first == number; ++area)
             clicks.insert(clicks.end(), area->second.click_points.begin(),
                           area->second.click_points.end());
-        core::OpenedSlide opened = core::open_slide(show_name, slide.name);
-        if (!opened.file) {
-            problem = "can't find slide file " + core::printable(opened.shown);
+        const core::SlideBytes& bytes = show.slide_named(slide.name);
+        if (!bytes.opened()) {
+            problem = "can't find slide file " + core::printable(bytes.shown);
             return false;
         }
         gfx::clear_device();
-        show::draw_slide(opened.file, -1);
-        std::fclose(opened.file);
+        show::draw_slide(bytes.bytes, -1);
         gfx::Framebuffer& fb = gfx::framebuffer();
         paint_heat(fb, clicks);
         mark_misses(fb, slide.miss_points);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/error_report.h"
 #include "core/help_topics.h"
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
@@ -136,6 +138,19 @@ bool close_open_file() {
 
 } // namespace
 
+namespace {
+
+// Reads the presentation as the designer does: what went wrong in a box.
+int16_t read_boxed(core::Presentation& p, const std::string& name) {
+    core::Report report;
+    const int16_t count = core::read_presentation(p, name.c_str(), -1, report);
+    if (count < 0 && !report.message.empty())
+        error_box(report.message.c_str(), report.help_category);
+    return count;
+}
+
+} // namespace
+
 void open_presentation(const std::string& name) {
     DesignerState& s = state();
     s.current_file = state_text(core::without_lvp(name));
@@ -147,7 +162,7 @@ void open_presentation(const std::string& name) {
         // The file as last saved comes first, so that an undo can take the recovered changes
         // back; a presentation never saved starts from nothing.
         const bool saved = platform::dos::file_exists(core::presentation_to_read(s.current_file)) &&
-                           core::read_presentation(s.presentation, s.current_file.c_str(), -1) >= 0;
+                           read_boxed(s.presentation, s.current_file) >= 0;
         if (!saved) core::free_presentation(s.presentation);
         s.first_slide_text = first_slide_text_of(s.presentation);
         start_history(saved);
@@ -155,7 +170,7 @@ void open_presentation(const std::string& name) {
         core::close_presentation_file(s.presentation);
         s.slide_count = read_recovery(s.current_file);
     } else {
-        s.slide_count = core::read_presentation(s.presentation, s.current_file.c_str(), -1);
+        s.slide_count = read_boxed(s.presentation, s.current_file);
     }
     if (s.slide_count < 0) {
         reset_state();
@@ -230,7 +245,9 @@ void file_save() {
     std::string backup_failure;
     if (backups_wanted() && !core::keep_as_backup(s.current_file + ".LVP", backup))
         backup_failure = platform::dos::last_failure();
-    if (!core::write_presentation(s.presentation, s.current_file.c_str(), false, false)) {
+    core::Report report;
+    if (!core::write_presentation(s.presentation, s.current_file.c_str(), false, false, report)) {
+        error_box(report.message.c_str(), report.help_category);
         // A save whose file took the name although its folder could not be put on the disk
         // (it said so) is this designer's own write: the next save asks nothing about it. The
         // changes stay marked, so that Quit offers to save them again.
@@ -270,7 +287,9 @@ void file_test() {
     }
     // A show that cannot go on says why on a page of its own, with its prompt under it.
     ui::begin_console_page(kConsolePageAttribute);
-    show::run_show(state().presentation, state().current_file.c_str(), true, false);
+    core::LoadedShow loaded(state().presentation);
+    loaded.adopt(state().current_file);
+    show::run_show(loaded, true, false);
     ui::end_console_page();
     resolve_selection();
     ui::restore_screen(saved);

@@ -8,9 +8,9 @@
 
 #include "core/control_description.h"
 #include "core/help_topics.h"
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
-#include "core/slide_opening.h"
 #include "designer/area_units.h"
 #include "designer/widgets/box_editor.h"
 #include "designer/widgets/boxes.h"
@@ -65,12 +65,13 @@ class SlideScreen {
         }
         m_max_x = gfx::get_max_x();
         m_max_y = gfx::get_max_y();
-        core::OpenedSlide opened = core::open_slide(presentation ? presentation : "",
-                                                    slide.file_name ? slide.file_name : "");
-        FILE* f = opened.file;
-        if (!f) {
+        // The slide as the file holds it now: each view reads it afresh.
+        core::LoadedShow loaded;
+        loaded.adopt(presentation ? presentation : "");
+        const core::SlideBytes& bytes = loaded.slide_named(slide.file_name ? slide.file_name : "");
+        if (!bytes.opened()) {
             close();
-            error_box((std::string(missing) + opened.shown).c_str(),
+            error_box((std::string(missing) + bytes.shown).c_str(),
                       help_number(HelpTopic::FileNotFound));
             return false;
         }
@@ -78,8 +79,7 @@ class SlideScreen {
             show::mouse_init();
             show::mouse_hide();
         }
-        show::draw_slide(f, kOwnColours);
-        std::fclose(f);
+        show::draw_slide(bytes.bytes, kOwnColours);
         return true;
     }
 

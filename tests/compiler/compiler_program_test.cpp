@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "core/error_report.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "tests/support/lvp_bytes.h"
@@ -31,7 +32,8 @@ RunResult compile(const std::vector<std::string>& args, const std::string& input
 void expect_compiled(const std::string& name, const std::vector<std::vector<uint8_t>>& slides) {
     std::vector<uint8_t> file = read_bytes(name + ".LVP");
     core::Presentation presentation;
-    ASSERT_EQ(core::read_presentation(presentation, name.c_str(), -1),
+    core::Report report;
+    ASSERT_EQ(core::read_presentation(presentation, name.c_str(), -1, report),
               static_cast<int16_t>(slides.size()));
     EXPECT_TRUE(presentation.compiled);
     size_t i = 0;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "core/binary_io.h"
+#include "core/error_report.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "tests/support/show_fixture.h"
@@ -138,7 +139,8 @@ TEST_F(MakerProgram, CompiledInputIsAppendedWholeWithOffsetsMoved) {
     quiet.cwd = folder.path();
     ASSERT_EQ(run(program("lumicomp"), {"TRICKY", "PACKED"}, quiet).status, 0);
     std::vector<uint8_t> packed = read_bytes(folder.file("PACKED.LVP"));
-    ASSERT_EQ(core::read_presentation(presentation, "PACKED", -1), 3);
+    core::Report report;
+    ASSERT_EQ(core::read_presentation(presentation, "PACKED", -1, report), 3);
     std::vector<int32_t> before;
     for (const core::Slide* s = presentation.slides; s; s = s->next)
         before.push_back(s->data_offset);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/content_hash.h"
+#include "core/loaded_show.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "platform/dos/append_file.h"
@@ -327,12 +328,9 @@ TEST(ContentHash, TheSameShowAnywhereHashesTheSameAndAChangedSlideOtherwise) {
         b.end().write(folder.file(dir + "/SHOW.LVP"));
     };
     auto hash = [&](const std::string& show) {
-        core::OwnedPresentation p;
-        const std::string name = folder.file(show);
-        EXPECT_EQ(core::read_presentation(p, name.c_str(), -1), 2);
-        std::string h = core::show_content_hash(p, name);
-        core::close_presentation_file(p);
-        return h;
+        core::LoadedShow loaded;
+        EXPECT_EQ(loaded.load(folder.file(show), -1), 2);
+        return core::show_content_hash(loaded);
     };
     make("a", 2);
     make("b/deeper", 2);

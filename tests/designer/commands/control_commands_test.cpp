@@ -66,7 +66,6 @@ class Commands : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("LUMIVOX_SNAPSHOTS", folder.path().c_str(), 1);
-        core::set_error_reporter(designer::error_box);
         tools::SldBytes s;
         s.header(639, 479).end().write(folder.file("A.SLD"));
     }

@@ -12,6 +12,7 @@
 #include "core/error_report.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
+#include "core/presentation_writer.h"
 #include "designer/commands/file_commands.h"
 #include "designer/designer_frame.h"
 #include "designer/designer_state.h"
@@ -34,7 +35,6 @@ class FileCommands : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("LUMIVOX_SNAPSHOTS", folder.path().c_str(), 1);
-        core::set_error_reporter(designer::error_box);
         // Slide 1 jumps to slide 2 from its left half; slide 3 is there to be jumped to.
         for (int k = 1; k <= 3; ++k)
             write_slide("S" + std::to_string(k) + ".sld", k);
@@ -181,12 +181,11 @@ TEST_F(FileCommands, AFolderThatCannotBeEnteredIsADosErrorOnOpen) {
 }
 
 TEST_F(FileCommands, ASaveThatPassesTheWriteLimitFailsAndASaveWithoutItSucceeds) {
-    open_show("");
+    // Under the limit no snapshot can be written: the box is answered unseen, and its words
+    // are the writer's report, taken as the designer takes it.
+    open_show("key Enter\n");
     change_the_jump();
-    // The message is caught where it is reported: under the limit no snapshot could be written.
-    static std::vector<std::string> messages;
-    messages.clear();
-    core::set_error_reporter(+[](const char* m, int16_t) { messages.push_back(m); });
+    core::Report said;
     // As the designer runs: SIGXFSZ ignored, so that the write fails with EFBIG instead.
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old_limit{};
@@ -195,11 +194,12 @@ TEST_F(FileCommands, ASaveThatPassesTheWriteLimitFailsAndASaveWithoutItSucceeds)
     limit.rlim_cur = 16;
     setrlimit(RLIMIT_FSIZE, &limit);
     designer::file_save();
+    const bool written = core::write_presentation(designer::state().presentation,
+                                                  folder.file("SHOW").c_str(), false, false, said);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
-    core::set_error_reporter(designer::error_box);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Can't write file: " + folder.file("SHOW.LVP") + ": File too large");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(said.message, "Can't write file: " + folder.file("SHOW.LVP") + ": File too large");
     EXPECT_TRUE(designer::state().modified);
     EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), original) << "byte for byte";
 
@@ -211,9 +211,10 @@ TEST_F(FileCommands, ASaveThatPassesTheWriteLimitFailsAndASaveWithoutItSucceeds)
         EXPECT_EQ(entry.path().filename().string().rfind(".lumivox-", 0), std::string::npos)
             << "no temporary left: " << entry.path();
     core::free_presentation(designer::state().presentation);
-    ASSERT_EQ(
-        core::read_presentation(designer::state().presentation, folder.file("SHOW").c_str(), -1),
-        3);
+    core::Report report;
+    ASSERT_EQ(core::read_presentation(designer::state().presentation, folder.file("SHOW").c_str(),
+                                      -1, report),
+              3);
     EXPECT_EQ(designer::state().presentation.slides->controls->target, 3) << "the change is saved";
 }
 
@@ -251,8 +252,9 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedOnDisk) {
         EXPECT_FALSE(designer::state().modified);
         EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), theirs);
         core::free_presentation(designer::state().presentation);
+        core::Report report;
         ASSERT_EQ(core::read_presentation(designer::state().presentation,
-                                          folder.file("MINE").c_str(), -1),
+                                          folder.file("MINE").c_str(), -1, report),
                   3);
         EXPECT_EQ(designer::state().presentation.slides->controls->target, 3)
             << "the designer's version";

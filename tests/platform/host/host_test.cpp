@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/loaded_show.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "platform/backends/headless_host.h"
@@ -79,12 +80,13 @@ TEST(ConsoleText, ShowMessagesAppearOnTheTextScreenAtTheCursor) {
     platform::bios::use_virtual_clock(true);
     platform::backends::install_headless_host("snap message\nkey x\n");
     core::Presentation presentation;
-    ASSERT_EQ(core::read_presentation(presentation, "SHOW", 0), 1);
+    core::LoadedShow show(presentation);
+    ASSERT_EQ(show.load("SHOW", 0), 1);
     namespace ui = platform::textui;
     ASSERT_TRUE(ui::text_kit_init());
     ui::clear_screen(0x1F);
     ui::screen_goto(10, 4);
-    EXPECT_FALSE(show::run_show(presentation, "SHOW", true, false));
+    EXPECT_FALSE(show::run_show(show, true, false));
     std::vector<std::string> rows;
     std::istringstream in(read_text(folder.file("message.txt")));
     for (std::string line; std::getline(in, line);)
