@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
         1};
     const core::CommandLine line = core::read_command_line(
         argc, argv, about, [](int, const std::string& value, std::string& problem) {
-            auto screen = platform::graphics::read_screen_size(value, problem);
-            if (!screen) problem = "--screen: " + problem;
+            auto screen = platform::graphics::read_screen_option(
+                value, platform::graphics::NativeScreen::Allowed, problem);
             if (screen) platform::graphics::use_screen(*screen);
             return screen.has_value();
         });

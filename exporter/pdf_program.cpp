@@ -58,12 +58,8 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
     const core::CommandLine line = core::read_command_line(
         argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
             if (id == 1) {
-                screen = platform::graphics::read_screen_size(value, problem);
-                if (screen && screen->native) {
-                    problem = "a page has no display of its own: --screen takes WIDTHxHEIGHT";
-                    screen.reset();
-                }
-                if (!screen) problem = "--screen: " + problem;
+                screen = platform::graphics::read_screen_option(
+                    value, platform::graphics::NativeScreen::Refused, problem);
                 return screen.has_value();
             }
             cad_colours = value == "256";

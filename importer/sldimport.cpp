@@ -80,13 +80,10 @@ int main(int argc, char** argv) {
         argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
             uint32_t rgb;
             if (id == Screen) {
-                auto size = platform::graphics::read_screen_size(value, problem);
-                if (size && size->native)
-                    problem = "a slide is made for no display: --screen takes WIDTHxHEIGHT";
-                else if (size)
-                    screen = *size;
-                if (!size || size->native) problem = "--screen: " + problem;
-                return size && !size->native;
+                auto size = platform::graphics::read_screen_option(
+                    value, platform::graphics::NativeScreen::Refused, problem);
+                if (size) screen = *size;
+                return size.has_value();
             }
             if (id == Colours && (value == "16" || value == "256")) {
                 options.colours =

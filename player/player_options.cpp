@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/program_options.h"
+#include "platform/graphics/adapters.h"
 
 namespace player {
 
@@ -137,9 +138,8 @@ std::optional<int> read_player_command_line(int argc, char** argv, bool self_run
             options.sharp = true;
             return true;
         case Screen: {
-            std::string why;
-            options.screen = platform::graphics::read_screen_size(value, why);
-            if (!options.screen) problem = "--screen: " + why;
+            options.screen = platform::graphics::read_screen_option(
+                value, platform::graphics::NativeScreen::Allowed, problem);
             return options.screen.has_value();
         }
         case Aspect:

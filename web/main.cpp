@@ -25,13 +25,10 @@ int main(int argc, char** argv) {
     const core::CommandLine line = core::read_command_line(
         argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
             if (id == 0) return sharp = true;
-            auto size = platform::graphics::read_screen_size(value, problem);
-            if (size && size->native)
-                problem = "a page has no display of its own: --screen takes WIDTHxHEIGHT";
-            else if (size)
-                screen = *size;
-            if (!size || size->native) problem = "--screen: " + problem;
-            return size && !size->native;
+            auto size = platform::graphics::read_screen_option(
+                value, platform::graphics::NativeScreen::Refused, problem);
+            if (size) screen = *size;
+            return size.has_value();
         });
     if (line.end) return *line.end;
     platform::backends::install_console_host();

@@ -47,6 +47,17 @@ std::optional<ScreenSize> read_screen_size(std::string_view text, std::string& p
     return size;
 }
 
+std::optional<ScreenSize> read_screen_option(std::string_view value, NativeScreen native,
+                                             std::string& problem) {
+    std::optional<ScreenSize> size = read_screen_size(value, problem);
+    if (size && size->native && native == NativeScreen::Refused) {
+        problem = "what is made here has no display of its own: it takes WIDTHxHEIGHT";
+        size.reset();
+    }
+    if (!size) problem = "--screen: " + problem;
+    return size;
+}
+
 Adapter screen_adapter(const ScreenSize& size) {
     // The DOS library knew no such mode: VGA's numbers stand for it where a program asks.
     return Adapter{"screen", 9,   2, size.native ? 0 : size.width, size.native ? 0 : size.height,

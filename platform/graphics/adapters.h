@@ -33,6 +33,12 @@ inline constexpr int kLargestScreenSide = 8192;
 // Reads WIDTHxHEIGHT or native; nullopt, with `problem` saying why, for anything else.
 std::optional<ScreenSize> read_screen_size(std::string_view text, std::string& problem);
 
+// A program's --screen value, as read_screen_size reads it, the problem said as the option's;
+// native refused where what is made has no display of its own (a page, a slide file).
+enum class NativeScreen { Allowed, Refused };
+std::optional<ScreenSize> read_screen_option(std::string_view value, NativeScreen native,
+                                             std::string& problem);
+
 // The screen adapter of that size (or of the display's, native): the 256 CAD colours on square
 // pixels.
 Adapter screen_adapter(const ScreenSize& size);

@@ -232,9 +232,7 @@ TEST(PlayerExecutable, HoldsItsLaunchMarkerExactlyOnce) {
 // A made program takes the player's screen and aspect: a 4:3 slide kept on a 320 x 180 screen
 // is 240 columns wide in its middle, black beside it.
 TEST_F(MakerProgram, MadeProgramTakesAScreenAndKeepsTheAspect) {
-    tools::SldBytes full;
-    full.header(639, 479).colour(3).fill({{0, 0}, {639, 0}, {639, 479}, {0, 479}});
-    full.end().write(folder.file("FULL.SLD"));
+    full_slide(3).write(folder.file("FULL.SLD"));
     LvpBytes::plain(1).slide(1, "FULL").exit(1).end().write(folder.file("KEEP.LVP"));
     ASSERT_EQ(make({"KEEP"}).status, 0);
     RunResult played = play({"--screen=320x180", "--aspect=keep"}, "snap a\nclick 160 90\n", {},

@@ -10,13 +10,6 @@ using namespace testing_support;
 
 namespace {
 
-// A 4:3 slide of one colour over all of it.
-tools::SldBytes full_slide(uint8_t colour) {
-    tools::SldBytes s;
-    s.header(639, 479).colour(colour).fill({{0, 0}, {639, 0}, {639, 479}, {0, 479}});
-    return s.end();
-}
-
 struct Box {
     int left, top, right, bottom;
 };

@@ -624,9 +624,7 @@ TEST_F(WebShow, AnOverlayOnASharpPageAddsToThePictureAsAWholeDrawingWould) {
 // A page of another screen's shape, in a browser of that size: the stage and the picture are
 // that shape, the slide fills it without a border, and the area at its far corner is hit there.
 TEST_F(WebShow, APageOfAnyScreenHasItsShapeAndItsCornerAreaHits) {
-    tools::SldBytes slide;
-    slide.header(639, 479).colour(3).fill({{0, 0}, {639, 0}, {639, 479}, {0, 479}});
-    slide.end().write(folder.file("FULL.SLD"));
+    full_slide(3).write(folder.file("FULL.SLD"));
     write_slide("M2.SLD", 2);
     LvpBytes b = LvpBytes::plain(1);
     b.slide(1, "FULL").jump(1, 2, {9990, 9990, 10000, 10000});

@@ -8,21 +8,11 @@
 
 #include "platform/graphics/cad_palette.h"
 #include "tests/platform/backends/window/window_support.h"
-#include "tests/support/lvp_bytes.h"
-#include "tests/support/program_runner.h"
-#include "tests/support/temp_folder.h"
-#include "tools/sld_writer.h"
+#include "tests/support/show_fixture.h"
 
 using namespace testing_support;
 
 namespace {
-
-// A 4:3 slide of one CAD colour over all of it.
-tools::SldBytes full_slide(uint8_t colour) {
-    tools::SldBytes s;
-    s.header(639, 479).colour(colour).fill({{0, 0}, {639, 0}, {639, 479}, {0, 479}});
-    return s.end();
-}
 
 struct Box {
     int left, top, right, bottom;
