@@ -20,6 +20,7 @@
 #include "core/shown_text.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
+#include "platform/graphics/cad_palette.h"
 #include "platform/textui/cell_screen.h"
 #include "web/slide_frames.h"
 
@@ -121,6 +122,15 @@ std::optional<std::string_view> slide_bytes(core::LoadedShow& show, const core::
     return std::nullopt;
 }
 
+// The 256 colours of a screen of lumiweb's --screen, as lumishow's screen of that size has them.
+std::string cad_palette_json() {
+    std::string out = "[";
+    for (int i = 0; i < 256; ++i)
+        out +=
+            (i ? "," : "") + std::to_string(platform::graphics::cad_rgb(static_cast<uint8_t>(i)));
+    return out + "]";
+}
+
 } // namespace
 
 std::string show_page(core::LoadedShow& loaded, const std::string& title, bool sharp, int width,
@@ -147,7 +157,8 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
     const core::TargetNames targets(p);
     // A sharp page draws the slide's own lines, so it keeps them; frames are drawn on VGA's
     // screen, so a page of another size draws its slides itself too.
-    const bool frames = !sharp && width == 640 && height == 480;
+    const bool vga_screen = width == 640 && height == 480;
+    const bool frames = !sharp && vga_screen;
     FramesAhead ahead(
         [&](const std::string& slide, const std::optional<std::string>& frame) {
             files += files.size() > 1 ? "," : "";
@@ -194,7 +205,8 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
     const std::string show =
         "{\"first\":" + std::to_string(p.first_slide) + ",\"sharp\":" + (sharp ? "true" : "false") +
         ",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
-        ",\"files\":" + files + "],\"slides\":" + slides + "]}";
+        (vga_screen ? "" : ",\"palette\":" + cad_palette_json()) + ",\"files\":" + files +
+        "],\"slides\":" + slides + "]}";
     std::string page = kShowPage;
     auto put = [&](const std::string& marker, const std::string& text) {
         size_t at = page.find(marker);

@@ -656,3 +656,27 @@ TEST_F(WebShow, APageOfAnyScreenHasItsShapeAndItsCornerAreaHits) {
         EXPECT_EQ(page.lit_count(), page.rgb.size()) << "no border";
     }
 }
+
+// A page of another screen draws each slide as lumishow draws it on that screen, pixel for
+// pixel, in the 256 CAD colours that screen has.
+TEST_F(WebShow, APageOfAnyScreenIsDrawnAsThePlayerDrawsOnThatScreen) {
+    for (const char* s : {"title", "menu", "shapes"}) {
+        SCOPED_TRACE(s);
+        fs::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + s + ".sld",
+                      folder.file("S.SLD"), fs::copy_options::overwrite_existing);
+        LvpBytes::plain(1).slide(1, "S").exit(1).end().write(folder.file("ONE.LVP"));
+        ASSERT_EQ(web({"--screen=1080x1920", "ONE"}).status, 0);
+        browse(folder, open(folder.file("ONE.html")) +
+                           ",{\"viewport\": [1080, 1920]},{\"shot\": \"" + folder.file("page.png") +
+                           "\"}");
+        RunResult played = play({"--screen=1080x1920", "ONE"}, "snap played\nclick 1 1\n");
+        ASSERT_EQ(played.status, 0) << played.err;
+        const Picture page = read_picture(folder.file("page.png"));
+        const Picture ours = snap("played");
+        ASSERT_EQ(page.width, 1080);
+        ASSERT_EQ(page.height, 1920);
+        ASSERT_EQ(ours.width, 1080);
+        EXPECT_GT(ours.lit_count(), 1000u);
+        EXPECT_EQ(differing_pixels(page, ours), 0u) << "pixel for pixel";
+    }
+}
