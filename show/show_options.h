@@ -10,6 +10,8 @@
 
 namespace show {
 
+class Fleet;
+
 // Seconds without input before a kiosk goes back to its first slide, unless told otherwise.
 inline constexpr uint32_t kDefaultKioskSeconds = 120;
 
@@ -31,11 +33,12 @@ struct ShowOptions {
     // A screen of this size (or the display's) instead of the adapter LUMIVOX_ADAPTER names.
     std::optional<platform::graphics::ScreenSize> screen;
     bool keep_aspect = false; // slides in their own shape on black, not stretched to the screen
+    Fleet* fleet = nullptr;   // told what the show does, and asked at each look at the input
 
     // True when the show needs more from its wait than a click: keys, times of its own, files,
     // or misses to log.
     bool attended() const {
-        return kiosk || area_keys || show_areas_on_miss || watch || !log_path.empty();
+        return kiosk || area_keys || show_areas_on_miss || watch || !log_path.empty() || fleet;
     }
 };
 
