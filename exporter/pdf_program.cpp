@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "exporter/show_pdf.h"
 #include "exporter/slide_vectors.h"
 #include "platform/dos/host_files.h"
+#include "platform/graphics/adapters.h"
 #include "show/graphics_startup.h"
 
 namespace exporter {
@@ -46,12 +48,21 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
         "naming it; a timed control turns the page in presentation mode.",
         {{"colours", 0, core::Option::Value::Required, 0, "16|256",
           "the colours lumishow shows on VGA (16) or on svga (256)"},
-         {"colors", 0, core::Option::Value::Required, 0, "16|256", "the same as --colours"}},
+         {"colors", 0, core::Option::Value::Required, 0, "16|256", "the same as --colours"},
+         {"screen", 0, core::Option::Value::Required, 1, "WxH",
+          "pages of a screen of WIDTHxHEIGHT pixels (a point a pixel),\n"
+          "the slides stretched to it, in the 256 colours"}},
         1,
         2};
     bool cad_colours = false;
+    std::optional<platform::graphics::ScreenSize> screen;
     const core::CommandLine line = core::read_command_line(
-        argc, argv, about, [&](int, const std::string& value, std::string& problem) {
+        argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
+            if (id == 1) {
+                screen = platform::graphics::read_screen_option(
+                    value, platform::graphics::NativeScreen::Refused, problem);
+                return screen.has_value();
+            }
             cad_colours = value == "256";
             if (value == "16" || value == "256") return true;
             problem = "--colours takes 16 or 256: " + value;
@@ -69,6 +80,7 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
     }
     // The screen whose pictures the pages are: the player's VGA, or svga's 256 colours.
     setenv("LUMIVOX_ADAPTER", cad_colours ? "svga" : "vga", 1);
+    if (screen) platform::graphics::use_screen(*screen);
     if (!show::start_graphics()) {
         std::fprintf(stderr, "lumipdf: no graphics mode\n");
         return 1;

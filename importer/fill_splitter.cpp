@@ -13,13 +13,13 @@ std::vector<Block> split_into_blocks(const Canvas& canvas) {
     std::vector<Block> done;
     // Blocks still growing, by their run (left, right, colour).
     std::map<std::tuple<int, int, int>, Block> open;
-    for (int y = 0; y <= Canvas::kHeight; ++y) {
+    for (int y = 0; y <= canvas.height(); ++y) {
         std::map<std::tuple<int, int, int>, Block> next;
         int x = 0;
-        while (y < Canvas::kHeight && x < Canvas::kWidth) {
+        while (y < canvas.height() && x < canvas.width()) {
             int c = canvas.at(x, y);
             int start = x;
-            while (x < Canvas::kWidth && canvas.at(x, y) == c)
+            while (x < canvas.width() && canvas.at(x, y) == c)
                 ++x;
             if (c == Canvas::kEmpty) continue;
             auto key = std::make_tuple(start, x - 1, c);
@@ -46,8 +46,8 @@ std::vector<Block> split_into_blocks(const Canvas& canvas) {
 
 tools::SldBytes slide_of(const Canvas& canvas) {
     tools::SldBytes s;
-    const int16_t top = Canvas::kHeight - 1;
-    s.header(Canvas::kWidth - 1, top);
+    const int16_t top = canvas.height() - 1;
+    s.header(canvas.width() - 1, top);
     int current = -1;
     auto colour = [&](int c) {
         if (c == current) return;
@@ -69,10 +69,10 @@ tools::SldBytes slide_of(const Canvas& canvas) {
     };
     for (const Line& l : canvas.lines()) {
         colour(l.colour);
-        s.vector(cell(l.from.x, Canvas::kWidth),
-                 static_cast<int16_t>(top - cell(l.from.y, Canvas::kHeight)),
-                 cell(l.to.x, Canvas::kWidth),
-                 static_cast<int16_t>(top - cell(l.to.y, Canvas::kHeight)));
+        s.vector(cell(l.from.x, canvas.width()),
+                 static_cast<int16_t>(top - cell(l.from.y, canvas.height())),
+                 cell(l.to.x, canvas.width()),
+                 static_cast<int16_t>(top - cell(l.to.y, canvas.height())));
     }
     return s.end();
 }

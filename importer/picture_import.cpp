@@ -94,23 +94,18 @@ bool import_picture(const std::string& bytes, const ImportOptions& options, Canv
         error = "is a picture of no pixels";
         return false;
     }
-    if (options.background)
-        canvas.fill({{{0, 0},
-                      {Canvas::kWidth, 0},
-                      {Canvas::kWidth, Canvas::kHeight},
-                      {0, Canvas::kHeight}}},
-                    FillRule::NonZero, slide_colour(*options.background, options.colours));
+    if (options.background) canvas.paint_all(slide_colour(*options.background, options.colours));
     // Screen pixel centres back to picture coordinates; each screen pixel averages the
     // picture's pixels under it.
-    Affine m = place(0, 0, picture.width, picture.height, true, options.stretch);
+    Affine m = place(canvas, 0, 0, picture.width, picture.height, true, options.stretch);
     double sx = 1 / m.a, sy = 1 / m.d;
     std::vector<int> cache(1 << 15, -1);
-    for (int j = 0; j < Canvas::kHeight; ++j) {
+    for (int j = 0; j < canvas.height(); ++j) {
         double py0 = (j - m.f) * sy, py1 = (j + 1 - m.f) * sy;
         if (py1 <= 0 || py0 >= picture.height) continue;
         int y0 = std::max(0, static_cast<int>(std::floor(py0)));
         int y1 = std::min(picture.height, std::max(y0 + 1, static_cast<int>(std::ceil(py1))));
-        for (int i = 0; i < Canvas::kWidth; ++i) {
+        for (int i = 0; i < canvas.width(); ++i) {
             double px0 = (i - m.e) * sx, px1 = (i + 1 - m.e) * sx;
             if (px1 <= 0 || px0 >= picture.width) continue;
             int x0 = std::max(0, static_cast<int>(std::floor(px0)));

@@ -10,6 +10,7 @@
 #include "importer/source_kind.h"
 #include "platform/backends/ending_signals.h"
 #include "platform/dos/host_files.h"
+#include "platform/graphics/adapters.h"
 #include "tools/sld_writer.h"
 
 namespace {
@@ -38,8 +39,8 @@ bool parse_colour(const char* text, uint32_t& rgb) {
 // True when the import painted something, and all of it in colour 0.
 bool drawn_only_in_black(const importer::Canvas& canvas) {
     bool painted = false;
-    for (int y = 0; y < importer::Canvas::kHeight; ++y)
-        for (int x = 0; x < importer::Canvas::kWidth; ++x) {
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
             const int16_t c = canvas.at(x, y);
             if (c > 0) return false;
             painted |= c == 0;
@@ -55,7 +56,7 @@ bool drawn_only_in_black(const importer::Canvas& canvas) {
 
 int main(int argc, char** argv) {
     platform::end_at_once_on_signals();
-    enum { Colours, Stretch, Background };
+    enum { Colours, Stretch, Background, Screen };
     using Value = core::Option::Value;
     static const core::ProgramAbout about = {
         "sldimport",
@@ -68,13 +69,23 @@ int main(int argc, char** argv) {
          {"stretch", 0, Value::None, Stretch, nullptr,
           "fills the slide, the source's proportions given up"},
          {"background", 0, Value::Required, Background, "COLOUR",
-          "the page the source is drawn on: black, white or #RRGGBB"}},
+          "the page the source is drawn on: black, white or #RRGGBB"},
+         {"screen", 0, Value::Required, Screen, "WxH",
+          "a slide for a screen of WIDTHxHEIGHT pixels, in its shape (640x480)"}},
         2,
         2};
     importer::ImportOptions options;
+    platform::graphics::ScreenSize screen{false, importer::Canvas::kWidth,
+                                          importer::Canvas::kHeight};
     const core::CommandLine line = core::read_command_line(
         argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
             uint32_t rgb;
+            if (id == Screen) {
+                auto size = platform::graphics::read_screen_option(
+                    value, platform::graphics::NativeScreen::Refused, problem);
+                if (size) screen = *size;
+                return size.has_value();
+            }
             if (id == Colours && (value == "16" || value == "256")) {
                 options.colours =
                     value == "16" ? importer::Colours::Vga16 : importer::Colours::Cad256;
@@ -94,7 +105,7 @@ int main(int argc, char** argv) {
     std::string bytes, reason;
     if (!platform::dos::read_regular_file(in, bytes, reason))
         return fail(in, "cannot be read: " + reason);
-    importer::Canvas canvas;
+    importer::Canvas canvas(screen.width, screen.height);
     importer::LeftOut left_out;
     std::string error;
     if (!importer::import_source(in, bytes, options, canvas, left_out, error))

@@ -70,7 +70,9 @@ class BaseContext {
     }
 
     void set_viewport(double x, double y, double width, double height) {
-        if (m_root) m_transform = place(x, y, width, height, true, m_import.options.stretch);
+        if (m_root)
+            m_transform =
+                place(m_import.canvas, x, y, width, height, true, m_import.options.stretch);
         m_lengths.set_viewport_size(width, height);
     }
     void set_viewbox_size(double, double) {}
@@ -347,11 +349,7 @@ bool import_svg(const std::string& text, const ImportOptions& options, Canvas& c
         reference_size(root, import.reference_width, import.reference_height);
         take_out_texts(root, import.texts);
         if (options.background)
-            canvas.fill({{{0, 0},
-                          {Canvas::kWidth, 0},
-                          {Canvas::kWidth, Canvas::kHeight},
-                          {0, Canvas::kHeight}}},
-                        FillRule::NonZero, slide_colour(*options.background, options.colours));
+            canvas.paint_all(slide_colour(*options.background, options.colours));
         try {
             BaseContext context(import);
             ok = Traversal::load_document(root, context);
