@@ -246,43 +246,35 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
     ahead.finish();
 
     // The slides' table, in room reserved for what its fixed words and usual numbers take.
-    page.reserve(page.size() + file_of.size() * 64 + names * 2 + controls * 192 +
+    page.reserve(page.size() + file_of.size() * 24 + names * 2 + controls * 96 +
                  page_template.size() - show_at);
     page += "],\"slides\":[";
     const core::TargetNames targets(p);
+    // Each slide as an array, [number, name, file, controls], each control as [kind, number,
+    // x1, y1, x2, y2, target, delay, command, label]: a show of thousands of slides is mostly
+    // this table, and the fields' names would be most of its bytes.
     size_t index = 0;
     for (const core::Slide* s = p.slides; s; s = s->next) {
-        page += s == p.slides ? "{\"number\":" : ",{\"number\":";
+        page += s == p.slides ? "[" : ",[";
         put_number(page, s->number);
-        page += ",\"name\":";
+        page += ',';
         put_text(page, s->file_name ? s->file_name : "");
-        page += ",\"file\":";
+        page += ',';
         put_number(page, static_cast<long long>(file_of[index++]));
-        page += ",\"controls\":[";
+        page += ",[";
         for (const core::Control* c = s->controls; c; c = c->next) {
-            page += c == s->controls ? "{\"kind\":" : ",{\"kind\":";
-            put_number(page, c->kind);
-            page += ",\"number\":";
-            put_number(page, c->number);
-            page += ",\"x1\":";
-            put_number(page, c->x1);
-            page += ",\"y1\":";
-            put_number(page, c->y1);
-            page += ",\"x2\":";
-            put_number(page, c->x2);
-            page += ",\"y2\":";
-            put_number(page, c->y2);
-            page += ",\"target\":";
-            put_number(page, c->target);
-            page += ",\"delay\":";
-            put_number(page, c->delay);
-            page += ",\"command\":";
+            page += c == s->controls ? "[" : ",[";
+            for (const int n : {int{c->kind}, int{c->number}, int{c->x1}, int{c->y1}, int{c->x2},
+                                int{c->y2}, int{c->target}, int{c->delay}}) {
+                put_number(page, n);
+                page += ',';
+            }
             put_text(page, c->command ? c->command : "");
-            page += ",\"label\":";
+            page += ',';
             put_text(page, targets.describe(c));
-            page += '}';
+            page += ']';
         }
-        page += "]}";
+        page += "]]";
     }
     page += "]}";
     page.append(page_template.substr(show_at + show_marker.size()));
