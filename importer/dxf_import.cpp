@@ -7,6 +7,7 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -23,15 +24,62 @@ constexpr int kByLayer = 256;
 // the screen.
 constexpr double kRelativeTolerance = 0.002;
 constexpr int kMostSteps = 4096;
-// Shapes a drawing may grow to through insertions at most: blocks inserted in arrays within
-// arrays multiply, and a few bytes of a file could otherwise ask for more than any memory.
-constexpr uint64_t kMostShapes = 250'000;
+// Points a drawing may grow to at most: blocks inserted in arrays within arrays multiply, and a
+// few bytes of a file could otherwise ask for more than any memory.
+constexpr uint64_t kMostPoints = 2'000'000;
+// Coordinates further out than this are no drawing's: a slide could show nothing else beside them.
+constexpr double kFarthest = 1e15;
+// dxflib reads a line into a buffer of this many characters and loops on a longer one.
+constexpr size_t kLongestLine = DL_DXF_MAXLINE - 2;
 
 // A flattened entity: open runs drawn as lines, or closed rings filled.
 struct Shape {
     std::vector<Ring> runs;
     bool filled = false;
     int colour = 7;
+};
+
+size_t points_of(const std::vector<Shape>& shapes) {
+    size_t n = 0;
+    for (const Shape& s : shapes)
+        for (const Ring& r : s.runs)
+            n += r.size();
+    return n;
+}
+
+// The plane an entity is drawn in, by the arbitrary axis algorithm: its own x and y axes in the
+// world, from the extrusion direction; the drawing is seen from above, so z is dropped.
+struct ObjectPlane {
+    double ax[3] = {1, 0, 0}, ay[3] = {0, 1, 0};
+    bool identity = true;
+
+    static ObjectPlane of(const DL_Extrusion* e) {
+        ObjectPlane p;
+        if (!e) return p;
+        const double* d = e->getDirection();
+        double n[3] = {d[0], d[1], d[2]}, len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!std::isfinite(len) || len < 1e-12) return p;
+        for (double& v : n)
+            v /= len;
+        if (n[2] > 1 - 1e-12) return p;
+        auto cross = [](const double* a, const double* b, double* out) {
+            out[0] = a[1] * b[2] - a[2] * b[1];
+            out[1] = a[2] * b[0] - a[0] * b[2];
+            out[2] = a[0] * b[1] - a[1] * b[0];
+        };
+        const double wy[3] = {0, 1, 0}, wz[3] = {0, 0, 1};
+        cross(std::fabs(n[0]) < 1.0 / 64 && std::fabs(n[1]) < 1.0 / 64 ? wy : wz, n, p.ax);
+        double l = std::sqrt(p.ax[0] * p.ax[0] + p.ax[1] * p.ax[1] + p.ax[2] * p.ax[2]);
+        for (double& v : p.ax)
+            v /= l;
+        cross(n, p.ax, p.ay);
+        p.identity = false;
+        return p;
+    }
+    Point apply(Point q) const {
+        if (identity) return q;
+        return {q.x * ax[0] + q.y * ay[0], q.x * ax[1] + q.y * ay[1]};
+    }
 };
 
 int steps_for(double sweep) {
@@ -151,12 +199,12 @@ class Reader : public DL_CreationAdapter {
     void addArc(const DL_ArcData& d) override {
         Ring r;
         ellipse_points(r, d.cx, d.cy, d.radius, 0, 1, d.angle1 * M_PI / 180, d.angle2 * M_PI / 180);
-        add({r}, false);
+        add({r}, false, true);
     }
     void addCircle(const DL_CircleData& d) override {
         Ring r;
         ellipse_points(r, d.cx, d.cy, d.radius, 0, 1, 0, 2 * M_PI);
-        add({r}, false);
+        add({r}, false, true);
     }
     void addEllipse(const DL_EllipseData& d) override {
         Ring r;
@@ -167,9 +215,11 @@ class Reader : public DL_CreationAdapter {
     }
     void addPolyline(const DL_PolylineData& d) override {
         end_polyline();
-        if (d.flags & (16 | 64)) m_left_out.insert("polyface and polygon meshes");
+        if (d.flags & (16 | 64)) m_left_out.left_out("polyface or polygon mesh", "polyface and polygon meshes");
         m_polyline = true;
         m_closed = d.flags & 1;
+        // A 3D polyline's and a mesh's vertices are the world's; a 2D one's its plane's.
+        m_polyline_planar = !(d.flags & (8 | 16 | 64));
         begin_entity();
         m_vertices.clear();
     }
@@ -198,7 +248,8 @@ class Reader : public DL_CreationAdapter {
 
     void addSolid(const DL_SolidData& d) override {
         // A solid's third and fourth corners are stored crosswise.
-        add({{{d.x[0], d.y[0]}, {d.x[1], d.y[1]}, {d.x[3], d.y[3]}, {d.x[2], d.y[2]}}}, true);
+        add({{{d.x[0], d.y[0]}, {d.x[1], d.y[1]}, {d.x[3], d.y[3]}, {d.x[2], d.y[2]}}}, true,
+            true);
     }
     void addTrace(const DL_TraceData& d) override { addSolid(d); }
     void add3dFace(const DL_3dFaceData& d) override {
@@ -273,19 +324,23 @@ class Reader : public DL_CreationAdapter {
     void addInsert(const DL_InsertData& d) override {
         auto found = m_blocks.find(d.name);
         if (found == m_blocks.end()) {
-            m_left_out.insert("insertions of blocks not defined before them");
+            m_left_out.left_out("insertion of a block not defined before it",
+                                "insertions of blocks not defined before them");
             return;
         }
         int colour = own_colour();
-        std::vector<Shape> shapes = found->second;
+        const ObjectPlane plane = ObjectPlane::of(getExtrusion());
+        const std::vector<Shape> shapes = found->second;
         double angle = d.angle * M_PI / 180, ca = std::cos(angle), sa = std::sin(angle);
         int cols = std::max(1, d.cols), rows = std::max(1, d.rows);
+        // Counted in points, which are what takes the memory.
         const uint64_t asked = uint64_t{static_cast<uint32_t>(cols)} * static_cast<uint32_t>(rows) *
-                               std::max<size_t>(1, shapes.size());
-        if (target().size() + asked > kMostShapes) {
-            m_left_out.insert("insertions past 250,000 shapes");
+                               std::max<size_t>(1, points_of(shapes));
+        if (m_points + asked > kMostPoints) {
+            m_left_out.left_out("insertion past 2,000,000 points", "insertions past 2,000,000 points");
             return;
         }
+        m_points += asked;
         for (int row = 0; row < rows; ++row)
             for (int col = 0; col < cols; ++col) {
                 double ox = col * d.colSp, oy = row * d.rowSp;
@@ -294,7 +349,7 @@ class Reader : public DL_CreationAdapter {
                     for (Ring& run : s.runs)
                         for (Point& p : run) {
                             double x = (p.x) * d.sx + ox, y = (p.y) * d.sy + oy;
-                            p = {d.ipx + x * ca - y * sa, d.ipy + x * sa + y * ca};
+                            p = plane.apply({d.ipx + x * ca - y * sa, d.ipy + x * sa + y * ca});
                         }
                     target().push_back(s);
                 }
@@ -304,7 +359,7 @@ class Reader : public DL_CreationAdapter {
     void addText(const DL_TextData&) override { text(); }
     void addMText(const DL_MTextData&) override { text(); }
     void addAttribute(const DL_AttributeData&) override { text(); }
-    void addImage(const DL_ImageData&) override { m_left_out.insert("raster images"); }
+    void addImage(const DL_ImageData&) override { m_left_out.left_out("raster image", "raster images"); }
     void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { dimension(); }
     void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { dimension(); }
     void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { dimension(); }
@@ -329,8 +384,8 @@ class Reader : public DL_CreationAdapter {
     }
 
   private:
-    void dimension() { m_left_out.insert("dimensions"); }
-    void text() { m_left_out.insert("text (its fonts are not embedded)"); }
+    void dimension() { m_left_out.left_out("dimension", "dimensions"); }
+    void text() { m_left_out.left_out("text", "texts"); }
 
     std::vector<Shape>& target() { return m_block ? *m_block : model; }
 
@@ -353,28 +408,43 @@ class Reader : public DL_CreationAdapter {
     void begin_entity() {
         m_pending_colour = own_colour();
         m_pending_paper = getAttributes().isInPaperSpace();
+        m_pending_plane = ObjectPlane::of(getExtrusion());
     }
 
-    void add(std::vector<Ring> runs, bool filled) {
+    // An entity whose coordinates are its plane's when `planar`, else the world's.
+    void add(std::vector<Ring> runs, bool filled, bool planar = false) {
         end_polyline();
         end_spline();
         end_hatch();
         begin_entity();
-        store(std::move(runs), filled);
+        store(std::move(runs), filled, planar);
     }
 
     // Keeps an entity in the attributes its start gave.
-    void store(std::vector<Ring> runs, bool filled) {
+    void store(std::vector<Ring> runs, bool filled, bool planar) {
         if (m_pending_paper) {
-            m_left_out.insert("paper space");
+            m_left_out.left_out("entity in paper space", "entities in paper space");
             return;
         }
         Shape s;
         s.runs = std::move(runs);
-        if (m_block)
-            for (Ring& r : s.runs)
-                for (Point& p : r)
-                    p = {p.x - m_base.x, p.y - m_base.y};
+        size_t n = 0;
+        for (Ring& r : s.runs)
+            for (Point& p : r) {
+                if (!(std::fabs(p.x) <= kFarthest && std::fabs(p.y) <= kFarthest)) {
+                    m_left_out.left_out("entity with coordinates beyond 1e15",
+                                        "entities with coordinates beyond 1e15");
+                    return;
+                }
+                if (planar) p = m_pending_plane.apply(p);
+                if (m_block) p = {p.x - m_base.x, p.y - m_base.y};
+                ++n;
+            }
+        if (m_points + n > kMostPoints) {
+            m_left_out.left_out("entity past 2,000,000 points", "entities past 2,000,000 points");
+            return;
+        }
+        m_points += n;
         s.filled = filled;
         s.colour = m_pending_colour;
         target().push_back(std::move(s));
@@ -391,27 +461,27 @@ class Reader : public DL_CreationAdapter {
             const DL_VertexData& to = m_vertices[i % n];
             bulge_points(r, r.back(), {to.x, to.y}, from.bulge);
         }
-        store({r}, false);
+        store({r}, false, m_polyline_planar);
     }
 
     void end_spline() {
         if (!m_spline) return;
         m_spline = false;
         Ring r = m_control.empty() ? m_fit : spline_points(m_degree, m_knots, m_control, m_weights);
-        if (!r.empty()) store({r}, false);
+        if (!r.empty()) store({r}, false, false);
     }
 
     void end_hatch() {
         if (!m_hatch) return;
         m_hatch = false;
         if (!m_hatch_solid) {
-            m_left_out.insert("hatch patterns (solid hatches are drawn)");
+            m_left_out.left_out("pattern hatch", "pattern hatches");
             return;
         }
         std::vector<Ring> rings;
         for (Ring& r : m_hatch_rings)
             if (r.size() >= 3) rings.push_back(r);
-        if (!rings.empty()) store(rings, true);
+        if (!rings.empty()) store(rings, true, true);
     }
 
     LeftOut& m_left_out;
@@ -419,7 +489,9 @@ class Reader : public DL_CreationAdapter {
     std::map<std::string, std::vector<Shape>> m_blocks;
     std::vector<Shape>* m_block = nullptr;
     Point m_base;
-    bool m_polyline = false, m_closed = false;
+    bool m_polyline = false, m_closed = false, m_polyline_planar = true;
+    ObjectPlane m_pending_plane;
+    uint64_t m_points = 0;
     std::vector<DL_VertexData> m_vertices;
     bool m_spline = false;
     unsigned m_degree = 3;
@@ -431,29 +503,60 @@ class Reader : public DL_CreationAdapter {
     std::vector<Ring> m_hatch_rings;
 };
 
-// The last group of the file: code 0, value EOF, blanks around each allowed.
-bool ends_with_eof(const std::string& text) {
-    auto trimmed = [](std::string s) {
-        s.erase(0, s.find_first_not_of(" \t\r"));
-        s.erase(s.find_last_not_of(" \t\r") + 1);
-        return s;
+// The text dxflib is given: the file up to its group 0 EOF (whatever follows it is no part of the
+// drawing). Refused are lines longer than dxflib reads, and counts of vertices, knots, loops and
+// edges larger than the groups left in the file could hold, before dxflib allocates for them.
+bool prepared(const std::string& text, std::string& out, std::string& error) {
+    std::vector<std::pair<size_t, size_t>> lines; // start, length without the end of line
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        size_t length = end - at;
+        if (length > kLongestLine) {
+            error = "has a line of " + std::to_string(length) + " characters (line " +
+                    std::to_string(lines.size() + 1) + "), longer than the " +
+                    std::to_string(kLongestLine) + " a DXF reader takes";
+            return false;
+        }
+        lines.emplace_back(at, length);
+        at = end + 1;
+    }
+    auto trimmed = [&](size_t i) {
+        std::string l = text.substr(lines[i].first, lines[i].second);
+        l.erase(0, l.find_first_not_of(" \t\r"));
+        l.erase(l.find_last_not_of(" \t\r") + 1);
+        return l;
     };
-    std::string value, code;
-    size_t end = text.size();
-    // The last two lines that hold more than blanks.
-    for (std::string* line : {&value, &code}) {
-        while (end > 0) {
-            size_t start = text.find_last_of('\n', end - 1);
-            size_t from = start == std::string::npos ? 0 : start + 1;
-            std::string l = trimmed(text.substr(from, end - from));
-            end = start == std::string::npos ? 0 : start;
-            if (!l.empty() && l != "\x1a") {
-                *line = l;
-                break;
+    // Entity, group: a count of what follows it.
+    static const std::set<std::pair<std::string, int>> kCounts = {
+        {"LWPOLYLINE", 90}, {"SPLINE", 72}, {"SPLINE", 73}, {"SPLINE", 74}, {"HATCH", 91},
+        {"HATCH", 93},      {"HATCH", 95},  {"HATCH", 96},  {"HATCH", 97},  {"HATCH", 98},
+        {"HATCH", 78},      {"HATCH", 79},  {"LEADER", 76}, {"MLINE", 72},  {"MLINE", 73}};
+    std::string entity;
+    const size_t pairs = lines.size() / 2;
+    for (size_t k = 0; k < pairs; ++k) {
+        std::string code = trimmed(2 * k), value = trimmed(2 * k + 1);
+        if (code == "0") {
+            entity = value;
+            if (value == "EOF") {
+                out = text.substr(0, lines[2 * k + 1].first + lines[2 * k + 1].second) + "\n";
+                return true;
             }
+            continue;
+        }
+        char* end = nullptr;
+        long group = std::strtol(code.c_str(), &end, 10);
+        if (*end || !kCounts.count({entity, static_cast<int>(group)})) continue;
+        double count = std::strtod(value.c_str(), nullptr);
+        if (!(count >= 0 && count <= static_cast<double>(pairs - k))) {
+            error = "declares " + value + " items in a " + entity + " (line " +
+                    std::to_string(2 * k + 2) + "), more than the " + std::to_string(pairs - k) +
+                    " groups left in the file hold";
+            return false;
         }
     }
-    return code == "0" && value == "EOF";
+    error = "is cut off: a DXF file ends with the group 0 EOF";
+    return false;
 }
 
 } // namespace
@@ -464,12 +567,10 @@ bool import_dxf(const std::string& text, const ImportOptions& options, Canvas& c
         error = "is a binary DXF, which dxflib does not read (save it as text DXF)";
         return false;
     }
-    if (!ends_with_eof(text)) {
-        error = "is cut off: a DXF file ends with the group 0 EOF";
-        return false;
-    }
+    std::string drawing;
+    if (!prepared(text, drawing, error)) return false;
     Reader reader(left_out);
-    std::istringstream in(text);
+    std::istringstream in(drawing);
     DL_Dxf dxf;
     bool read = false;
     try {
@@ -494,9 +595,8 @@ bool import_dxf(const std::string& text, const ImportOptions& options, Canvas& c
                 y1 = std::max(y1, p.y);
             }
     if (x0 > x1) {
-        left_out.insert("nothing: the drawing has nothing a slide can show");
-        x0 = y0 = 0;
-        x1 = y1 = 1;
+        error = "draws nothing a slide can show (no entity in model space that has a shape)";
+        return false;
     }
     if (options.background)
         canvas.fill({{{0, 0},

@@ -1,7 +1,8 @@
-// sldimport: a slide from a drawing or a picture: SVG, DXF, PNG or JPEG, chosen by what the
-// file holds (or, for DXF, by its extension), drawn as the source looks.
+// sldimport: a slide from a drawing or a picture: SVG, DXF, PNG, JPEG, GIF, WebP, BMP or TIFF,
+// chosen by what the file holds (or, for DXF, by its extension), drawn as the source looks.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <getopt.h>
 #include <iterator>
@@ -57,15 +58,17 @@ bool drawn_only_in_black(const importer::Canvas& canvas) {
 int main(int argc, char** argv) {
     if (core::answer_help_or_version(
             argc, argv,
-            {"sldimport", "[--colours 16|256] [--stretch] [--background COLOUR] IN OUT[.SLD]",
-             "Makes a slide from an SVG or DXF drawing or a PNG or JPEG picture, drawn as the\n"
-             "source looks, in the colours the player shows."}))
+            {"sldimport",
+             "[--colours 16|256] [--stretch] [--background COLOUR] [--dither=no] IN OUT[.SLD]",
+             "Makes a slide from an SVG or DXF drawing or a picture (PNG, JPEG, GIF, WebP, BMP,\n"
+             "TIFF), drawn as the source looks, in the colours the player shows."}))
         return 0;
     importer::ImportOptions options;
     static const option kOptions[] = {{"colours", required_argument, nullptr, 'c'},
                                       {"colors", required_argument, nullptr, 'c'},
                                       {"stretch", no_argument, nullptr, 's'},
                                       {"background", required_argument, nullptr, 'b'},
+                                      {"dither", required_argument, nullptr, 'd'},
                                       {nullptr, 0, nullptr, 0}};
     int o;
     opterr = 0;
@@ -79,6 +82,8 @@ int main(int argc, char** argv) {
             options.stretch = true;
         } else if (o == 'b' && parse_colour(optarg, rgb)) {
             options.background = rgb;
+        } else if (o == 'd' && (std::strcmp(optarg, "yes") == 0 || std::strcmp(optarg, "no") == 0)) {
+            options.dither = std::strcmp(optarg, "yes") == 0;
         } else {
             optind = argc + 1;
             break;
@@ -86,10 +91,16 @@ int main(int argc, char** argv) {
     }
     if (argc - optind != 2) {
         std::fprintf(stderr, "usage: sldimport [--colours 16|256] [--stretch] "
-                             "[--background black|white|#RRGGBB] IN OUT[.SLD]\n");
+                             "[--background black|white|#RRGGBB] [--dither=yes|no] IN OUT[.SLD]\n");
         return 1;
     }
     std::string in = argv[optind], out = argv[optind + 1];
+    // A device or a pipe may never end (/dev/zero) or never begin: only files are read.
+    std::error_code kind_error;
+    if (std::filesystem::status(in, kind_error).type() != std::filesystem::file_type::regular)
+        return fail(in, kind_error || !std::filesystem::exists(in, kind_error)
+                            ? "cannot be read"
+                            : "is no regular file (a device, a pipe or a folder), which is not read");
     std::ifstream file(in, std::ios::binary);
     if (!file) return fail(in, "cannot be read");
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -99,8 +110,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!importer::import_source(in, bytes, options, canvas, left_out, error))
         return fail(in, error);
-    for (const std::string& what : left_out)
-        std::fprintf(stderr, "sldimport: %s: left out: %s\n", in.c_str(), what.c_str());
+    if (!left_out.empty())
+        std::fprintf(stderr, "sldimport: %s: %s\n", in.c_str(), left_out.sentence().c_str());
     // Icons drawn in black for a white page are all but invisible on the player's black screen.
     if (!options.background && drawn_only_in_black(canvas))
         std::fprintf(stderr,

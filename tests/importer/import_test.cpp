@@ -174,23 +174,116 @@ TEST(SvgImport, DrawingsMadeForTheTestsLookAsRsvgDrawsThem) {
     }
 }
 
-TEST(SvgImport, ThinStrokesAreVectorsAndTextIsDrawnInTheStrokeFont) {
+// Each feature as the reference renderer draws it; properties nobody implements change nothing.
+TEST(SvgImport, EachFeatureLooksAsRsvgDrawsIt) {
     TempFolder folder;
-    write_text(folder.file("thin.svg"), std::string(kSvgHead) + R"svg(width="640" height="480">
-        <line x1="0" y1="0" x2="639" y2="479" stroke="white"/>
-        <text x="100" y="300" font-size="100" fill="yellow"> HI </text></svg>)svg");
-    Imported r = import(folder, folder.file("thin.svg"));
-    ASSERT_EQ(r.run.status, 0);
-    EXPECT_NE(r.text.find("vector 0 479 639 0"), std::string::npos) << r.text;
-    EXPECT_EQ(r.text.find("fill"), std::string::npos) << "a pixel-wide line is no fill";
-    EXPECT_NE(r.run.err.find("left out: text fonts"), std::string::npos) << r.run.err;
-    // H's left stroke runs up from the baseline at x 100 to the capital height, 70 pixels;
-    // I stands in the middle of the next glyph cell.
-    for (int y : {299, 265, 231})
-        EXPECT_TRUE(r.drawn.lit(100, y)) << y;
-    EXPECT_FALSE(r.drawn.lit(100, 220));
-    EXPECT_TRUE(r.drawn.lit(100 + 70 + 23, 265));
-    EXPECT_EQ(r.drawn.at(100, 265), importer::shown_rgb(2, importer::Colours::Vga16));
+    const std::string png = command_output("convert -size 8x8 xc:red -fill lime -draw "
+                                           "'rectangle 0,0 3,7' png:- | base64 -w0");
+    ASSERT_FALSE(png.empty());
+    std::string unknown;
+    for (int i = 0; i < 30; ++i)
+        unknown += "x-made-up-" + std::to_string(i) + ":" + std::to_string(i) + "px;";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"a style sheet", R"~(viewBox="0 0 100 75"><style>rect { fill: red } .a { fill: lime }
+            #b { fill: blue !important } g rect[data-k="y"] { fill: yellow }</style>
+            <rect x="5" y="5" width="20" height="20"/><rect class="a" x="30" y="5" width="20"
+            height="20"/><rect id="b" x="55" y="5" width="20" height="20" style="fill:red"/>
+            <g><rect data-k="y" x="5" y="40" width="90" height="30"/></g></svg>)~"},
+        {"a use loop and symbols", R"~(viewBox="0 0 100 75"><defs><symbol id="s"
+            viewBox="0 0 10 10"><circle cx="5" cy="5" r="4" fill="yellow"/></symbol></defs>
+            <use href="#s" x="10" y="10" width="30" height="30"/>
+            <use href="#s" x="50" y="10" width="30" height="30" transform="rotate(10 65 25)"/>
+            <g id="loop"><use href="#loop"/></g></svg>)~"},
+        {"nested svg", R"~(viewBox="0 0 100 75"><svg x="10" y="10" width="80" height="40"
+            viewBox="0 0 10 10" preserveAspectRatio="xMinYMid meet"><rect width="10" height="10"
+            fill="cyan"/></svg></svg>)~"},
+        {"units", R"~(width="4in" height="3in"><rect x="1cm" y="10mm" width="72pt" height="6pc"
+            fill="red"/><rect x="50%" y="50%" width="10em" height="5ex" fill="lime"
+            font-size="20"/></svg>)~"},
+        {"height alone", R"~(height="200pt" viewBox="0 0 40 30"><circle cx="20" cy="15" r="12"
+            fill="white"/></svg>)~"},
+        {"a clip path and a mask", R"~(viewBox="0 0 100 75"><clipPath id="c"><circle cx="30"
+            cy="37" r="25"/></clipPath><mask id="m"><rect width="100" height="75" fill="white"/>
+            <rect x="70" y="20" width="20" height="40" fill="black"/></mask>
+            <rect width="60" height="75" fill="red" clip-path="url(#c)"/>
+            <rect x="60" width="40" height="75" fill="blue" mask="url(#m)"/></svg>)~"},
+        {"opacity", R"~(viewBox="0 0 100 75"><rect width="100" height="75" fill="white"/>
+            <rect x="10" y="10" width="50" height="50" fill="red" opacity="0.5"/>
+            <rect x="40" y="20" width="50" height="50" fill="blue" fill-opacity="0.5"/></svg>)~"},
+        {"a gradient", R"~(viewBox="0 0 100 75"><linearGradient id="g"><stop offset="0"
+            stop-color="#ffff00"/><stop offset="1" stop-color="#0000ff"/></linearGradient>
+            <rect width="100" height="75" fill="url(#g)"/></svg>)~",
+         // Dithered, it agrees in the mean, not pixel by pixel (below).
+         {"--dither=no"}},
+        {"dashes caps joins and markers", R"~(viewBox="0 0 100 75"><marker id="k" markerWidth="4"
+            markerHeight="4" refX="2" refY="2"><circle cx="2" cy="2" r="2" fill="lime"/></marker>
+            <polyline points="10,60 30,10 50,60 90,10" fill="none" stroke="white" stroke-width="4"
+            stroke-dasharray="8 4" stroke-linecap="square" stroke-linejoin="miter"
+            stroke-miterlimit="10" marker-mid="url(#k)"/></svg>)~"},
+        {"an embedded picture", R"~(viewBox="0 0 100 75"><image x="10" y="10" width="80"
+            height="55" preserveAspectRatio="none" href="data:image/png;base64,)~" +
+                                    png + R"~("/></svg>)~"},
+        {"text", R"~(viewBox="0 0 200 150"><text x="20" y="80" font-family="sans-serif"
+            font-size="40" fill="yellow">Lumivox</text></svg>)~"},
+        {"thirty properties nobody implements", R"~(viewBox="0 0 100 75" data-name="logo"
+            aria-label="logo" style="line-height:1.25;font-variant-ligatures:none;)~" +
+                                                    unknown + R"~(mix-blend-mode:normal">
+            <rect x="10" y="10" width="80" height="55" fill="red" stroke="transparent"
+            stroke-width="2.35099e-37" x-unknown="1"/></svg>)~"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = folder.file("feature.svg");
+        write_text(path, std::string(kSvgHead) + c.body);
+        Imported r = import(folder, path, c.options);
+        ASSERT_EQ(r.run.status, 0) << r.run.err;
+        Picture reference = rsvg(path);
+        ASSERT_FALSE(reference.empty());
+        EXPECT_GE(agreement(r.drawn, reference), 0.97);
+        EXPECT_EQ(r.run.err.find("damaged"), std::string::npos) << r.run.err;
+    }
+}
+
+// What the slide cannot carry is said with its count; a source of nothing to show is refused.
+TEST(SvgImport, WhatIsLeftOutOrApproximatedIsSaidWithItsCount) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"an external picture", R"~(viewBox="0 0 10 10"><rect width="5" height="5" fill="red"/>
+            <image href="photo.png" width="10" height="10"/><image href="/etc/x.png"/></svg>)~",
+         0, "left out: 2 files named outside the document (not read)"},
+        {"a filter", R"~(viewBox="0 0 10 10"><filter id="f"><feGaussianBlur stdDeviation="1"/>
+            </filter><rect width="5" height="5" fill="red" filter="url(#f)"/></svg>)~",
+         0, "1 filter (drawn in pixels)"},
+        {"a use loop", R"~(viewBox="0 0 10 10"><rect width="5" height="5" fill="red"/>
+            <g id="a"><use href="#b"/></g><g id="b"><use href="#a"/></g></svg>)~",
+         0, "left out: 2 uses that refer to themselves"},
+        {"two gradients", R"~(viewBox="0 0 10 10"><linearGradient id="g"><stop offset="0"
+            stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>
+            <radialGradient id="h"/><rect width="10" height="10" fill="url(#g)"/></svg>)~",
+         0, "2 gradients (drawn in pixels)"},
+        {"nothing drawn", R"~(viewBox="0 0 10 10"><rect width="5" height="5" fill="none"/>
+            <circle cx="50" cy="50" r="3" fill="red"/></svg>)~",
+         1, "draws nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(folder.file("said.svg"), std::string(kSvgHead) + c.body);
+        RunResult r = run(program("sldimport"), {folder.file("said.svg"), folder.file("o.sld")});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        fs::remove(folder.file("o.sld"));
+    }
 }
 
 // An icon drawn in black, as most are for a white page: imported as it is, with a word on how to
@@ -454,7 +547,7 @@ TEST(DxfImport, InsertionsThatMultiplyPastWhatASlideCanHoldAreLeftOut) {
                                             "0\nENDSEC\n0\nEOF\n");
     Imported r = import(folder, folder.file("bomb.dxf"));
     ASSERT_EQ(r.run.status, 0) << r.run.err;
-    EXPECT_NE(r.run.err.find("left out: insertions past 250,000 shapes"), std::string::npos)
+    EXPECT_NE(r.run.err.find("insertion past 2,000,000 points"), std::string::npos)
         << r.run.err;
     EXPECT_NE(r.text.find("vector"), std::string::npos) << "the drawing's own line is kept";
 }
