@@ -1,12 +1,15 @@
 // sldimport: a slide from a drawing or a picture: SVG, DXF, PNG, JPEG, GIF, WebP, BMP or TIFF,
 // chosen by what the file holds (or, for DXF, by its extension), drawn as the source looks.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <getopt.h>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "core/program_options.h"
 #include "importer/fill_splitter.h"
@@ -15,6 +18,8 @@
 #include "tools/sld_writer.h"
 
 namespace {
+
+constexpr int kMostSeconds = 10;
 
 int fail(const std::string& file, const std::string& why) {
     std::fprintf(stderr, "sldimport: %s: %s\n", file.c_str(), why.c_str());
@@ -105,6 +110,14 @@ int main(int argc, char** argv) {
     if (!file) return fail(in, "cannot be read");
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) return fail(in, "cannot be read");
+    // A drawing that takes the renderer longer than any real one (strokes hundreds of pixels
+    // wide over a million segments) ends the run with a word rather than hold it for minutes.
+    std::thread([in] {
+        std::this_thread::sleep_for(std::chrono::seconds(kMostSeconds));
+        std::fprintf(stderr, "sldimport: %s: takes more than %d seconds to draw; nothing written\n",
+                     in.c_str(), kMostSeconds);
+        std::_Exit(1);
+    }).detach();
     importer::Canvas canvas;
     importer::LeftOut left_out;
     std::string error;

@@ -567,3 +567,154 @@ TEST(DxfImport, AnglesOfAnySizeEndTheImport) {
     ASSERT_EQ(r.run.status, 0) << r.run.err;
     EXPECT_NE(r.text.find("vector"), std::string::npos) << r.text;
 }
+
+namespace {
+
+// The peak resident size in kilobytes that /usr/bin/time -v reports, or -1.
+long peak_kilobytes(const std::string& report) {
+    const std::string key = "Maximum resident set size (kbytes): ";
+    size_t at = report.find(key);
+    return at == std::string::npos ? -1 : std::stol(report.substr(at + key.size()));
+}
+
+// PNG's chunk checksum, so that a made-up header passes as a real one.
+uint32_t png_crc(const std::string& bytes) {
+    uint32_t c = 0xFFFFFFFF;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFF;
+}
+
+std::string big_endian(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+std::string dxf_entities(const std::string& entities) {
+    return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+} // namespace
+
+// Inputs made to hurt: each ends within the time a run is given, with a status and a word, and
+// at its peak holds less than the budget of 256 MB and eight times its size.
+TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
+    TempFolder folder;
+    ASSERT_TRUE(fs::exists("/usr/bin/time")) << "the time package must be installed";
+    const std::string line = "0\nLINE\n8\n0\n62\n1\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
+    std::string curves = std::string(kSvgHead) + "viewBox=\"0 0 1000 1000\">";
+    while (curves.size() < 460'000)
+        curves += "<path d=\"M10 10 C 900 10 10 900 990 990 A 400 300 0 1 1 20 500\" "
+                  "fill=\"none\" stroke=\"red\" stroke-width=\"0.3\"/>";
+    curves += "</svg>";
+    std::string wide = std::string(kSvgHead) + "viewBox=\"0 0 640 480\"><polyline fill=\"none\" "
+                                               "stroke=\"lime\" stroke-width=\"400\" points=\"";
+    for (int i = 0; wide.size() < 100'000; ++i)
+        wide += std::to_string(i * 37 % 640) + "," + std::to_string(i * 53 % 480) + " ";
+    wide += "\"/></svg>";
+    std::string uses = std::string(kSvgHead) + "viewBox=\"0 0 10 10\"><g id=\"a0\"><rect "
+                                               "width=\"1\" height=\"1\" fill=\"red\"/></g>";
+    for (int i = 1; i <= 12; ++i)
+        uses += "<g id=\"a" + std::to_string(i) + "\">" +
+                std::string(10, ' ') + [&] {
+                    std::string u;
+                    for (int k = 0; k < 10; ++k)
+                        u += "<use href=\"#a" + std::to_string(i - 1) + "\"/>";
+                    return u;
+                }() + "</g>";
+    uses += "</svg>";
+    std::string ihdr = "IHDR" + big_endian(32768) + big_endian(32768) + std::string("\x08\x06\0\0\0", 5);
+    std::string huge_png = "\x89PNG\r\n\x1a\n" + big_endian(13) + ihdr + big_endian(png_crc(ihdr)) +
+                           big_endian(2) + "IDAT\x78\x9c" + big_endian(png_crc("IDAT\x78\x9c")) +
+                           big_endian(0) + "IEND" + big_endian(png_crc("IEND"));
+    ASSERT_EQ(std::system(("convert -size 64x48 plasma:fractal -seed 5 " + folder.file("small.jpg") +
+                           " && convert -size 800x600 plasma:fractal -seed 5 " +
+                           folder.file("whole.jpg"))
+                              .c_str()),
+              0);
+    std::vector<uint8_t> jpeg = read_bytes(folder.file("small.jpg"));
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = jpeg[i + 7] = 0x80;
+            jpeg[i + 6] = jpeg[i + 8] = 0;
+            break;
+        }
+    std::vector<uint8_t> whole = read_bytes(folder.file("whole.jpg"));
+    ASSERT_EQ(mkfifo(folder.file("pipe.svg").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"long-line.dxf", dxf_entities("0\nTEXT\n1\n" + std::string(1500, 'x') + "\n"), 1,
+         "line of 1500 characters"},
+        {"long-last-line.dxf", "0\nSECTION\n2\nENTITIES\n" + std::string(4000, '9'), 1, "line of"},
+        // Too large for cairo to draw, as for rsvg-convert.
+        {"far-circle.svg", std::string(kSvgHead) + "viewBox=\"0 0 10 10\"><circle r=\"1e308\" "
+                                                   "fill=\"red\"/></svg>",
+         1, "draws nothing"},
+        {"sizeless-circle.svg", std::string(kSvgHead) + "><circle r=\"1e308\"/></svg>", 1, "size"},
+        {"skew.svg", std::string(kSvgHead) + "viewBox=\"0 0 10 10\"><rect width=\"5\" height=\"5\" "
+                                             "fill=\"red\" transform=\"skewY(90)\"/></svg>",
+         1, "draws nothing"},
+        {"spline.dxf", dxf_entities("0\nSPLINE\n74\n59000000\n"), 1, "declares 59000000"},
+        {"lwpolyline.dxf", dxf_entities("0\nLWPOLYLINE\n90\n230000000\n10\n0\n20\n0\n"), 1,
+         "declares 230000000"},
+        {"negative-count.dxf", dxf_entities("0\nLWPOLYLINE\n90\n-5\n10\n0\n20\n0\n"), 1,
+         "declares -5"},
+        {"far-line.dxf", dxf_entities(line + "0\nLINE\n10\n1e308\n20\n0\n11\n0\n21\n1\n"), 0,
+         "1 entity with coordinates beyond 1e15"},
+        {"only-far.dxf", dxf_entities("0\nLINE\n10\n1e308\n20\n0\n11\n0\n21\n1\n"), 1,
+         "draws nothing"},
+        {"curves.svg", curves, 0, ""},
+        {"wide-strokes.svg", wide, 0, ""},
+        {"use-bomb.svg", uses, 1, "cannot be"},
+        {"huge.png", huge_png, 1, "32768 x 32768"},
+        {"huge.jpg", std::string(jpeg.begin(), jpeg.end()), 1, "32768 x 32768"},
+        {"cut.jpg", std::string(whole.begin(), whole.begin() + whole.size() / 2), 1, "cut-off JPEG"},
+        {"gzip-bomb.svgz", "", 1, "more than 64 MB"},
+    };
+    // A gzip stream of 100 MB of blanks, some 100 KB.
+    ASSERT_EQ(std::system(("head -c 100000000 /dev/zero | tr '\\0' ' ' | gzip -c > " +
+                           folder.file("gzip-bomb.svgz"))
+                              .c_str()),
+              0);
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        if (!c.bytes.empty()) write_text(folder.file(c.name), c.bytes);
+        names.push_back(c.name);
+    }
+    struct Special {
+        std::string path;
+        const char* said;
+    };
+    const Special specials[] = {{"/dev/zero", "no regular file"},
+                                {folder.file("pipe.svg"), "no regular file"}};
+    RunOptions quick;
+    quick.timeout_seconds = 30;
+    auto check = [&](const std::string& path, int status, const char* said) {
+        SCOPED_TRACE(path);
+        RunResult r = run("/usr/bin/time",
+                          {"-v", program("sldimport"), path, folder.file("out.sld")}, quick);
+        EXPECT_EQ(r.status, status) << r.err.substr(0, 600);
+        EXPECT_NE(r.err.find(said), std::string::npos) << r.err.substr(0, 600);
+        if (status != 0) EXPECT_NE(r.err.find("sldimport: "), std::string::npos) << r.err;
+        long size = fs::is_regular_file(path) ? static_cast<long>(fs::file_size(path)) : 0;
+        long peak = peak_kilobytes(r.err);
+        EXPECT_GT(peak, 0) << r.err;
+        EXPECT_LT(peak, 256 * 1024 + 8 * size / 1024) << "kilobytes at the peak";
+        std::printf("%-22s status %d, %6ld KB at the peak, %s\n",
+                    fs::path(path).filename().c_str(), r.status, peak,
+                    r.err.substr(r.err.find("m:ss): ") + 7, 7).c_str());
+        fs::remove(folder.file("out.sld"));
+    };
+    for (const Case& c : cases)
+        check(folder.file(c.name), c.status, c.said);
+    for (const Special& s : specials)
+        check(s.path, 1, s.said);
+}
