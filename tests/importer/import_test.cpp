@@ -376,6 +376,24 @@ TEST(DxfImport, EveryEntityKindAsEzdxfWritesItLooksAsTheSameGeometryInSvg) {
     EXPECT_TRUE(from_dxf.run.err.empty()) << from_dxf.run.err;
 }
 
+// Entities on mirrored and turned planes land where ezdxf puts them; a hatch keeps its colour on
+// svga; the bytes after EOF are no part of the drawing.
+TEST(DxfImport, EntitiesOnOtherPlanesLandWhereEzdxfPutsThem) {
+    TempFolder folder;
+    std::string dxf = folder.file("planes.dxf"), svg = folder.file("planes.svg");
+    ASSERT_EQ(std::system(("/usr/bin/python3 " LUMIVOX_SOURCE_DIR "/tests/importer/dxf_planes.py '" +
+                           dxf + "'")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(dxf_reference(dxf, svg));
+    Imported from_dxf = import(folder, dxf);
+    ASSERT_EQ(from_dxf.run.status, 0) << from_dxf.run.err;
+    EXPECT_GE(agreement(from_dxf.drawn, rsvg(svg)), 0.97);
+    Imported wide = import(folder, dxf, {"--colours", "256"});
+    ASSERT_EQ(wide.run.status, 0) << wide.run.err;
+    EXPECT_NE(wide.text.find("colour 114\n"), std::string::npos) << wide.text;
+}
+
 // The drawings of other projects: each imports, and agrees with an independent rendering.
 TEST(RealDrawings, EveryOneImportsAndLooksAsRsvgOrEzdxfDrawsIt) {
     if (!fs::is_directory(kSharedDrawings)) {
@@ -477,6 +495,68 @@ TEST(PictureImport, AFlatPictureLooksAsItselfAndAPhotographDraws) {
     ASSERT_EQ(photo.run.status, 0) << photo.run.err;
     EXPECT_GT(photo.drawn.lit_count(), 100000u);
     expect_small_fills(photo.text);
+}
+
+// Every format a desktop user has, each drawn as ImageMagick reads it; a photograph dithered at
+// 16 colours is nearer the photograph in its local mean colour than one posterised.
+TEST(PictureImport, EveryFormatImportsAndAPhotographIsDitheredNearerItsColours) {
+    TempFolder folder;
+    const std::string flat = folder.file("flat.png");
+    ASSERT_EQ(std::system(("convert -size 400x300 xc:blue -fill yellow -draw 'rectangle 50,50 "
+                           "250,200' -fill red -draw 'rectangle 260,100 380,280' " + flat)
+                              .c_str()),
+              0);
+    struct Case {
+        const char* name;
+        const char* conversion;
+    };
+    const Case cases[] = {
+        {"cmyk.jpg", "-colorspace CMYK -quality 95"},  {"deep.png", "-depth 16 -interlace PNG"},
+        {"drawing.gif", ""},                           {"drawing.webp", "-define webp:lossless=true"},
+        {"drawing.bmp", ""},                           {"drawing.tiff", "-compress lzw"},
+        {"progressive.jpg", "-interlace JPEG -quality 95"},
+    };
+    Picture reference = read_ppm_command("convert '" + flat +
+                                         "' -resize 640x480 -depth 8 ppm:- 2>/dev/null");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::system(("convert " + flat + " " + c.conversion + " " + folder.file(c.name))
+                                  .c_str()),
+                  0);
+        Imported r = import(folder, folder.file(c.name));
+        ASSERT_EQ(r.run.status, 0) << r.run.err;
+        EXPECT_GE(agreement(r.drawn, reference), 0.97);
+        EXPECT_EQ(r.run.err.find("dithered"), std::string::npos) << "a flat drawing is not";
+    }
+    const std::string photo = folder.file("photo.png");
+    ASSERT_EQ(std::system(("convert -size 640x480 plasma:green-brown -seed 11 -blur 0x4 -depth 8 -type TrueColor " + photo)
+                              .c_str()),
+              0);
+    Picture original = read_picture(photo);
+    Imported dithered = import(folder, photo);
+    ASSERT_EQ(dithered.run.status, 0) << dithered.run.err;
+    EXPECT_NE(dithered.run.err.find("dithered to 16 colours"), std::string::npos) << dithered.run.err;
+    Imported posterised = import(folder, photo, {"--dither=no"});
+    ASSERT_EQ(posterised.run.status, 0) << posterised.run.err;
+    // The mean colour of each 8 x 8 block against the photograph's.
+    auto error = [&](const Picture& p) {
+        double sum = 0;
+        for (int by = 0; by < 480; by += 8)
+            for (int bx = 0; bx < 640; bx += 8)
+                for (int shift : {16, 8, 0}) {
+                    double a = 0, b = 0;
+                    for (int y = by; y < by + 8; ++y)
+                        for (int x = bx; x < bx + 8; ++x) {
+                            a += p.at(x, y) >> shift & 0xFF;
+                            b += original.at(x, y) >> shift & 0xFF;
+                        }
+                    sum += std::fabs(a - b) / 64;
+                }
+        return sum / (80 * 60 * 3);
+    };
+    double with = error(dithered.drawn), without = error(posterised.drawn);
+    std::printf("mean colour error: %.1f dithered, %.1f without\n", with, without);
+    EXPECT_LT(with, 0.6 * without);
 }
 
 TEST(SldImport, InputThatIsNoDrawingIsRefusedAndNothingIsWrittenOrRead) {
