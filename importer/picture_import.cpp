@@ -166,7 +166,7 @@ bool import_picture(const std::string& bytes, const ImportOptions& options, Canv
     g_object_unref(picture);
     bool any = false;
     for (uint32_t p : raster.argb)
-        any |= (p >> 24) >= 128;
+        any |= (p >> 24) > 0;
     if (!any && !options.background) {
         error = "is a picture that is transparent all over";
         return false;

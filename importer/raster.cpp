@@ -52,9 +52,15 @@ bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& ca
     std::vector<bool> painted(raster.argb.size());
     std::unordered_map<uint32_t, long> counts;
     long painted_count = 0;
+    // Half covered is painted; a drawing all fainter than that (symbols drawn at a third of their
+    // opacity) is painted where it is at least half its most.
+    uint32_t most = 0;
+    for (uint32_t p : raster.argb)
+        most = std::max(most, p >> 24);
+    const uint32_t least_alpha = std::clamp<uint32_t>(most / 2, 1, 128);
     for (size_t i = 0; i < raster.argb.size(); ++i) {
         uint32_t p = raster.argb[i], a = p >> 24;
-        painted[i] = options.background || a >= 128;
+        painted[i] = options.background || a >= least_alpha;
         if (!painted[i]) continue;
         auto over = [&](int shift) {
             return static_cast<float>((p >> shift & 0xFF) + (255 - a) * (bg >> shift & 0xFF) / 255);

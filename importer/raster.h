@@ -18,7 +18,8 @@ struct Raster {
 };
 
 // Paints the raster on the canvas: each pixel laid over the background (black, as the player's
-// screen, when none is asked for; pixels less than half covered are then left unpainted) and
+// screen, when none is asked for; pixels less than half covered, or half as much as the most
+// covered one, are then left unpainted) and
 // mapped to the nearest slide colour. The photographic parts (pixels of no colour that a flat
 // region holds) of a picture that has them are dithered by error diffusion at 16 colours unless
 // the options turn it off; it tells whether it dithered.

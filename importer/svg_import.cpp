@@ -287,7 +287,7 @@ bool import_svg(const std::string& source, const ImportOptions& options, Canvas&
     if (!render(text, options, raster, error)) return false;
     bool any = false;
     for (uint32_t p : raster.argb)
-        any |= (p >> 24) >= 128;
+        any |= (p >> 24) > 0;
     if (!any) {
         error = "draws nothing a slide can show (its shapes are empty, transparent or outside "
                 "its view)";

@@ -396,13 +396,16 @@ TEST(DxfImport, EntitiesOnOtherPlanesLandWhereEzdxfPutsThem) {
 
 // The drawings of other projects: each imports, and agrees with an independent rendering.
 TEST(RealDrawings, EveryOneImportsAndLooksAsRsvgOrEzdxfDrawsIt) {
-    if (!fs::is_directory(kSharedDrawings)) {
+    // Another folder of drawings may be tried instead (the icon themes of the system, say).
+    const char* other = std::getenv("LUMIVOX_REAL_DRAWINGS");
+    const std::string drawings = other ? other : kSharedDrawings;
+    if (!fs::is_directory(drawings)) {
         std::printf("../shared/drawings is absent: the real drawings are not tried\n");
         GTEST_SKIP();
     }
     TempFolder folder;
     std::vector<std::string> files;
-    for (auto& e : fs::recursive_directory_iterator(kSharedDrawings))
+    for (auto& e : fs::recursive_directory_iterator(drawings))
         if (e.path().extension() == ".svg" || e.path().extension() == ".dxf")
             files.push_back(e.path());
     std::sort(files.begin(), files.end());
@@ -412,7 +415,6 @@ TEST(RealDrawings, EveryOneImportsAndLooksAsRsvgOrEzdxfDrawsIt) {
         bool svg = fs::path(file).extension() == ".svg";
         // Icons are drawn in black for a page: on a white page, as a browser shows them.
         Imported r = svg ? import(folder, file, {"--background", "white"}) : import(folder, file);
-        EXPECT_EQ(r.run.status, 0) << r.run.err;
         Picture reference;
         if (svg) {
             reference = rsvg(file, "white");
@@ -421,6 +423,13 @@ TEST(RealDrawings, EveryOneImportsAndLooksAsRsvgOrEzdxfDrawsIt) {
             reference = rsvg(folder.file("reference.svg"));
         }
         EXPECT_FALSE(reference.empty());
+        // A drawing of nothing (a DXF with no entity) is refused as one, and is one.
+        if (!svg && r.run.status == 1 && r.run.err.find("draws nothing") != std::string::npos) {
+            EXPECT_EQ(reference.lit_count(), 0u) << r.run.err;
+            std::printf("%-60s nothing to draw\n", fs::path(file).filename().c_str());
+            continue;
+        }
+        EXPECT_EQ(r.run.status, 0) << r.run.err;
         double share = agreement(r.drawn, reference);
         EXPECT_GE(share, 0.90);
         std::printf("%-60s %5.1f %%\n", fs::path(file).filename().c_str(), 100 * share);
