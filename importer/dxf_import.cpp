@@ -215,7 +215,8 @@ class Reader : public DL_CreationAdapter {
     }
     void addPolyline(const DL_PolylineData& d) override {
         end_polyline();
-        if (d.flags & (16 | 64)) m_left_out.left_out("polyface or polygon mesh", "polyface and polygon meshes");
+        if (d.flags & (16 | 64))
+            m_left_out.left_out("polyface or polygon mesh", "polyface and polygon meshes");
         m_polyline = true;
         m_closed = d.flags & 1;
         // A 3D polyline's and a mesh's vertices are the world's; a 2D one's its plane's.
@@ -248,8 +249,7 @@ class Reader : public DL_CreationAdapter {
 
     void addSolid(const DL_SolidData& d) override {
         // A solid's third and fourth corners are stored crosswise.
-        add({{{d.x[0], d.y[0]}, {d.x[1], d.y[1]}, {d.x[3], d.y[3]}, {d.x[2], d.y[2]}}}, true,
-            true);
+        add({{{d.x[0], d.y[0]}, {d.x[1], d.y[1]}, {d.x[3], d.y[3]}, {d.x[2], d.y[2]}}}, true, true);
     }
     void addTrace(const DL_TraceData& d) override { addSolid(d); }
     void add3dFace(const DL_3dFaceData& d) override {
@@ -337,7 +337,8 @@ class Reader : public DL_CreationAdapter {
         const uint64_t asked = uint64_t{static_cast<uint32_t>(cols)} * static_cast<uint32_t>(rows) *
                                std::max<size_t>(1, points_of(shapes));
         if (m_points + asked > kMostPoints) {
-            m_left_out.left_out("insertion past 2,000,000 points", "insertions past 2,000,000 points");
+            m_left_out.left_out("insertion past 2,000,000 points",
+                                "insertions past 2,000,000 points");
             return;
         }
         m_points += asked;
@@ -359,7 +360,9 @@ class Reader : public DL_CreationAdapter {
     void addText(const DL_TextData&) override { text(); }
     void addMText(const DL_MTextData&) override { text(); }
     void addAttribute(const DL_AttributeData&) override { text(); }
-    void addImage(const DL_ImageData&) override { m_left_out.left_out("raster image", "raster images"); }
+    void addImage(const DL_ImageData&) override {
+        m_left_out.left_out("raster image", "raster images");
+    }
     void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { dimension(); }
     void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { dimension(); }
     void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { dimension(); }

@@ -90,8 +90,8 @@ bool decode(const std::string& bytes, const Format& format, GdkPixbuf*& picture,
                 std::to_string(declared.width) + " x " + std::to_string(declared.height) +
                 " pixels, more than the 40 million sldimport reads";
     } else if (!ok) {
-        error = std::string("is a damaged ") + format.name + " picture: " +
-                (e && e->message ? e->message : "it cannot be decoded");
+        error = std::string("is a damaged ") + format.name +
+                " picture: " + (e && e->message ? e->message : "it cannot be decoded");
     } else if (GdkPixbuf* p = gdk_pixbuf_loader_get_pixbuf(loader)) {
         picture = gdk_pixbuf_apply_embedded_orientation(p);
     } else {

@@ -24,7 +24,9 @@ struct Rgb {
 };
 
 uint32_t packed(const Rgb& c) {
-    auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+    auto channel = [](float v) {
+        return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+    };
     return channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 

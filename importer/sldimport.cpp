@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
             options.stretch = true;
         } else if (o == 'b' && parse_colour(optarg, rgb)) {
             options.background = rgb;
-        } else if (o == 'd' && (std::strcmp(optarg, "yes") == 0 || std::strcmp(optarg, "no") == 0)) {
+        } else if (o == 'd' &&
+                   (std::strcmp(optarg, "yes") == 0 || std::strcmp(optarg, "no") == 0)) {
             options.dither = std::strcmp(optarg, "yes") == 0;
         } else {
             optind = argc + 1;
@@ -103,9 +104,10 @@ int main(int argc, char** argv) {
     // A device or a pipe may never end (/dev/zero) or never begin: only files are read.
     std::error_code kind_error;
     if (std::filesystem::status(in, kind_error).type() != std::filesystem::file_type::regular)
-        return fail(in, kind_error || !std::filesystem::exists(in, kind_error)
-                            ? "cannot be read"
-                            : "is no regular file (a device, a pipe or a folder), which is not read");
+        return fail(in,
+                    kind_error || !std::filesystem::exists(in, kind_error)
+                        ? "cannot be read"
+                        : "is no regular file (a device, a pipe or a folder), which is not read");
     std::ifstream file(in, std::ios::binary);
     if (!file) return fail(in, "cannot be read");
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

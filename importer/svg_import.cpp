@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <gio/gio.h>
+#include <librsvg/rsvg.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <librsvg/rsvg.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,7 +27,8 @@ namespace {
 constexpr size_t kMostUnpackedBytes = 64u << 20;
 
 bool gzipped(const std::string& b) {
-    return b.size() >= 2 && static_cast<uint8_t>(b[0]) == 0x1F && static_cast<uint8_t>(b[1]) == 0x8B;
+    return b.size() >= 2 && static_cast<uint8_t>(b[0]) == 0x1F &&
+           static_cast<uint8_t>(b[1]) == 0x8B;
 }
 
 bool gunzip(const std::string& packed, std::string& out, std::string& error) {
@@ -64,7 +65,8 @@ bool named(xmlNodePtr n, const char* name) {
 }
 
 std::string attribute(xmlNodePtr n, const char* name, const char* ns = nullptr) {
-    xmlChar* v = ns ? xmlGetNsProp(n, BAD_CAST name, BAD_CAST ns) : xmlGetNoNsProp(n, BAD_CAST name);
+    xmlChar* v =
+        ns ? xmlGetNsProp(n, BAD_CAST name, BAD_CAST ns) : xmlGetNoNsProp(n, BAD_CAST name);
     std::string s = v ? reinterpret_cast<const char*>(v) : "";
     xmlFree(v);
     return s;
@@ -220,8 +222,8 @@ bool render(const std::string& text, const ImportOptions& options, Raster& raste
     GInputStream* stream =
         g_memory_input_stream_new_from_data(text.data(), static_cast<gssize>(text.size()), nullptr);
     GError* e = nullptr;
-    std::unique_ptr<RsvgHandle, HandleDeleter> handle(rsvg_handle_new_from_stream_sync(
-        stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &e));
+    std::unique_ptr<RsvgHandle, HandleDeleter> handle(
+        rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &e));
     g_object_unref(stream);
     if (!handle) {
         error = std::string("cannot be read as SVG: ") + (e ? e->message : "unknown reason");
