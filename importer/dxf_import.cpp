@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "importer/outline.h"
+#include "importer/palette.h"
 #include "importer/placement.h"
 
 namespace importer {
@@ -622,8 +623,11 @@ bool import_dxf(const std::string& text, const ImportOptions& options, Canvas& c
             if (s.filled) o.close();
         }
         Paint p;
-        // Colour numbers of the CAD index are the slide's own.
+        // Colour numbers of the CAD index are the slide's own; past the 16, a VGA screen shows
+        // them all in light grey, so there they become the nearest of the 16.
         int c = s.colour == kByBlock ? 7 : s.colour;
+        if (c > 15 && options.colours == Colours::Vga16)
+            c = slide_colour(shown_rgb(c, Colours::Cad256), Colours::Vga16);
         if (s.filled) {
             p.fill = c;
             p.rule = FillRule::EvenOdd;

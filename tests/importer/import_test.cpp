@@ -369,10 +369,21 @@ TEST(DxfImport, EveryEntityKindAsEzdxfWritesItLooksAsTheSameGeometryInSvg) {
     EXPECT_GE(agreement(from_dxf.drawn, from_svg.drawn), 0.97);
     EXPECT_GE(agreement(from_dxf.drawn, rsvg(svg)), 0.97);
     expect_small_fills(from_dxf.text);
-    // The CAD colour numbers stay as they are, the 16 and those above them.
-    for (int aci : {1, 2, 3, 4, 5, 6, 30, 200})
-        EXPECT_NE(from_dxf.text.find("colour " + std::to_string(aci) + "\n"), std::string::npos)
+    // The CAD colour numbers of the 16 stay as they are; those above them become the nearest of
+    // the 16 on VGA (which shows them all in light grey), and stay with the 256 colours.
+    Imported wide = import(folder, dxf, {"--colours", "256"});
+    ASSERT_EQ(wide.run.status, 0) << wide.run.err;
+    for (int aci : {1, 2, 3, 4, 5, 6, 30, 200}) {
+        EXPECT_NE(wide.text.find("colour " + std::to_string(aci) + "\n"), std::string::npos) << aci;
+        int vga = aci < 16 ? aci
+                           : importer::slide_colour(
+                                 importer::shown_rgb(aci, importer::Colours::Cad256),
+                                 importer::Colours::Vga16);
+        EXPECT_NE(from_dxf.text.find("colour " + std::to_string(vga) + "\n"), std::string::npos)
             << aci;
+    }
+    for (int aci : {30, 200})
+        EXPECT_EQ(from_dxf.text.find("colour " + std::to_string(aci) + "\n"), std::string::npos);
     // Every entity of the drawing is one the importer draws: nothing is said to be left out.
     EXPECT_TRUE(from_dxf.run.err.empty()) << from_dxf.run.err;
 }
@@ -394,6 +405,11 @@ TEST(DxfImport, EntitiesOnOtherPlanesLandWhereEzdxfPutsThem) {
     Imported wide = import(folder, dxf, {"--colours", "256"});
     ASSERT_EQ(wide.run.status, 0) << wide.run.err;
     EXPECT_NE(wide.text.find("colour 114\n"), std::string::npos) << wide.text;
+    // On VGA the hatch is the nearest of the 16 (a green), not the light grey VGA shows past them.
+    const int green = importer::slide_colour(importer::shown_rgb(114, importer::Colours::Cad256),
+                                             importer::Colours::Vga16);
+    EXPECT_NE(green, 15);
+    EXPECT_NE(from_dxf.text.find("colour " + std::to_string(green) + "\n"), std::string::npos);
 }
 
 // The drawings of other projects: each imports, and agrees with an independent rendering.
