@@ -412,22 +412,16 @@ TEST(DxfImport, EntitiesOnOtherPlanesLandWhereEzdxfPutsThem) {
     EXPECT_NE(from_dxf.text.find("colour " + std::to_string(green) + "\n"), std::string::npos);
 }
 
-// The drawings of other projects: each imports, and agrees with an independent rendering.
-TEST(RealDrawings, EveryOneImportsAndLooksAsRsvgOrEzdxfDrawsIt) {
-    // Another folder of drawings may be tried instead (the icon themes of the system, say).
-    const char* other = std::getenv("LUMIVOX_REAL_DRAWINGS");
-    const std::string drawings = other ? other : kSharedDrawings;
-    if (!fs::is_directory(drawings)) {
-        std::printf("../shared/drawings is absent: the real drawings are not tried\n");
-        GTEST_SKIP();
-    }
+// Each drawing of the folder (and below) imports and agrees with an independent rendering on at
+// least `least` of its pixels; prints each share.
+void try_real_drawings(const std::string& drawings, size_t at_least, double least) {
     TempFolder folder;
     std::vector<std::string> files;
     for (auto& e : fs::recursive_directory_iterator(drawings))
         if (e.path().extension() == ".svg" || e.path().extension() == ".dxf")
             files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    ASSERT_GE(files.size(), 50u);
+    ASSERT_GE(files.size(), at_least);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         bool svg = fs::path(file).extension() == ".svg";
@@ -449,9 +443,36 @@ TEST(RealDrawings, EveryOneImportsAndLooksAsRsvgOrEzdxfDrawsIt) {
         }
         EXPECT_EQ(r.run.status, 0) << r.run.err;
         double share = agreement(r.drawn, reference);
-        EXPECT_GE(share, 0.90);
+        EXPECT_GE(share, least);
         std::printf("%-60s %5.1f %%\n", fs::path(file).filename().c_str(), 100 * share);
     }
+}
+
+// A dozen drawings of other projects kept with the tests (their licences and origins beside
+// them in tests/importer/real), and a graph as graphviz draws it.
+TEST(RealDrawings, ADozenKeptWithTheTestsLookAsRsvgOrEzdxfDrawsThem) {
+    try_real_drawings(LUMIVOX_SOURCE_DIR "/tests/importer/real", 12, 0.97);
+    TempFolder folder;
+    write_text(folder.file("graph.dot"), "digraph G { rankdir=LR; node [style=filled "
+                                         "fillcolor=yellow]; start -> parse -> draw -> slide; "
+                                         "parse -> refuse [color=red]; }");
+    ASSERT_EQ(std::system(("mkdir -p " + folder.file("graphviz") + " && dot -Tsvg " +
+                           folder.file("graph.dot") + " -o " + folder.file("graphviz/graph.svg"))
+                              .c_str()),
+              0);
+    try_real_drawings(folder.file("graphviz"), 1, 0.97);
+}
+
+// The drawings of other projects in the shared folder beside the project (or another folder of
+// them, the icon themes of the system, say, from LUMIVOX_REAL_DRAWINGS).
+TEST(RealDrawings, EveryOneImportsAndLooksAsRsvgOrEzdxfDrawsIt) {
+    const char* other = std::getenv("LUMIVOX_REAL_DRAWINGS");
+    const std::string drawings = other ? other : kSharedDrawings;
+    if (!fs::is_directory(drawings)) {
+        std::printf("../shared/drawings is absent: the real drawings are not tried\n");
+        GTEST_SKIP();
+    }
+    try_real_drawings(drawings, 50, 0.90);
 }
 
 // A region of 1,000 vertices with 10 holes, by the even-odd rule, against a pixel test of its
