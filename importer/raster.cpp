@@ -35,14 +35,19 @@ class NearestColours {
   public:
     explicit NearestColours(Colours colours) : m_colours(colours) {}
     int operator()(uint32_t rgb) {
+        // Neighbouring pixels are mostly alike.
+        if (rgb == m_last) return m_last_colour;
         auto [at, added] = m_cache.try_emplace(rgb, 0);
         if (added) at->second = slide_colour(rgb, m_colours);
-        return at->second;
+        m_last = rgb;
+        return m_last_colour = at->second;
     }
 
   private:
     Colours m_colours;
     std::unordered_map<uint32_t, int> m_cache;
+    uint32_t m_last = 0xFFFFFFFF;
+    int m_last_colour = 0;
 };
 
 } // namespace
@@ -50,8 +55,9 @@ class NearestColours {
 bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& canvas) {
     const int w = Canvas::kWidth, h = Canvas::kHeight;
     const uint32_t bg = options.background.value_or(0);
-    std::vector<Rgb> colour(raster.argb.size());
-    std::vector<bool> painted(raster.argb.size());
+    constexpr uint32_t kUnpainted = 0xFFFFFFFF;
+    // Each pixel laid over the background, as 0xRRGGBB, or unpainted.
+    std::vector<uint32_t> shade(raster.argb.size(), kUnpainted);
     std::unordered_map<uint32_t, long> counts;
     long painted_count = 0;
     // Half covered is painted; a drawing all fainter than that (symbols drawn at a third of their
@@ -60,15 +66,26 @@ bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& ca
     for (uint32_t p : raster.argb)
         most = std::max(most, p >> 24);
     const uint32_t least_alpha = std::clamp<uint32_t>(most / 2, 1, 128);
+    uint32_t last = kUnpainted;
+    long* last_count = nullptr;
     for (size_t i = 0; i < raster.argb.size(); ++i) {
         uint32_t p = raster.argb[i], a = p >> 24;
-        painted[i] = options.background || a >= least_alpha;
-        if (!painted[i]) continue;
-        auto over = [&](int shift) {
-            return static_cast<float>((p >> shift & 0xFF) + (255 - a) * (bg >> shift & 0xFF) / 255);
-        };
-        colour[i] = {over(16), over(8), over(0)};
-        ++counts[packed(colour[i])];
+        if (!options.background && a < least_alpha) continue;
+        uint32_t rgb = p & 0xFFFFFF;
+        if (a < 255) {
+            auto over = [&](int shift) {
+                uint32_t v = (p >> shift & 0xFF) + ((255 - a) * (bg >> shift & 0xFF) + 127) / 255;
+                return std::min<uint32_t>(v, 255) << shift;
+            };
+            rgb = over(16) | over(8) | over(0);
+        }
+        shade[i] = rgb;
+        // Neighbouring pixels are mostly alike: counted by runs.
+        if (rgb != last) {
+            last = rgb;
+            last_count = &counts[rgb];
+        }
+        ++*last_count;
         ++painted_count;
     }
     long flat = 0, flat_colours = 0;
@@ -83,37 +100,53 @@ bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& ca
     const bool dither = options.dither && options.colours == Colours::Vga16 && painted_count > 0 &&
                         (graded || flat < kDrawingShare * painted_count);
     NearestColours nearest(options.colours);
-    std::vector<bool> varied(raster.argb.size());
-    if (dither)
-        for (size_t i = 0; i < colour.size(); ++i)
-            varied[i] = painted[i] && (graded || counts[packed(colour[i])] < least);
-    for (int y = 0; y < h; ++y)
+    if (!dither) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t rgb = shade[static_cast<size_t>(y) * w + x];
+                if (rgb != kUnpainted) canvas.set(x, y, nearest(rgb));
+            }
+        return false;
+    }
+    std::vector<uint8_t> varied(raster.argb.size());
+    for (size_t i = 0; i < shade.size(); ++i)
+        varied[i] = shade[i] != kUnpainted && (graded || counts[shade[i]] < least);
+    // The error carried into this row and the next, three channels a pixel.
+    std::vector<float> here(static_cast<size_t>(w) * 3), below(static_cast<size_t>(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        std::fill(below.begin(), below.end(), 0.0f);
         for (int x = 0; x < w; ++x) {
             size_t i = static_cast<size_t>(y) * w + x;
-            if (!painted[i]) continue;
-            uint32_t rgb = packed(colour[i]);
-            int c = nearest(rgb);
-            canvas.set(x, y, c);
-            if (!varied[i]) continue;
-            uint32_t shown = shown_rgb(c, options.colours);
-            Rgb error{colour[i].r - static_cast<float>(shown >> 16 & 0xFF),
-                      colour[i].g - static_cast<float>(shown >> 8 & 0xFF),
-                      colour[i].b - static_cast<float>(shown & 0xFF)};
-            auto spread = [&](int dx, int dy, float weight) {
-                int nx = x + dx, ny = y + dy;
-                if (nx < 0 || nx >= w || ny >= h) return;
-                size_t n = static_cast<size_t>(ny) * w + nx;
-                if (!varied[n]) return;
-                colour[n].r += error.r * weight;
-                colour[n].g += error.g * weight;
-                colour[n].b += error.b * weight;
+            uint32_t rgb = shade[i];
+            if (rgb == kUnpainted) continue;
+            if (!varied[i]) {
+                canvas.set(x, y, nearest(rgb));
+                continue;
+            }
+            Rgb c{static_cast<float>(rgb >> 16 & 0xFF) + here[3 * x],
+                  static_cast<float>(rgb >> 8 & 0xFF) + here[3 * x + 1],
+                  static_cast<float>(rgb & 0xFF) + here[3 * x + 2]};
+            int slide = nearest(packed(c));
+            canvas.set(x, y, slide);
+            uint32_t shown = shown_rgb(slide, options.colours);
+            const float error[3] = {c.r - static_cast<float>(shown >> 16 & 0xFF),
+                                    c.g - static_cast<float>(shown >> 8 & 0xFF),
+                                    c.b - static_cast<float>(shown & 0xFF)};
+            // Only into pixels that are dithered themselves: flat regions stay whole.
+            auto spread = [&](std::vector<float>& row, int nx, int ny, float weight) {
+                if (nx < 0 || nx >= w || ny >= h || !varied[static_cast<size_t>(ny) * w + nx])
+                    return;
+                for (int k = 0; k < 3; ++k)
+                    row[3 * static_cast<size_t>(nx) + k] += error[k] * weight;
             };
-            spread(1, 0, 7 / 16.0f);
-            spread(-1, 1, 3 / 16.0f);
-            spread(0, 1, 5 / 16.0f);
-            spread(1, 1, 1 / 16.0f);
+            spread(here, x + 1, y, 7 / 16.0f);
+            spread(below, x - 1, y + 1, 3 / 16.0f);
+            spread(below, x, y + 1, 5 / 16.0f);
+            spread(below, x + 1, y + 1, 1 / 16.0f);
         }
-    return dither;
+        here.swap(below);
+    }
+    return true;
 }
 
 } // namespace importer

@@ -90,13 +90,15 @@ Imported import(const TempFolder& folder, const std::string& source,
     return r;
 }
 
-// Every fill of a slide's text form has 1 to 10 vertices, and every record has its own line.
+// Every fill of a slide's text form has 1 to 10 vertices, every record has its own line, and
+// something is drawn (narrow blocks are vectors, not fills).
 void expect_small_fills(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     int fills = 0;
     while (std::getline(in, line)) {
         EXPECT_NE(line.rfind("bytes", 0), 0u) << line;
+        if (line.rfind("vector ", 0) == 0 || line.rfind("offset ", 0) == 0) ++fills;
         if (line.rfind("fill ", 0) != 0) continue;
         std::istringstream words(line.substr(5));
         std::string w;
