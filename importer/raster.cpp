@@ -12,11 +12,11 @@ namespace importer {
 
 namespace {
 
-// A flat region's colour holds at least this share of the painted pixels.
+// A colour of this share of the painted pixels is a large region's.
 constexpr double kFlatShare = 0.01;
-// A picture whose flat colours cover this share of it is a drawing: not dithered at all.
+// A picture whose flat pixels cover this share of it is a drawing: not dithered at all.
 constexpr double kDrawingShare = 0.90;
-// A drawing has no more flat colours than this.
+// A drawing has no more colours of large regions than this.
 constexpr long kMostFlatColours = 32;
 
 struct Rgb {
@@ -49,6 +49,17 @@ class NearestColours {
     uint32_t m_last = 0xFFFFFFFF;
     int m_last_colour = 0;
 };
+
+// A pixel of a flat region: one of its neighbours across and one of those above and below have
+// its very colour (a gradation or a photograph changes from pixel to pixel in some direction).
+bool locally_flat(const std::vector<uint32_t>& shade, int x, int y) {
+    const int w = Canvas::kWidth, h = Canvas::kHeight;
+    const size_t i = static_cast<size_t>(y) * w + x;
+    const uint32_t c = shade[i];
+    bool across = (x > 0 && shade[i - 1] == c) || (x + 1 < w && shade[i + 1] == c);
+    bool along = (y > 0 && shade[i - w] == c) || (y + 1 < h && shade[i + w] == c);
+    return across && along;
+}
 
 } // namespace
 
@@ -91,10 +102,11 @@ bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& ca
     long flat = 0, flat_colours = 0;
     const long least = std::max(16L, static_cast<long>(kFlatShare * painted_count));
     for (const auto& [rgb, n] : counts)
-        if (n >= least) {
-            flat += n;
-            ++flat_colours;
-        }
+        if (n >= least) ++flat_colours;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (uint32_t c = shade[static_cast<size_t>(y) * w + x]; c != kUnpainted)
+                flat += counts[c] >= least && locally_flat(shade, x, y);
     // Many colours each in a large share is a gradation drawn large, not a drawing.
     const bool graded = flat_colours > kMostFlatColours;
     const bool dither = options.dither && options.colours == Colours::Vga16 && painted_count > 0 &&
@@ -109,8 +121,12 @@ bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& ca
         return false;
     }
     std::vector<uint8_t> varied(raster.argb.size());
-    for (size_t i = 0; i < shade.size(); ++i)
-        varied[i] = shade[i] != kUnpainted && (graded || counts[shade[i]] < least);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            size_t i = static_cast<size_t>(y) * w + x;
+            if (shade[i] == kUnpainted) continue;
+            varied[i] = graded || counts[shade[i]] < least || !locally_flat(shade, x, y);
+        }
     // The error carried into this row and the next, three channels a pixel.
     std::vector<float> here(static_cast<size_t>(w) * 3), below(static_cast<size_t>(w) * 3);
     for (int y = 0; y < h; ++y) {

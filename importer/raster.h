@@ -20,9 +20,10 @@ struct Raster {
 // Paints the raster on the canvas: each pixel laid over the background (black, as the player's
 // screen, when none is asked for; pixels less than half covered, or half as much as the most
 // covered one, are then left unpainted) and
-// mapped to the nearest slide colour. The photographic parts (pixels of no colour that a flat
-// region holds) of a picture that has them are dithered by error diffusion at 16 colours unless
-// the options turn it off; it tells whether it dithered.
+// mapped to the nearest slide colour. The photographic parts (pixels of a colour no large region
+// has, or that changes from their neighbours' in some direction) of a picture that is not a flat
+// drawing are dithered by error diffusion at 16 colours unless the options turn it off; it tells
+// whether it dithered.
 bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& canvas);
 
 } // namespace importer
