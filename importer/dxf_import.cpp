@@ -182,7 +182,9 @@ void append_connected(Ring& ring, Ring points) {
 
 class Reader : public DL_CreationAdapter {
   public:
-    explicit Reader(LeftOut& left_out) : m_left_out(left_out) {}
+    // `dimensions`: the block of each dimension of the file, in order (dxflib does not pass it on).
+    Reader(LeftOut& left_out, std::vector<std::string> dimensions)
+        : m_left_out(left_out), m_dimensions(std::move(dimensions)) {}
 
     std::vector<Shape> model;
 
@@ -190,6 +192,8 @@ class Reader : public DL_CreationAdapter {
         m_layers[data.name] = std::abs(getAttributes().getColor());
     }
     void addBlock(const DL_BlockData& data) override {
+        m_block_name = data.name;
+        m_placements[data.name].clear();
         m_block = &m_blocks[data.name];
         m_block->clear();
         m_base = {data.bpx, data.bpy};
@@ -322,42 +326,18 @@ class Reader : public DL_CreationAdapter {
         }
     }
 
+    // An insertion in a block is kept as it is and laid down with the block, so that the block
+    // it names may be defined after it (as a dimension's arrow blocks are).
     void addInsert(const DL_InsertData& d) override {
-        auto found = m_blocks.find(d.name);
-        if (found == m_blocks.end()) {
-            m_left_out.left_out("insertion of a block not defined before it",
-                                "insertions of blocks not defined before them");
+        Placement p{d, own_colour(), ObjectPlane::of(getExtrusion())};
+        if (m_block) {
+            p.insert.ipx -= m_base.x;
+            p.insert.ipy -= m_base.y;
+            m_placements[m_block_name].push_back(p);
             return;
         }
-        int colour = own_colour();
-        const ObjectPlane plane = ObjectPlane::of(getExtrusion());
-        const std::vector<Shape> shapes = found->second;
-        double angle = d.angle * M_PI / 180, ca = std::cos(angle), sa = std::sin(angle);
-        int cols = std::max(1, d.cols), rows = std::max(1, d.rows);
-        // Counted in points, which are what takes the memory.
-        const uint64_t asked = uint64_t{static_cast<uint32_t>(cols)} * static_cast<uint32_t>(rows) *
-                               std::max<size_t>(1, points_of(shapes));
-        if (m_points + asked > kMostPoints) {
-            m_left_out.left_out("insertion past 2,000,000 points",
-                                "insertions past 2,000,000 points");
-            return;
-        }
-        m_points += asked;
-        for (int row = 0; row < rows; ++row)
-            for (int col = 0; col < cols; ++col) {
-                double ox = col * d.colSp, oy = row * d.rowSp;
-                for (Shape s : shapes) {
-                    if (s.colour == kByBlock) s.colour = colour;
-                    for (Ring& run : s.runs)
-                        for (Point& p : run) {
-                            double x = (p.x) * d.sx + ox, y = (p.y) * d.sy + oy;
-                            p = plane.apply({d.ipx + x * ca - y * sa, d.ipy + x * sa + y * ca});
-                        }
-                    target().push_back(s);
-                }
-            }
+        lay_down(p, 0, model);
     }
-
     void addText(const DL_TextData&) override { text(); }
     void addMText(const DL_MTextData&) override { text(); }
     void addAttribute(const DL_AttributeData&) override { text(); }
@@ -388,7 +368,66 @@ class Reader : public DL_CreationAdapter {
     }
 
   private:
-    void dimension() { m_left_out.left_out("dimension", "dimensions"); }
+    struct Placement {
+        DL_InsertData insert;
+        int colour;
+        ObjectPlane plane;
+    };
+
+    // The block's shapes, with the insertions inside it laid down (blocks within blocks, up to
+    // 16 deep: a block that holds itself ends there), placed by the insertion into `out`.
+    void lay_down(const Placement& p, int depth, std::vector<Shape>& out) {
+        const DL_InsertData& d = p.insert;
+        auto found = m_blocks.find(d.name);
+        if (found == m_blocks.end()) {
+            m_left_out.left_out("insertion of a block not defined",
+                                "insertions of blocks not defined");
+            return;
+        }
+        if (depth > 16) {
+            m_left_out.left_out("block inside itself", "blocks inside themselves");
+            return;
+        }
+        std::vector<Shape> shapes = found->second;
+        for (const Placement& inner : m_placements[d.name])
+            lay_down(inner, depth + 1, shapes);
+        double angle = d.angle * M_PI / 180, ca = std::cos(angle), sa = std::sin(angle);
+        int cols = std::max(1, d.cols), rows = std::max(1, d.rows);
+        // Counted in points, which are what takes the memory.
+        const uint64_t asked = uint64_t{static_cast<uint32_t>(cols)} * static_cast<uint32_t>(rows) *
+                               std::max<size_t>(1, points_of(shapes));
+        if (m_points + asked > kMostPoints) {
+            m_left_out.left_out("insertion past 2,000,000 points",
+                                "insertions past 2,000,000 points");
+            return;
+        }
+        m_points += asked;
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < cols; ++col) {
+                double ox = col * d.colSp, oy = row * d.rowSp;
+                for (Shape s : shapes) {
+                    if (s.colour == kByBlock) s.colour = p.colour;
+                    for (Ring& run : s.runs)
+                        for (Point& q : run) {
+                            double x = q.x * d.sx + ox, y = q.y * d.sy + oy;
+                            q = p.plane.apply({d.ipx + x * ca - y * sa, d.ipy + x * sa + y * ca});
+                        }
+                    out.push_back(std::move(s));
+                }
+            }
+    }
+
+    // A dimension is drawn as CAD draws it: its anonymous block, laid down where it stands.
+    void dimension() {
+        std::string name =
+            m_next_dimension < m_dimensions.size() ? m_dimensions[m_next_dimension] : "";
+        ++m_next_dimension;
+        if (name.empty() || !m_blocks.count(name)) {
+            m_left_out.left_out("dimension without its block", "dimensions without their blocks");
+            return;
+        }
+        addInsert(DL_InsertData(name, 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0));
+    }
     void text() { m_left_out.left_out("text", "texts"); }
 
     std::vector<Shape>& target() { return m_block ? *m_block : model; }
@@ -489,9 +528,13 @@ class Reader : public DL_CreationAdapter {
     }
 
     LeftOut& m_left_out;
+    std::vector<std::string> m_dimensions;
+    size_t m_next_dimension = 0;
     std::map<std::string, int> m_layers;
     std::map<std::string, std::vector<Shape>> m_blocks;
     std::vector<Shape>* m_block = nullptr;
+    std::string m_block_name;
+    std::map<std::string, std::vector<Placement>> m_placements;
     Point m_base;
     bool m_polyline = false, m_closed = false, m_polyline_planar = true;
     ObjectPlane m_pending_plane;
@@ -510,7 +553,8 @@ class Reader : public DL_CreationAdapter {
 // The text dxflib is given: the file up to its group 0 EOF (whatever follows it is no part of the
 // drawing). Refused are lines longer than dxflib reads, and counts of vertices, knots, loops and
 // edges larger than the groups left in the file could hold, before dxflib allocates for them.
-bool prepared(const std::string& text, std::string& out, std::string& error) {
+bool prepared(const std::string& text, std::string& out, std::vector<std::string>& dimensions,
+              std::string& error) {
     std::vector<std::pair<size_t, size_t>> lines; // start, length without the end of line
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
@@ -542,6 +586,7 @@ bool prepared(const std::string& text, std::string& out, std::string& error) {
         std::string code = trimmed(2 * k), value = trimmed(2 * k + 1);
         if (code == "0") {
             entity = value;
+            if (value == "DIMENSION") dimensions.emplace_back();
             if (value == "EOF") {
                 out = text.substr(0, lines[2 * k + 1].first + lines[2 * k + 1].second) + "\n";
                 return true;
@@ -550,6 +595,7 @@ bool prepared(const std::string& text, std::string& out, std::string& error) {
         }
         char* end = nullptr;
         long group = std::strtol(code.c_str(), &end, 10);
+        if (entity == "DIMENSION" && group == 2 && !*end) dimensions.back() = value;
         if (*end || !kCounts.count({entity, static_cast<int>(group)})) continue;
         double count = std::strtod(value.c_str(), nullptr);
         if (!(count >= 0 && count <= static_cast<double>(pairs - k))) {
@@ -572,8 +618,9 @@ bool import_dxf(const std::string& text, const ImportOptions& options, Canvas& c
         return false;
     }
     std::string drawing;
-    if (!prepared(text, drawing, error)) return false;
-    Reader reader(left_out);
+    std::vector<std::string> dimensions;
+    if (!prepared(text, drawing, dimensions, error)) return false;
+    Reader reader(left_out, dimensions);
     std::istringstream in(drawing);
     DL_Dxf dxf;
     bool read = false;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # A DXF drawing of entities on other planes than the world's: a circle, an arc and a polyline
 # mirrored (extrusion 0,0,-1), a circle on a plane turned about the y axis, a block inserted on a
-# mirrored plane, and a solid hatch of CAD colour 114. Bytes follow its EOF, as some writers leave.
+# mirrored plane, a linear dimension and a solid hatch of CAD colour 114. Bytes follow its EOF, as some writers leave.
 import sys
 
 import ezdxf
@@ -16,6 +16,8 @@ block = doc.blocks.new("MARK")
 block.add_line((0, 0), (6, 3), dxfattribs={"color": 5})
 block.add_circle((3, 0), 2, dxfattribs={"color": 6})
 m.add_blockref("MARK", (30, 20), dxfattribs={"extrusion": (0, 0, -1), "rotation": 30})
+dim = m.add_linear_dim(base=(0, -20), p1=(-40, -10), p2=(20, -10), dxfattribs={"color": 2})
+dim.render()
 hatch = m.add_hatch(color=114)
 hatch.paths.add_polyline_path([(-40, 20), (-10, 20), (-10, 45), (-40, 45)])
 doc.saveas(sys.argv[1])

@@ -38,6 +38,10 @@ def number(e, by_block):
 def walk(entities, by_block):
     """The entities with blocks laid down, each with the colour BYBLOCK stands for there."""
     for e in entities:
+        if e.dxftype() == "DIMENSION":
+            # Drawn as its block, which ezdxf lays down itself.
+            yield from walk(e.virtual_entities(), number(e, by_block))
+            continue
         if e.dxftype() != "INSERT":
             yield e, by_block
             continue

@@ -377,10 +377,10 @@ TEST(DxfImport, EveryEntityKindAsEzdxfWritesItLooksAsTheSameGeometryInSvg) {
     ASSERT_EQ(wide.run.status, 0) << wide.run.err;
     for (int aci : {1, 2, 3, 4, 5, 6, 30, 200}) {
         EXPECT_NE(wide.text.find("colour " + std::to_string(aci) + "\n"), std::string::npos) << aci;
-        int vga = aci < 16 ? aci
-                           : importer::slide_colour(
-                                 importer::shown_rgb(aci, importer::Colours::Cad256),
-                                 importer::Colours::Vga16);
+        int vga = aci < 16
+                      ? aci
+                      : importer::slide_colour(importer::shown_rgb(aci, importer::Colours::Cad256),
+                                               importer::Colours::Vga16);
         EXPECT_NE(from_dxf.text.find("colour " + std::to_string(vga) + "\n"), std::string::npos)
             << aci;
     }
@@ -404,6 +404,11 @@ TEST(DxfImport, EntitiesOnOtherPlanesLandWhereEzdxfPutsThem) {
     Imported from_dxf = import(folder, dxf);
     ASSERT_EQ(from_dxf.run.status, 0) << from_dxf.run.err;
     EXPECT_GE(agreement(from_dxf.drawn, rsvg(svg)), 0.97);
+    // The dimension is drawn from its block (and the arrow blocks defined after it); only its
+    // text is left out.
+    EXPECT_EQ(from_dxf.run.err.find("dimension"), std::string::npos) << from_dxf.run.err;
+    EXPECT_EQ(from_dxf.run.err.find("not defined"), std::string::npos) << from_dxf.run.err;
+    EXPECT_NE(from_dxf.run.err.find("left out: 1 text"), std::string::npos) << from_dxf.run.err;
     Imported wide = import(folder, dxf, {"--colours", "256"});
     ASSERT_EQ(wide.run.status, 0) << wide.run.err;
     EXPECT_NE(wide.text.find("colour 114\n"), std::string::npos) << wide.text;
