@@ -3,7 +3,9 @@
 #include "importer/dxf_import.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 #include <map>
@@ -14,6 +16,7 @@
 #include "importer/outline.h"
 #include "importer/palette.h"
 #include "importer/placement.h"
+#include "tools/sld_writer.h"
 
 namespace importer {
 
@@ -338,9 +341,25 @@ class Reader : public DL_CreationAdapter {
         }
         lay_down(p, 0, model);
     }
-    void addText(const DL_TextData&) override { text(); }
-    void addMText(const DL_MTextData&) override { text(); }
-    void addAttribute(const DL_AttributeData&) override { text(); }
+    void addText(const DL_TextData& d) override { single_line_text(d); }
+    void addAttribute(const DL_AttributeData& d) override { single_line_text(d); }
+    void addMText(const DL_MTextData& d) override {
+        std::vector<std::string> lines = mtext_lines(d.text);
+        // Attachment 1 to 9: top, middle, bottom rows of left, centre, right.
+        int at = std::clamp(d.attachmentPoint, 1, 9) - 1, column = at % 3, row = at / 3;
+        double h = d.height,
+               spacing = 5.0 / 3 * h * (d.lineSpacingFactor > 0 ? d.lineSpacingFactor : 1);
+        double whole = h + spacing * static_cast<double>(lines.size() - 1);
+        double angle = d.dirx != 0 || d.diry != 0 ? std::atan2(d.diry, d.dirx) : d.angle;
+        double top = row == 0 ? 0 : row == 1 ? whole / 2 : whole;
+        std::vector<Ring> runs;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            double w = stroke_width(lines[i], h);
+            double dx = -w * column / 2, dy = top - h - spacing * static_cast<double>(i);
+            add_strokes(runs, lines[i], h, d.ipx, d.ipy, angle, dx, dy, 1);
+        }
+        add(std::move(runs), false);
+    }
     void addImage(const DL_ImageData&) override {
         m_left_out.left_out("raster image", "raster images");
     }
@@ -428,7 +447,107 @@ class Reader : public DL_CreationAdapter {
         }
         addInsert(DL_InsertData(name, 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0));
     }
-    void text() { m_left_out.left_out("text", "texts"); }
+    // TEXT and ATTRIB: at the insertion point when aligned left on the base line, else at the
+    // alignment point; aligned and fitted text between the two.
+    void single_line_text(const DL_TextData& d) {
+        std::string t = text_codes(d.text);
+        double h = d.height, w = stroke_width(t, h), angle = d.angle, sx = 1;
+        double x = d.ipx, y = d.ipy, dx = 0, dy = 0;
+        const int hj = d.hJustification, vj = d.vJustification;
+        bool aligned = std::isfinite(d.apx) && std::isfinite(d.apy) && (hj != 0 || vj != 0);
+        if (aligned && (hj == 3 || hj == 5)) {
+            double length = std::hypot(d.apx - d.ipx, d.apy - d.ipy);
+            angle = std::atan2(d.apy - d.ipy, d.apx - d.ipx);
+            if (w > 0 && length > 0) sx = length / w;
+        } else if (aligned) {
+            x = d.apx;
+            y = d.apy;
+            dx = hj == 1 || hj == 4 ? -w / 2 : hj == 2 ? -w : 0;
+            dy = hj == 4 || vj == 2 ? -h / 2 : vj == 3 ? -h : 0;
+        }
+        std::vector<Ring> runs;
+        add_strokes(runs, t, h, x, y, angle, dx, dy, sx);
+        add(std::move(runs), false, true);
+    }
+
+    static double stroke_width(const std::string& t, double h) {
+        double w = 0;
+        for (const tools::TextStroke& s : tools::text_strokes(0, 0, h, t))
+            w = std::max({w, s.x1, s.x2});
+        return w;
+    }
+
+    // The strokes of a line of text, moved by (dx, dy) and widened by sx in its own axes, turned
+    // by `angle` about (x, y).
+    static void add_strokes(std::vector<Ring>& runs, const std::string& t, double h, double x,
+                            double y, double angle, double dx, double dy, double sx) {
+        if (!(h > 0) || !std::isfinite(h) || !std::isfinite(angle)) return;
+        double ca = std::cos(angle), sa = std::sin(angle);
+        auto at = [&](double u, double v) {
+            u = u * sx + dx;
+            v += dy;
+            return Point{x + u * ca - v * sa, y + u * sa + v * ca};
+        };
+        for (const tools::TextStroke& s : tools::text_strokes(0, 0, h, t))
+            runs.push_back({at(s.x1, s.y1), at(s.x2, s.y2)});
+    }
+
+    // The special characters of TEXT: %%d degrees, %%p plus or minus, %%c diameter, %%% a
+    // percent sign; %%u and %%o (underline, overline) are dropped.
+    static std::string text_codes(const std::string& t) {
+        std::string out;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t.compare(i, 2, "%%") != 0 || i + 2 >= t.size()) {
+                out += t[i];
+                continue;
+            }
+            char c = static_cast<char>(std::tolower(static_cast<unsigned char>(t[i + 2])));
+            out += c == 'd'   ? "\xC2\xB0"
+                   : c == 'p' ? "\xC2\xB1"
+                   : c == 'c' ? "\xC3\xB8"
+                   : c == '%' ? "%"
+                              : "";
+            i += 2;
+        }
+        return out;
+    }
+
+    // MTEXT's lines, its formatting codes taken out: \P ends a line, \~ is a space, \S a^b; a
+    // stacked fraction a/b, codes with a value (\f, \H, \C, \A, \W, \Q, \T) end at a
+    // semicolon, braces group.
+    static std::vector<std::string> mtext_lines(const std::string& t) {
+        std::vector<std::string> lines(1);
+        for (size_t i = 0; i < t.size(); ++i) {
+            char c = t[i];
+            if (c == '{' || c == '}') continue;
+            if (c != '\\' || i + 1 >= t.size()) {
+                lines.back() += c;
+                continue;
+            }
+            char code = t[++i];
+            if (code == 'P') {
+                lines.emplace_back();
+            } else if (code == '~') {
+                lines.back() += ' ';
+            } else if (code == '\\' || code == '{' || code == '}') {
+                lines.back() += code;
+            } else if (code == 'S') {
+                size_t end = t.find(';', i);
+                std::string stacked = t.substr(i + 1, end == std::string::npos ? end : end - i - 1);
+                std::replace(stacked.begin(), stacked.end(), '^', '/');
+                std::replace(stacked.begin(), stacked.end(), '#', '/');
+                lines.back() += stacked;
+                i = end == std::string::npos ? t.size() : end;
+            } else if (std::strchr("fFHCcAWQTp", code)) {
+                size_t end = t.find(';', i);
+                i = end == std::string::npos ? t.size() : end;
+            }
+            // \L \l \O \o \K \k (underline, overline, strike) draw nothing of their own.
+        }
+        for (std::string& l : lines)
+            l = text_codes(l);
+        return lines;
+    }
 
     std::vector<Shape>& target() { return m_block ? *m_block : model; }
 

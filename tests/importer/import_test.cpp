@@ -1,6 +1,7 @@
 // sldimport against independent renderings: SVG drawings made for the tests and real ones
 // against rsvg-convert, DXF drawings written by ezdxf against the same geometry as SVG, flat
 // pictures against themselves; the fill splitter's exact cover; and every way an input fails.
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,11 @@ void expect_small_fills(const std::string& text) {
         ++fills;
     }
     EXPECT_GT(fills, 0);
+}
+
+// A DXF file of these entities and nothing else.
+std::string dxf_entities(const std::string& entities) {
+    return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
 }
 
 void write_text(const std::string& path, const std::string& text) {
@@ -404,11 +410,9 @@ TEST(DxfImport, EntitiesOnOtherPlanesLandWhereEzdxfPutsThem) {
     Imported from_dxf = import(folder, dxf);
     ASSERT_EQ(from_dxf.run.status, 0) << from_dxf.run.err;
     EXPECT_GE(agreement(from_dxf.drawn, rsvg(svg)), 0.97);
-    // The dimension is drawn from its block (and the arrow blocks defined after it); only its
-    // text is left out.
-    EXPECT_EQ(from_dxf.run.err.find("dimension"), std::string::npos) << from_dxf.run.err;
-    EXPECT_EQ(from_dxf.run.err.find("not defined"), std::string::npos) << from_dxf.run.err;
-    EXPECT_NE(from_dxf.run.err.find("left out: 1 text"), std::string::npos) << from_dxf.run.err;
+    // The dimension is drawn from its block (and the arrow blocks defined after it), its text in
+    // the stroke font: nothing is left out.
+    EXPECT_TRUE(from_dxf.run.err.empty()) << from_dxf.run.err;
     Imported wide = import(folder, dxf, {"--colours", "256"});
     ASSERT_EQ(wide.run.status, 0) << wide.run.err;
     EXPECT_NE(wide.text.find("colour 114\n"), std::string::npos) << wide.text;
@@ -670,6 +674,62 @@ TEST(SldImport, InputThatIsNoDrawingIsRefusedAndNothingIsWrittenOrRead) {
 
 } // namespace
 
+// TEXT and MTEXT in the stroke font, at their points, heights, rotations and alignments: inside
+// a frame of 100 x 40 drawing units that fills the screen's width (6.4 pixels a unit, the frame
+// from row 112 to 368), each text's pixels lie where its alignment puts it.
+TEST(DxfImport, TextIsDrawnInTheStrokeFontWhereItsAlignmentPutsIt) {
+    TempFolder folder;
+    const std::string frame =
+        "0\nLWPOLYLINE\n8\n0\n62\n1\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n"
+        "10\n100\n20\n40\n10\n0\n20\n40\n";
+    // Left on the base line at (10, 5), 5 high; centred on (50, 20) in the middle, 4 high, as
+    // MTEXT of two lines; right-aligned at (95, 30), 3 high; turned by 90 degrees at (5, 10).
+    const std::string text = "0\nTEXT\n8\n0\n62\n2\n10\n10\n20\n5\n30\n0\n40\n5\n1\nLEFT\n";
+    const std::string mtext = "0\nMTEXT\n8\n0\n62\n3\n10\n50\n20\n20\n30\n0\n40\n4\n71\n5\n"
+                              "1\n{\\fArial|b1;MID}\\PDLE\n";
+    const std::string right = "0\nTEXT\n8\n0\n62\n4\n10\n0\n20\n0\n30\n0\n40\n3\n1\nRIGHT\n72\n2\n"
+                              "11\n95\n21\n30\n31\n0\n";
+    const std::string turned = "0\nTEXT\n8\n0\n62\n5\n10\n5\n20\n10\n30\n0\n40\n3\n50\n90\n1\nUP\n";
+    write_text(folder.file("text.dxf"), dxf_entities(frame + text + mtext + right + turned));
+    Imported r = import(folder, folder.file("text.dxf"));
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    EXPECT_TRUE(r.run.err.empty()) << r.run.err;
+    auto box = [&](int colour) {
+        uint32_t rgb = importer::shown_rgb(colour, importer::Colours::Vga16);
+        int x0 = 640, y0 = 480, x1 = -1, y1 = -1;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (r.drawn.at(x, y) == rgb) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        return std::array<int, 4>{x0, y0, x1, y1};
+    };
+    auto sx = [](double x) { return 6.4 * x; };
+    auto sy = [](double y) { return 112 + 6.4 * (40 - y); };
+    auto near = [](int a, double b, double slack) { return std::fabs(a - b) <= slack; };
+    // LEFT: from x 10 on, base line y 5 to capital height y 10.
+    auto left = box(2);
+    EXPECT_TRUE(near(left[0], sx(10), 3) && near(left[3], sy(5), 3) && near(left[1], sy(10), 3))
+        << left[0] << " " << left[1] << " " << left[3];
+    EXPECT_GT(left[2], sx(20));
+    // MID over DLE, centred on (50, 20): the block's middle there.
+    auto mid = box(3);
+    EXPECT_TRUE(near((mid[0] + mid[2]) / 2.0, sx(50), 6)) << mid[0] << " " << mid[2];
+    EXPECT_TRUE(near((mid[1] + mid[3]) / 2.0, sy(20), 6)) << mid[1] << " " << mid[3];
+    EXPECT_GT(mid[3] - mid[1], 6.4 * 8) << "two lines";
+    // RIGHT ends at x 95.
+    auto right_box = box(4);
+    EXPECT_TRUE(near(right_box[2], sx(95), 3) && near(right_box[3], sy(30), 3))
+        << right_box[2] << " " << right_box[3];
+    // UP runs upwards from (5, 10): taller than wide, left of x 5 by its height.
+    auto up = box(5);
+    EXPECT_GT(up[3] - up[1], up[2] - up[0]);
+    EXPECT_TRUE(near(up[3], sy(10), 3) && near(up[2], sx(5), 3)) << up[2] << " " << up[3];
+}
+
 // Blocks inserted in arrays within arrays multiply: a few hundred bytes asking for a million
 // million lines are read in bounded memory, what passes the bound said to be left out.
 TEST(DxfImport, InsertionsThatMultiplyPastWhatASlideCanHoldAreLeftOut) {
@@ -732,10 +792,6 @@ uint32_t png_crc(const std::string& bytes) {
 std::string big_endian(uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
             static_cast<char>(v)};
-}
-
-std::string dxf_entities(const std::string& entities) {
-    return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
 }
 
 } // namespace
