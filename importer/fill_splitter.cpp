@@ -52,9 +52,20 @@ tools::SldBytes slide_of(const Canvas& canvas) {
         current = c;
     };
     // Each colour's blocks together, so that a colour record opens each run of them.
-    std::vector<Block> blocks = split_into_blocks(canvas);
-    std::stable_sort(blocks.begin(), blocks.end(),
-                     [](const Block& a, const Block& b) { return a.colour < b.colour; });
+    std::vector<Block> blocks;
+    {
+        // Grouped by colour, each group in the splitter's order (a counting sort: colours are
+        // slide colour numbers).
+        std::vector<Block> split = split_into_blocks(canvas);
+        std::vector<size_t> start(257, 0);
+        for (const Block& b : split)
+            ++start[static_cast<size_t>(b.colour & 0xFF) + 1];
+        for (size_t c = 1; c < start.size(); ++c)
+            start[c] += start[c - 1];
+        blocks.resize(split.size());
+        for (const Block& b : split)
+            blocks[start[static_cast<size_t>(b.colour & 0xFF)]++] = b;
+    }
     // A vector covers the pixels of a row or a column from end to end, as a fill does; a narrow
     // block is a few of them, in offset records (5 bytes) near the last point, where its fill
     // would take 36 bytes. This keeps pictures' slides, whose blocks are mostly small, small.

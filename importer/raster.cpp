@@ -30,10 +30,11 @@ uint32_t packed(const Rgb& c) {
     return channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
-// Nearest slide colours, remembered for each colour met.
+// Nearest slide colours, remembered for each colour met; a dithered pixel's by its 15-bit colour
+// (the diffused error makes good what the few bits lose).
 class NearestColours {
   public:
-    explicit NearestColours(Colours colours) : m_colours(colours) {}
+    explicit NearestColours(Colours colours) : m_colours(colours), m_coarse(1 << 15, -1) {}
     int operator()(uint32_t rgb) {
         // Neighbouring pixels are mostly alike.
         if (rgb == m_last) return m_last_colour;
@@ -42,10 +43,16 @@ class NearestColours {
         m_last = rgb;
         return m_last_colour = at->second;
     }
+    int coarse(uint32_t rgb) {
+        uint32_t key = (rgb >> 9 & 0x7C00) | (rgb >> 6 & 0x3E0) | (rgb >> 3 & 0x1F);
+        if (m_coarse[key] < 0) m_coarse[key] = slide_colour(rgb, m_colours);
+        return m_coarse[key];
+    }
 
   private:
     Colours m_colours;
     std::unordered_map<uint32_t, int> m_cache;
+    std::vector<int> m_coarse;
     uint32_t m_last = 0xFFFFFFFF;
     int m_last_colour = 0;
 };
@@ -103,10 +110,17 @@ bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& ca
     const long least = std::max(16L, static_cast<long>(kFlatShare * painted_count));
     for (const auto& [rgb, n] : counts)
         if (n >= least) ++flat_colours;
+    uint32_t seen = kUnpainted;
+    bool common = false;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (uint32_t c = shade[static_cast<size_t>(y) * w + x]; c != kUnpainted)
-                flat += counts[c] >= least && locally_flat(shade, x, y);
+            if (uint32_t c = shade[static_cast<size_t>(y) * w + x]; c != kUnpainted) {
+                if (c != seen) {
+                    seen = c;
+                    common = counts[c] >= least;
+                }
+                flat += common && locally_flat(shade, x, y);
+            }
     // Many colours each in a large share is a gradation drawn large, not a drawing.
     const bool graded = flat_colours > kMostFlatColours;
     const bool dither = options.dither && options.colours == Colours::Vga16 && painted_count > 0 &&
@@ -120,12 +134,22 @@ bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& ca
             }
         return false;
     }
+    // How many pixels have a colour, looked up once a run of it.
+    uint32_t counted = kUnpainted;
+    long count = 0;
+    auto count_of = [&](uint32_t rgb) {
+        if (rgb != counted) {
+            counted = rgb;
+            count = counts[rgb];
+        }
+        return count;
+    };
     std::vector<uint8_t> varied(raster.argb.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             size_t i = static_cast<size_t>(y) * w + x;
             if (shade[i] == kUnpainted) continue;
-            varied[i] = graded || counts[shade[i]] < least || !locally_flat(shade, x, y);
+            varied[i] = graded || count_of(shade[i]) < least || !locally_flat(shade, x, y);
         }
     // The error carried into this row and the next, three channels a pixel.
     std::vector<float> here(static_cast<size_t>(w) * 3), below(static_cast<size_t>(w) * 3);
@@ -142,7 +166,7 @@ bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& ca
             Rgb c{static_cast<float>(rgb >> 16 & 0xFF) + here[3 * x],
                   static_cast<float>(rgb >> 8 & 0xFF) + here[3 * x + 1],
                   static_cast<float>(rgb & 0xFF) + here[3 * x + 2]};
-            int slide = nearest(packed(c));
+            int slide = nearest.coarse(packed(c));
             canvas.set(x, y, slide);
             uint32_t shown = shown_rgb(slide, options.colours);
             const float error[3] = {c.r - static_cast<float>(shown >> 16 & 0xFF),
