@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 #include <zlib.h>
 
 #include "importer/placement.h"
@@ -188,6 +189,33 @@ class Survey {
     bool m_soft = false;
 };
 
+// Reads the document with libxml2: false, with `error` saying why, when it is not well-formed,
+// declares entities that multiply or come from outside, or is no SVG; else what it has that the
+// slide cannot carry exactly is counted, and `soft` tells whether it has parts drawn soft.
+bool read_document(const std::string& text, LeftOut& left_out, bool& soft, std::string& error) {
+    // No network, no DTD loaded, entities left unexpanded; errors are ours to say.
+    int flags = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlDocPtr doc =
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), "drawing.svg", nullptr, flags);
+    if (!doc) {
+        const xmlError* e = xmlGetLastError();
+        error = std::string("is no well-formed XML") +
+                (e && e->message ? ": " + std::string(e->message) : "");
+        while (!error.empty() && error.back() == '\n')
+            error.pop_back();
+        return false;
+    }
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    bool ok = entities_are_safe(doc, error);
+    if (ok && (!root || xmlStrcmp(root->name, BAD_CAST "svg") != 0)) {
+        error = "is no SVG drawing (its root element is not svg)";
+        ok = false;
+    }
+    if (ok) soft = Survey(root, left_out).soft();
+    xmlFreeDoc(doc);
+    return ok;
+}
+
 struct HandleDeleter {
     void operator()(RsvgHandle* h) const { g_object_unref(h); }
 };
@@ -264,29 +292,24 @@ bool import_svg(const std::string& source, const ImportOptions& options, Canvas&
     std::string unpacked;
     if (gzipped(source) && !gunzip(source, unpacked, error)) return false;
     const std::string& text = gzipped(source) ? unpacked : source;
-    // No network, no DTD loaded, entities left unexpanded; errors are ours to say.
-    int flags = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDocPtr doc =
-        xmlReadMemory(text.data(), static_cast<int>(text.size()), "drawing.svg", nullptr, flags);
-    if (!doc) {
-        const xmlError* e = xmlGetLastError();
-        error = std::string("is no well-formed XML") +
-                (e && e->message ? ": " + std::string(e->message) : "");
-        while (!error.empty() && error.back() == '\n')
-            error.pop_back();
+    bool soft = false, read = false, drawn = false;
+    std::string read_error, draw_error;
+    Raster raster;
+    // A document that declares no entity is drawn while it is read (each by its own parser); one
+    // that does is read first, so that librsvg never sees entities that multiply.
+    if (text.find("<!ENTITY") == std::string::npos) {
+        xmlInitParser();
+        std::thread reading([&] { read = read_document(text, left_out, soft, read_error); });
+        drawn = render(text, options, raster, draw_error);
+        reading.join();
+    } else {
+        read = read_document(text, left_out, soft, read_error);
+        drawn = read && render(text, options, raster, draw_error);
+    }
+    if (!read || !drawn) {
+        error = read ? draw_error : read_error;
         return false;
     }
-    xmlNodePtr root = xmlDocGetRootElement(doc);
-    bool soft = false, ok = entities_are_safe(doc, error);
-    if (ok && (!root || xmlStrcmp(root->name, BAD_CAST "svg") != 0)) {
-        error = "is no SVG drawing (its root element is not svg)";
-        ok = false;
-    }
-    if (ok) soft = Survey(root, left_out).soft();
-    xmlFreeDoc(doc);
-    if (!ok) return false;
-    Raster raster;
-    if (!render(text, options, raster, error)) return false;
     bool any = false;
     for (uint32_t p : raster.argb)
         any |= (p >> 24) > 0;
