@@ -36,6 +36,19 @@ constexpr double kFarthest = 1e15;
 // dxflib reads a line into a buffer of this many characters and loops on a longer one.
 constexpr size_t kLongestLine = DL_DXF_MAXLINE - 2;
 
+// One family of a hatch pattern's parallel lines: through the base point at the angle, the next
+// one at the offset, drawn in the dashes (a length above 0 is drawn, below 0 left as a gap, 0 a
+// dot), all of it in drawing units as the file stores it.
+struct PatternLine {
+    double angle = 0, bx = 0, by = 0, ox = 0, oy = 0;
+    std::vector<double> dashes;
+};
+
+// The most pattern lines a hatch is drawn with, and the most pieces of them: a pattern far finer
+// than the drawing would otherwise draw millions.
+constexpr long kMostPatternLines = 5'000;
+constexpr long kMostPatternPieces = 200'000;
+
 // A flattened entity: open runs drawn as lines, or closed rings filled.
 struct Shape {
     std::vector<Ring> runs;
@@ -186,8 +199,10 @@ void append_connected(Ring& ring, Ring points) {
 class Reader : public DL_CreationAdapter {
   public:
     // `dimensions`: the block of each dimension of the file, in order (dxflib does not pass it on).
-    Reader(LeftOut& left_out, std::vector<std::string> dimensions)
-        : m_left_out(left_out), m_dimensions(std::move(dimensions)) {}
+    Reader(LeftOut& left_out, std::vector<std::string> dimensions,
+           std::vector<std::vector<PatternLine>> patterns)
+        : m_left_out(left_out), m_dimensions(std::move(dimensions)),
+          m_patterns(std::move(patterns)) {}
 
     std::vector<Shape> model;
 
@@ -272,6 +287,9 @@ class Reader : public DL_CreationAdapter {
         begin_entity();
         m_hatch_solid = d.solid;
         m_hatch_rings.clear();
+        m_hatch_pattern = m_next_hatch < m_patterns.size() ? m_patterns[m_next_hatch]
+                                                           : std::vector<PatternLine>{};
+        ++m_next_hatch;
     }
     void addHatchLoop(const DL_HatchLoopData&) override {
         if (m_hatch) m_hatch_rings.emplace_back();
@@ -636,19 +654,110 @@ class Reader : public DL_CreationAdapter {
     void end_hatch() {
         if (!m_hatch) return;
         m_hatch = false;
-        if (!m_hatch_solid) {
-            m_left_out.left_out("pattern hatch", "pattern hatches");
-            return;
-        }
         std::vector<Ring> rings;
         for (Ring& r : m_hatch_rings)
             if (r.size() >= 3) rings.push_back(r);
-        if (!rings.empty()) store(rings, true, true);
+        if (rings.empty()) return;
+        if (m_hatch_solid) {
+            store(rings, true, true);
+            return;
+        }
+        if (m_hatch_pattern.empty()) {
+            m_left_out.left_out("pattern hatch without its pattern",
+                                "pattern hatches without their patterns");
+            return;
+        }
+        std::vector<Ring> pieces;
+        if (!pattern_pieces(rings, m_hatch_pattern, pieces)) {
+            m_left_out.left_out("pattern hatch finer than the slide can draw",
+                                "pattern hatches finer than the slide can draw");
+            return;
+        }
+        if (!pieces.empty()) store(pieces, false, true);
+    }
+
+    // The pattern's lines inside the rings (by the even-odd rule, as hatches are), cut into
+    // their dashes; false when the pattern asks for more than the bounds.
+    static bool pattern_pieces(const std::vector<Ring>& rings,
+                               const std::vector<PatternLine>& pattern, std::vector<Ring>& out) {
+        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+        for (const Ring& r : rings)
+            for (const Point& p : r) {
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+        long lines = 0;
+        for (const PatternLine& l : pattern) {
+            double a = l.angle * M_PI / 180, dx = std::cos(a), dy = std::sin(a);
+            // The lines' spacing across their direction, and where the corners of the extents
+            // lie across it.
+            double across = l.ox * -dy + l.oy * dx;
+            if (!std::isfinite(across) || std::fabs(across) < 1e-12) return false;
+            double lo = HUGE_VAL, hi = -HUGE_VAL;
+            for (Point c : {Point{x0, y0}, Point{x1, y0}, Point{x0, y1}, Point{x1, y1}}) {
+                double u = (c.x - l.bx) * -dy + (c.y - l.by) * dx;
+                lo = std::min(lo, u / across);
+                hi = std::max(hi, u / across);
+            }
+            if (!(hi - lo < kMostPatternLines) ||
+                (lines += static_cast<long>(hi - lo) + 1) > kMostPatternLines)
+                return false;
+            double period = 0;
+            for (double d : l.dashes)
+                period += std::fabs(d);
+            for (long k = static_cast<long>(std::ceil(lo)); k <= static_cast<long>(std::floor(hi));
+                 ++k) {
+                // Line k: through base + k offset, points base + k offset + t (dx, dy).
+                double ox = l.bx + k * l.ox, oy = l.by + k * l.oy;
+                std::vector<double> ts;
+                for (const Ring& r : rings)
+                    for (size_t i = 0; i < r.size(); ++i) {
+                        const Point& p = r[i];
+                        const Point& q = r[(i + 1) % r.size()];
+                        double sp = (p.x - ox) * -dy + (p.y - oy) * dx;
+                        double sq = (q.x - ox) * -dy + (q.y - oy) * dx;
+                        if ((sp < 0) == (sq < 0)) continue;
+                        double f = sp / (sp - sq);
+                        ts.push_back((p.x + f * (q.x - p.x) - ox) * dx +
+                                     (p.y + f * (q.y - p.y) - oy) * dy);
+                    }
+                std::sort(ts.begin(), ts.end());
+                for (size_t i = 0; i + 1 < ts.size(); i += 2) {
+                    auto piece = [&](double from, double to) {
+                        out.push_back(
+                            {{ox + from * dx, oy + from * dy}, {ox + to * dx, oy + to * dy}});
+                    };
+                    if (period <= 0) {
+                        piece(ts[i], ts[i + 1]);
+                    } else {
+                        // Dashes repeat from the line's own start.
+                        double start = std::floor(ts[i] / period) * period;
+                        if (!((ts[i + 1] - start) / period < kMostPatternPieces)) return false;
+                        for (double at = start; at < ts[i + 1];) {
+                            for (double d : l.dashes) {
+                                double from = at, to = at + std::fabs(d);
+                                at = to;
+                                if (d < 0 || to < ts[i] || from > ts[i + 1]) continue;
+                                piece(std::max(from, ts[i]),
+                                      d == 0 ? std::max(from, ts[i]) : std::min(to, ts[i + 1]));
+                            }
+                        }
+                    }
+                    if (static_cast<long>(out.size()) > kMostPatternPieces) return false;
+                }
+            }
+        }
+        return true;
     }
 
     LeftOut& m_left_out;
     std::vector<std::string> m_dimensions;
     size_t m_next_dimension = 0;
+    std::vector<std::vector<PatternLine>> m_patterns;
+    std::vector<PatternLine> m_hatch_pattern;
+    size_t m_next_hatch = 0;
     std::map<std::string, int> m_layers;
     std::map<std::string, std::vector<Shape>> m_blocks;
     std::vector<Shape>* m_block = nullptr;
@@ -673,7 +782,7 @@ class Reader : public DL_CreationAdapter {
 // drawing). Refused are lines longer than dxflib reads, and counts of vertices, knots, loops and
 // edges larger than the groups left in the file could hold, before dxflib allocates for them.
 bool prepared(const std::string& text, std::string& out, std::vector<std::string>& dimensions,
-              std::string& error) {
+              std::vector<std::vector<PatternLine>>& patterns, std::string& error) {
     std::vector<std::pair<size_t, size_t>> lines; // start, length without the end of line
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
@@ -706,6 +815,7 @@ bool prepared(const std::string& text, std::string& out, std::vector<std::string
         if (code == "0") {
             entity = value;
             if (value == "DIMENSION") dimensions.emplace_back();
+            if (value == "HATCH") patterns.emplace_back();
             if (value == "EOF") {
                 out = text.substr(0, lines[2 * k + 1].first + lines[2 * k + 1].second) + "\n";
                 return true;
@@ -715,6 +825,25 @@ bool prepared(const std::string& text, std::string& out, std::vector<std::string
         char* end = nullptr;
         long group = std::strtol(code.c_str(), &end, 10);
         if (entity == "DIMENSION" && group == 2 && !*end) dimensions.back() = value;
+        // dxflib passes on no pattern definition: its lines are read here, hatch by hatch.
+        if (entity == "HATCH" && !*end) {
+            std::vector<PatternLine>& lines = patterns.back();
+            double v = std::strtod(value.c_str(), nullptr);
+            if (group == 53) {
+                lines.emplace_back();
+                lines.back().angle = v;
+            } else if (!lines.empty() && group == 43) {
+                lines.back().bx = v;
+            } else if (!lines.empty() && group == 44) {
+                lines.back().by = v;
+            } else if (!lines.empty() && group == 45) {
+                lines.back().ox = v;
+            } else if (!lines.empty() && group == 46) {
+                lines.back().oy = v;
+            } else if (!lines.empty() && group == 49) {
+                lines.back().dashes.push_back(v);
+            }
+        }
         if (*end || !kCounts.count({entity, static_cast<int>(group)})) continue;
         double count = std::strtod(value.c_str(), nullptr);
         if (!(count >= 0 && count <= static_cast<double>(pairs - k))) {
@@ -738,8 +867,9 @@ bool import_dxf(const std::string& text, const ImportOptions& options, Canvas& c
     }
     std::string drawing;
     std::vector<std::string> dimensions;
-    if (!prepared(text, drawing, dimensions, error)) return false;
-    Reader reader(left_out, dimensions);
+    std::vector<std::vector<PatternLine>> patterns;
+    if (!prepared(text, drawing, dimensions, patterns, error)) return false;
+    Reader reader(left_out, dimensions, patterns);
     std::istringstream in(drawing);
     DL_Dxf dxf;
     bool read = false;

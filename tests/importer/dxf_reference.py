@@ -8,6 +8,7 @@ import sys
 
 import ezdxf
 from ezdxf import colors, path, recover
+from ezdxf.render import hatching
 
 src, out = sys.argv[1], sys.argv[2]
 shown = sys.argv[3:19]
@@ -59,6 +60,9 @@ for e, by_block in walk(doc.modelspace(), None):
         continue
     if kind == "HATCH":
         if not e.dxf.solid_fill:
+            # A pattern's lines as ezdxf's own hatching draws them.
+            for a, b in hatching.hatch_entity(e):
+                shapes.append(([[a, b]], False, colour(e)))
             continue
         rings = [list(p.flattening(0.001)) for p in path.from_hatch(e)]
         shapes.append((rings, True, colour(e)))

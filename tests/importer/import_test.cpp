@@ -409,7 +409,12 @@ TEST(DxfImport, EntitiesOnOtherPlanesLandWhereEzdxfPutsThem) {
     ASSERT_TRUE(dxf_reference(dxf, svg));
     Imported from_dxf = import(folder, dxf);
     ASSERT_EQ(from_dxf.run.status, 0) << from_dxf.run.err;
-    EXPECT_GE(agreement(from_dxf.drawn, rsvg(svg)), 0.97);
+    Picture reference = rsvg(svg);
+    EXPECT_GE(agreement(from_dxf.drawn, reference), 0.97);
+    // Lines (the pattern hatches' too), which the agreement leaves out as edges, lie within a
+    // pixel of ezdxf's, both ways.
+    EXPECT_GE(lit_share_within(from_dxf.drawn, reference, 1), 0.97);
+    EXPECT_GE(lit_share_within(reference, from_dxf.drawn, 1), 0.97);
     // The dimension is drawn from its block (and the arrow blocks defined after it), its text in
     // the stroke font: nothing is left out.
     EXPECT_TRUE(from_dxf.run.err.empty()) << from_dxf.run.err;
