@@ -181,7 +181,8 @@ int main(int argc, char** argv) {
     // The smallest GIF and BMP of one pixel each.
     save_drawing("pixel.gif", 2,
                  std::string("GIF89a\x01\0\x01\0\xf0\0\0\xff\0\0\0\0\0!\xf9\x04\0\0\0\0\0,"
-                             "\0\0\0\0\x01\0\x01\0\0\x02\x02" "D\x01\0;",
+                             "\0\0\0\0\x01\0\x01\0\0\x02\x02"
+                             "D\x01\0;",
                              43));
     save_drawing("pixel.bmp", 2,
                  std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0"
