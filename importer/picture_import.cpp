@@ -47,6 +47,42 @@ bool cut_off_jpeg(const std::string& b) {
     return scan == std::string::npos || end == std::string::npos || end < scan;
 }
 
+uint32_t little(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+// gdk-pixbuf's BMP and GIF loaders allocate by their headers before they ask the size: a BMP's
+// header length and a GIF's screen are checked here first.
+bool header_is_sound(const std::string& b, const Format& format, std::string& error) {
+    const std::string name = format.loader;
+    double pixels = 0;
+    if (name == "bmp") {
+        static const uint32_t kHeaderSizes[] = {12, 16, 40, 52, 56, 64, 108, 124};
+        uint32_t header = b.size() >= 18 ? little(b, 14, 4) : 0;
+        if (std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), header) ==
+                std::end(kHeaderSizes) ||
+            b.size() < 14 + header) {
+            error = "is a damaged BMP picture: its header is of no size BMP has";
+            return false;
+        }
+        double w = header == 12 ? little(b, 18, 2) : static_cast<int32_t>(little(b, 18, 4));
+        double h = header == 12 ? little(b, 20, 2) : static_cast<int32_t>(little(b, 22, 4));
+        pixels = std::fabs(w) * std::fabs(h);
+    } else if (name == "gif" && b.size() >= 10) {
+        pixels = static_cast<double>(little(b, 6, 2)) * little(b, 8, 2);
+    }
+    if (pixels > kMostPixels) {
+        error = std::string("is a ") + format.name + " picture that declares " +
+                std::to_string(static_cast<long long>(pixels)) +
+                " pixels, more than the 40 million sldimport reads";
+        return false;
+    }
+    return true;
+}
+
 struct Declared {
     int width = 0, height = 0;
     bool refused = false;
@@ -161,7 +197,9 @@ bool import_picture(const std::string& bytes, const ImportOptions& options, Canv
         error = "is a cut-off PNG picture: its data ends before its IEND chunk";
         return false;
     }
-    if (!format || !decode(bytes, *format, picture, error)) return false;
+    if (!format || !header_is_sound(bytes, *format, error) ||
+        !decode(bytes, *format, picture, error))
+        return false;
     Raster raster = scaled_to_screen(picture, options.stretch);
     g_object_unref(picture);
     bool any = false;

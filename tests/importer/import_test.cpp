@@ -883,6 +883,13 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
         {"huge.jpg", std::string(jpeg.begin(), jpeg.end()), 1, "32768 x 32768"},
         {"cut.jpg", std::string(whole.begin(), whole.begin() + whole.size() / 2), 1,
          "cut-off JPEG"},
+        // A BMP header claiming 4 GB of itself, and a GIF screen of 65535 x 65535: their loaders
+        // would allocate that before asking the size.
+        {"huge-header.bmp",
+         std::string("BM\x3a\0\0\0\0\0\0\0\x36\x02\0\0\x28\0\0\xf8", 18) + std::string(40, '\0'), 1,
+         "damaged BMP"},
+        {"huge.gif", std::string("GIF89a\xff\xff\xff\xff\xf0\0\0", 13) + std::string(40, '\0'), 1,
+         "more than the 40 million"},
         {"gzip-bomb.svgz", "", 1, "more than 64 MB"},
     };
     // A gzip stream of 100 MB of blanks, some 100 KB.
