@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "importer/placement.h"
@@ -58,7 +59,7 @@ uint32_t little(const std::string& b, size_t at, int bytes) {
 // header length and a GIF's screen are checked here first.
 bool header_is_sound(const std::string& b, const Format& format, std::string& error) {
     const std::string name = format.loader;
-    double pixels = 0;
+    double width = 0, height = 0;
     if (name == "bmp") {
         static const uint32_t kHeaderSizes[] = {12, 16, 40, 52, 56, 64, 108, 124};
         uint32_t header = b.size() >= 18 ? little(b, 14, 4) : 0;
@@ -68,15 +69,17 @@ bool header_is_sound(const std::string& b, const Format& format, std::string& er
             error = "is a damaged BMP picture: its header is of no size BMP has";
             return false;
         }
-        double w = header == 12 ? little(b, 18, 2) : static_cast<int32_t>(little(b, 18, 4));
-        double h = header == 12 ? little(b, 20, 2) : static_cast<int32_t>(little(b, 22, 4));
-        pixels = std::fabs(w) * std::fabs(h);
+        width = std::fabs(header == 12 ? little(b, 18, 2) : static_cast<int32_t>(little(b, 18, 4)));
+        height =
+            std::fabs(header == 12 ? little(b, 20, 2) : static_cast<int32_t>(little(b, 22, 4)));
     } else if (name == "gif" && b.size() >= 10) {
-        pixels = static_cast<double>(little(b, 6, 2)) * little(b, 8, 2);
+        width = little(b, 6, 2);
+        height = little(b, 8, 2);
     }
-    if (pixels > kMostPixels) {
-        error = std::string("is a ") + format.name + " picture that declares " +
-                std::to_string(static_cast<long long>(pixels)) +
+    if (width * height > kMostPixels) {
+        char size[64];
+        std::snprintf(size, sizeof size, "%.0f x %.0f", width, height);
+        error = std::string("is a ") + format.name + " picture that declares " + size +
                 " pixels, more than the 40 million sldimport reads";
         return false;
     }

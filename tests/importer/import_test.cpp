@@ -889,7 +889,7 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
          std::string("BM\x3a\0\0\0\0\0\0\0\x36\x02\0\0\x28\0\0\xf8", 18) + std::string(40, '\0'), 1,
          "damaged BMP"},
         {"huge.gif", std::string("GIF89a\xff\xff\xff\xff\xf0\0\0", 13) + std::string(40, '\0'), 1,
-         "more than the 40 million"},
+         "65535 x 65535"},
         {"gzip-bomb.svgz", "", 1, "more than 64 MB"},
     };
     // A gzip stream of 100 MB of blanks, some 100 KB.
@@ -910,6 +910,11 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
                                 {folder.file("pipe.svg"), "no regular file"}};
     RunOptions quick;
     quick.timeout_seconds = 30;
+    // In the sanitizer build, freed memory is held back (256 MB of it) to catch its later use:
+    // the peak measured is then the sanitizer's. A small quarantine measures the program's own.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    quick.env = {std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                 "quarantine_size_mb=8:thread_local_quarantine_size_kb=64"};
     auto check = [&](const std::string& path, int status, const char* said) {
         SCOPED_TRACE(path);
         RunResult r =
