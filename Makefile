@@ -7,12 +7,15 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-d
             libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base chromium
 PACKAGES += libxml2-dev libdxflib-dev librsvg2-dev libgdk-pixbuf-2.0-dev webp-pixbuf-loader   # sldimport: SVG drawn by librsvg, DXF, pictures (gdk-pixbuf, WebP through its loader)
 PACKAGES += librsvg2-bin python3-ezdxf   # the importer's tests: independent renderings of SVG and DXF
-PACKAGES += libcairo2-dev libqpdf-dev qpdf poppler-utils   # vector output and its checks
+PACKAGES += libqpdf-dev qpdf poppler-utils   # vector output and its checks
+PACKAGES += faketime   # the same-bytes tests run each writer at two other times
 PACKAGES += strace   # the durability test watches the calls that put files in place
 PACKAGES += libxfixes-dev   # the kiosk's window test reads the pointer's image
-PACKAGES += libcsv-dev   # lumilog reads the visit log's CSV
+PACKAGES += libcsv-dev   # the visit log's CSV lines, written by lumishow and read by lumilog
 PACKAGES += time   # peak memory of a run, measured by the tests
 PACKAGES += zlib1g-dev   # lumiweb packs the frames it draws ahead
+PACKAGES += libssl-dev   # the visit log's content hash of a show (SHA-256)
+PACKAGES += nlohmann-json3-dev   # lumilog --format=json
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 
@@ -95,6 +98,7 @@ bench: deps
 	$(BENCH_BUILD)/bin/program_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/data 5 tests/web/browser.mjs || status=1; \
 	$(BENCH_BUILD)/bin/reader_bench --benchmark_min_time=0.2 || status=1; \
 	$(BENCH_BUILD)/bin/renderer_bench --benchmark_min_time=0.2 || status=1; \
+	$(BENCH_BUILD)/bin/visit_log_bench || status=1; \
 	$(BENCH_BUILD)/bin/idle_cpu_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/bin/host_probe $(BENCH_BUILD)/examples || status=1; \
 	$(BENCH_BUILD)/bin/kiosk_soak_bench $(BENCH_BUILD)/bin $(BENCH_BUILD)/examples || status=1; \
 	exit $$status

@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/loaded_show.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "platform/backends/headless_host.h"
@@ -143,16 +144,16 @@ int main(int argc, char** argv) {
     auto host = std::make_unique<SoakHost>(script);
     SoakHost* soak = host.get();
     platform::install_host(std::move(host));
-    core::OwnedPresentation show;
+    core::LoadedShow show;
     const std::string name = (work / "SOAK").string();
-    if (core::read_presentation(show, name.c_str(), 0) <= 0) return 1;
+    if (show.load(name, 0) <= 0) return 1;
     show::ShowOptions options;
     options.kiosk = true;
     options.area_keys = true;
     options.show_areas_on_miss = true;
     options.log_path = (work / "visits.csv").string();
     auto started = std::chrono::steady_clock::now();
-    bool ok = show::run_show(show, name.c_str(), false, false, options);
+    bool ok = show::run_show(show, false, false, options);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const long end_kb = soak->day_kb, end_fds = soak->day_fds;

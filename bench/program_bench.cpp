@@ -1,6 +1,7 @@
 // Whole-program benchmarks: each figure runs our program and a reference side by side in one
 // run, on the same files, and prints one table: figure, ours, reference, ratio, target, met.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -12,9 +13,14 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/backends/sharp_picture.h"
+#include "platform/graphics/bgi.h"
+#include "platform/graphics/drawn_vectors.h"
+#include "show/slide_renderer.h"
 #include "tools/sld_writer.h"
 
 namespace fs = std::filesystem;
@@ -283,12 +289,27 @@ void vector_figures() {
                       fmt("sldraw to PNG x 100 %.3f s", pdf.reference.seconds),
                       fmt("%.2f", 1 / pdf.ratio), "<= 5 x sldraw to PNG",
                       1 / pdf.ratio <= 5 && pdf.ours.status == 0});
+    // The floor: the same slides' vectors as integer pixels, packed at zlib level 1 for its
+    // time and at level 6 for its size.
+    Paired floor = paired(g_bin + "/lumipdf VEC 2>/dev/null",
+                          g_bin + "/pdf_floor_bench 1 FLOOR1.pdf S*.SLD", folder);
+    g_rows.push_back({"lumipdf against the floor (integers, zlib level 1)",
+                      fmt("%.3f s", floor.ours.seconds),
+                      fmt("floor %.3f s", floor.reference.seconds), fmt("%.2f", 1 / floor.ratio),
+                      "<= 2 x the floor", 1 / floor.ratio <= 2 && floor.ours.status == 0});
+    run_once(g_bin + "/pdf_floor_bench 6 FLOOR6.pdf S*.SLD", folder);
+    const double ours_size = static_cast<double>(fs::file_size(folder + "/VEC.pdf"));
+    const double floor_size = static_cast<double>(fs::file_size(folder + "/FLOOR6.pdf"));
+    g_rows.push_back({"lumipdf's size against the floor's at zlib level 6",
+                      fmt("%.2f MB", ours_size / 1e6), fmt("floor %.2f MB", floor_size / 1e6),
+                      fmt("%.2f", ours_size / floor_size), "<= 1.2 x the floor",
+                      ours_size <= 1.2 * floor_size});
     write_vector_slide(folder + "/big.sld", 1000000);
     Paired svg =
         paired(g_bin + "/sldraw big.sld big.svg", g_bin + "/sldraw big.sld big.png", folder);
     g_rows.push_back({"sldraw to SVG, 1,000,000 short vectors", fmt("%.3f s", svg.ours.seconds),
-                      fmt("to PNG %.3f s", svg.reference.seconds), fmt("%.1f", 1 / svg.ratio),
-                      "< 5 s", svg.ours.seconds < 5 && svg.ours.status == 0});
+                      fmt("to PNG %.3f s", svg.reference.seconds), fmt("%.2f", 1 / svg.ratio),
+                      "<= 3 x to PNG", 1 / svg.ratio <= 3 && svg.ours.status == 0});
     fs::remove_all(folder);
 }
 
@@ -549,10 +570,10 @@ void import_figures() {
 void dump_figures() {
     std::string folder = g_data + "/dump";
     fs::create_directories(folder);
-    double seconds[2] = {};
-    long rss[2] = {};
-    int sizes[2] = {25000, 100000};
-    for (int k = 0; k < 2; ++k) {
+    double seconds[3] = {};
+    long rss[3] = {};
+    int sizes[3] = {25000, 100000, 1000000};
+    for (int k = 0; k < 3; ++k) {
         std::string b = "Lumivox Presentation File\r\n\x1a\xfe\xc1\xc9";
         put16(b, 1);
         for (int i = 0; i < sizes[k]; ++i) {
@@ -581,6 +602,56 @@ void dump_figures() {
     g_rows.push_back({"lumidump time, 25,000 -> 100,000 slides",
                       fmt("%.3f", seconds[0]) + " -> " + fmt("%.3f s", seconds[1]), "-",
                       fmt("%.2f", growth), "linear (about 4: 2 to 6)", growth > 2 && growth < 6});
+    // The peak as /usr/bin/time -v reports it: the listing streams, whatever the file holds.
+    const std::string peak_file = folder + "/peak.txt";
+    run_once("/usr/bin/time -v -o " + peak_file + " " + g_bin + "/lumidump BIG2 >/dev/null",
+             folder);
+    long peak_kb = 0;
+    std::ifstream peak(peak_file);
+    for (std::string line; std::getline(peak, line);)
+        if (line.find("Maximum resident set size (kbytes):") != std::string::npos)
+            peak_kb = std::atol(line.substr(line.rfind(':') + 1).c_str());
+    const double big_growth = seconds[2] / seconds[1];
+    g_rows.push_back({"lumidump, 1,000,000 slides: time, peak (/usr/bin/time -v)",
+                      fmt("%.3f s", seconds[2]) + ", " + fmt("%.1f MB", peak_kb / 1024.0), "-",
+                      fmt("time x %.2f of 100,000", big_growth), "< 50 MB, linear (6 to 14)",
+                      peak_kb > 0 && peak_kb < 50 * 1024 && big_growth > 6 && big_growth < 14});
+    fs::remove(folder + "/BIG2.LVP");
+}
+
+// The designer's lists: Slide Select and Control Select opened and cancelled 2,000 times, less
+// opening and quitting alone, on shows of 1,000 and 32,000 slides. An opening costs the same at
+// both sizes: the list makes only the lines it shows.
+void list_figures(const std::string& folder, const std::string& env) {
+    const int openings = 2000;
+    std::string slides = "key Enter\n", controls = "key Enter\nkey S\nkey S\nkey Enter\nkey C\n";
+    for (int i = 0; i < openings; ++i) {
+        slides += "key S\nkey S\nkey Esc\n";
+        controls += "key S\nkey Esc\n";
+    }
+    slides += "key Q\nkey Enter\n";
+    controls += "key Esc\nkey Q\nkey Enter\n";
+    std::ofstream(folder + "/slide_select.txt") << slides;
+    std::ofstream(folder + "/control_select.txt") << controls;
+    const int sizes[2] = {1000, 32000};
+    for (const char* list : {"slide_select", "control_select"}) {
+        double per_opening[2] = {};
+        bool ran = true;
+        for (int k = 0; k < 2; ++k) {
+            const std::string show = "ORIG" + std::to_string(sizes[k]);
+            Paired p =
+                paired(env + list + ".txt " + g_bin + "/lumiedit " + show + " >/dev/null",
+                       env + "open.txt " + g_bin + "/lumiedit " + show + " >/dev/null", folder);
+            per_opening[k] = (p.ours.seconds - p.reference.seconds) / openings;
+            ran &= p.ours.status == 0;
+        }
+        const double growth = per_opening[1] / per_opening[0];
+        g_rows.push_back(
+            {std::string("lumiedit, ") + (list[0] == 's' ? "Slide Select" : "Control Select") +
+                 " opened, 1,000 / 32,000 slides",
+             fmt("%.1f", per_opening[0] * 1e6) + " / " + fmt("%.1f us", per_opening[1] * 1e6), "-",
+             fmt("%.2f", growth), "the same (32,000 vs 1,000 within 1.5 x)", ran && growth < 1.5});
+    }
 }
 
 // The designer adding slides: 200 slides added through the Slide menu and the file chooser, then
@@ -633,6 +704,7 @@ void designer_figures() {
                           " / " + fmt("%.2f ms", per_slide[2] * 1000),
                       "-", fmt("%.2f", growth), "the same (32,000 vs 1,000 within 1/3-3)",
                       all_ran && growth > 1.0 / 3 && growth < 3});
+    list_figures(folder, env);
     fs::remove(folder + "/SHOW.LVP");
 }
 
@@ -767,6 +839,36 @@ void limit_figures() {
          per_slide < 0.010 && ahead.ours.status == 0});
 }
 
+// Drawing ahead on every core: lumiweb of 2,000 distinct slides of 100 KB (12,800 short vectors
+// each), every one drawn and packed, against sldraw drawing each to a PNG, one after another,
+// divided by the cores lumiweb draws on.
+void ahead_figure() {
+    const std::string folder = g_data + "/webahead2000";
+    fs::create_directories(folder);
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string path = folder + "/D" + std::to_string(i) + ".SLD";
+        if (!fs::exists(path))
+            write_vector_slide(path, 12800, false, static_cast<unsigned>(1000 + i));
+        drawn.push_back(numbered("D", i));
+    }
+    write_presentation(folder + "/AHEAD.LVP", 2000, drawn);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const Measure ours = timed(g_bin + "/lumiweb AHEAD 2>/dev/null", folder);
+    const Measure png =
+        timed("for f in D*.SLD; do " + g_bin + "/sldraw $f $f.png || exit 1; done", folder, 1);
+    const double floor = png.seconds / cores;
+    const double ratio = ours.seconds / floor;
+    g_rows.push_back({"lumiweb, 2,000 distinct slides of 100 KB drawn ahead",
+                      fmt("%.3f s", ours.seconds) +
+                          fmt(" (%.0f MB peak)", static_cast<double>(ours.max_rss_kb) / 1024),
+                      fmt("sldraw to PNG x 2,000 %.3f s", png.seconds) + " / " +
+                          std::to_string(cores) + " cores",
+                      fmt("%.2f", ratio), "<= 1.5 x", ratio <= 1.5 && ours.status == 0});
+    for (const std::string& name : drawn)
+        fs::remove(folder + "/" + name + ".SLD.png");
+}
+
 // A slide of 1,000 lines through the screen whose ends lie up to 30,000 units off a slide of
 // 1000 x 750 units.
 void write_far_off_slide(const std::string& path) {
@@ -782,6 +884,33 @@ void write_far_off_slide(const std::string& path) {
                  static_cast<int16_t>(std::clamp(2 * on_y - fy, -32768, 32767)));
     }
     s.end().write(path);
+}
+
+// What the player's sharp window adds to a slide's drawing at width x height: the median time of
+// the window's own sharp drawing of the slide's shapes, drawn once in this process.
+double sharp_seconds(const std::string& slide, int width, int height) {
+    namespace gfx = platform::graphics;
+    if (!gfx::init_graph_in_memory(gfx::kVgaDriver, gfx::kVgaHighMode)) return 0;
+    gfx::keep_drawn_vectors(true);
+    FILE* f = std::fopen(slide.c_str(), "rb");
+    if (!f) return 0;
+    show::draw_slide(f, -1);
+    std::fclose(f);
+    std::array<uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<size_t>(i)] =
+            0xFF000000u | gfx::palette_rgb(gfx::framebuffer(), static_cast<uint8_t>(i));
+    std::vector<double> times;
+    for (int i = 0; i < g_repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<uint32_t> picture = platform::backends::sharp_picture(
+            gfx::drawn_vectors(), colours, 640, 480, width, height);
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (picture.empty()) return 0;
+    }
+    gfx::keep_drawn_vectors(false);
+    return median(times);
 }
 
 // The web page against the player on the same slides in the same run: the page's load and
@@ -840,9 +969,13 @@ void web_player_figures() {
         {"web page click to next slide drawn, 100,000 short vectors", "v100k"},
         {"web page click to next slide drawn, 100,000 full-screen vectors", "f100k"},
     };
+    double player_click[2] = {};
     for (const Click& c : clicks) {
         const double player = click_seconds(folder, c.slide, c.slide);
+        player_click[&c - clicks] = player;
         run_once(g_bin + "/lumiweb CLICKS " + std::string(c.slide) + "page >/dev/null", folder);
+        run_once(g_bin + "/lumiweb --sharp CLICKS " + std::string(c.slide) + "sharp >/dev/null",
+                 folder);
         std::string steps = page_step(folder + "/" + c.slide + "page.html");
         for (int i = 0; i < 10; ++i)
             steps += ",{\"click\": [320, 240]}," + eval_step("lumivox.clickMs");
@@ -853,6 +986,62 @@ void web_player_figures() {
         g_rows.push_back({c.figure, fmt("%.2f ms", page * 1000),
                           fmt("lumishow %.2f ms", player * 1000), fmt("%.2f", ratio),
                           "<= 2 x lumishow", ratio <= 2});
+    }
+
+    // The sharp page, which draws each slide once for the display it is shown on. At 640 x 480
+    // against the player; at 1920 x 1440 against the player and its window's sharp drawing at
+    // that size (LUMIVOX_SHARP), which the player does on top of its own.
+    run_once(g_bin + "/lumiweb --sharp bigshow bigsharp >/dev/null", folder);
+    const struct { int width, height; } displays[] = {{640, 480}, {1920, 1440}};
+    const Measure player_load =
+        timed("LUMIVOX_DISPLAY=headless LUMIVOX_CLOCK=virtual LUMIVOX_INPUT=click.txt " + g_bin +
+                  "/lumishow bigshow >/dev/null",
+              folder);
+    for (const auto& d : displays) {
+        const std::string size = std::to_string(d.width) + " x " + std::to_string(d.height);
+        const std::string viewport =
+            "{\"viewport\": [" + std::to_string(d.width) + ", " + std::to_string(d.height) + "]}";
+        const bool large = d.width > 640;
+        std::string steps = viewport;
+        for (int i = 0; i < 5; ++i)
+            steps.append(",")
+                .append(page_step(folder + "/bigsharp.html"))
+                .append(",")
+                .append(eval_step("lumivox.firstDrawnMs"));
+        std::vector<double> ms = browse(folder, steps);
+        if (ms.size() == 5) {
+            const double page = median(ms) / 1000;
+            const double window = large ? sharp_seconds(folder + "/big.sld", d.width, d.height) : 0;
+            const double player = player_load.seconds + window;
+            const double ratio = page / player;
+            g_rows.push_back(
+                {"sharp web page load and first draw, 1,000,000 short vectors, " + size,
+                 fmt("%.3f s", page),
+                 large ? fmt("lumishow headless %.3f s", player_load.seconds) +
+                             fmt(" + sharp window %.3f s", window)
+                       : fmt("lumishow headless %.3f s", player),
+                 fmt("%.2f", ratio), "<= 2 x lumishow", ratio <= 2});
+        }
+        for (const Click& c : clicks) {
+            steps = viewport + "," + page_step(folder + "/" + c.slide + "sharp.html");
+            for (int i = 0; i < 10; ++i)
+                steps += ",{\"click\": [" + std::to_string(d.width / 2) + ", " +
+                         std::to_string(d.height / 2) + "]}," + eval_step("lumivox.clickMs");
+            ms = browse(folder, steps);
+            if (ms.size() != 10) continue;
+            const double page = median(ms) / 1000;
+            const double player_alone = player_click[&c - clicks];
+            const double window =
+                large ? sharp_seconds(folder + "/" + c.slide + ".sld", d.width, d.height) : 0;
+            const double ratio = page / (player_alone + window);
+            g_rows.push_back({std::string("sharp web page click to next slide drawn, ") +
+                                  (c.figure + 36) + ", " + size,
+                              fmt("%.2f ms", page * 1000),
+                              large ? fmt("lumishow %.2f ms", player_alone * 1000) +
+                                          fmt(" + sharp window %.2f ms", window * 1000)
+                                    : fmt("lumishow %.2f ms", player_alone * 1000),
+                              fmt("%.2f", ratio), "<= 2 x lumishow", ratio <= 2});
+        }
     }
 }
 
@@ -879,7 +1068,7 @@ int main(int argc, char** argv) {
                   {"click", click_figures},       {"dump", dump_figures},
                   {"designer", designer_figures}, {"case", case_figures},
                   {"limit", limit_figures},       {"webplayer", web_player_figures},
-                  {"import", import_figures}};
+                  {"ahead", ahead_figure},        {"import", import_figures}};
     for (const auto& g : groups)
         if (!only || std::string(",").append(only).append(",").find(
                          std::string(",").append(g.name).append(",")) != std::string::npos)

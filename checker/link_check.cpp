@@ -11,11 +11,11 @@
 
 #include "checker/shell_command.h"
 #include "core/control_description.h"
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/shown_text.h"
 #include "core/slide_header.h"
-#include "core/slide_opening.h"
 #include "platform/dos/command_interpreter.h"
 #include "platform/dos/dos_paths.h"
 
@@ -68,8 +68,8 @@ bool shell_builtin(const std::string& word) {
 
 class Checker {
   public:
-    Checker(const core::Presentation& p, const std::string& name)
-        : m_presentation(p), m_name(name) {}
+    explicit Checker(core::LoadedShow& show)
+        : m_show(show), m_presentation(show.presentation()), m_name(show.name()) {}
 
     std::vector<Finding> run() {
         const core::Presentation& p = m_presentation;
@@ -97,38 +97,59 @@ class Checker {
 
     // What is wrong with the slide a name opens: a missing file, a missing or damaged library,
     // a slide the library does not hold, or bytes that are no slide; empty when nothing is.
-    std::string slide_problem(const std::string& name) const {
-        core::OpenedSlide opened = core::open_slide(m_name, name);
-        switch (opened.result) {
+    std::string slide_problem(const std::string& name) {
+        const core::SlideBytes& bytes = m_show.slide_named(name);
+        switch (bytes.result) {
         case core::SlideOpening::MissingFile:
-            return "the slide file " + opened.path + " is missing";
+            return "the slide file " + bytes.path + " is missing";
+        case core::SlideOpening::Unreadable:
+            return "the file " + bytes.path + " cannot be read";
         case core::SlideOpening::MissingLibrary:
-            return "the slide library " + opened.path + " is missing";
+            return "the slide library " + bytes.path + " is missing";
         case core::SlideOpening::NotALibrary:
-            return opened.path + " " + opened.why;
+            return bytes.path + " " + bytes.why;
         case core::SlideOpening::MissingInLibrary:
-            return "the slide library " + opened.path + " holds no slide " + opened.member;
+            return "the slide library " + bytes.path + " holds no slide " + bytes.member;
         case core::SlideOpening::Opened:
             break;
         }
-        bool slide = core::starts_a_slide(opened.file);
-        std::fclose(opened.file);
-        return slide ? "" : opened.shown + " is no slide file";
+        if (!starts_a_slide(bytes)) return bytes.shown + " is no slide file";
+        // The show's own file is the one taken; one of the same name where the program runs
+        // is what an older player took, and what a user may think is shown.
+        const std::string other = m_show.shadowing_file(name);
+        if (!other.empty())
+            m_doubles.push_back(bytes.shown + " is taken beside the presentation; " +
+                                platform::dos::host_path(other) +
+                                ", another file of that name in the current folder, is not");
+        return "";
+    }
+
+    static bool starts_a_slide(const core::SlideBytes& bytes) {
+        FILE* f = bytes.stream();
+        if (!f) return false;
+        const bool slide = core::starts_a_slide(f);
+        std::fclose(f);
+        return slide;
     }
 
     void check_slide_data(const Slide& s) {
         const core::Presentation& p = m_presentation;
         if (p.compiled && p.file) {
-            if (s.data_offset < 0 || std::fseek(p.file, s.data_offset, SEEK_SET) != 0 ||
-                !core::starts_a_slide(p.file))
+            const core::SlideBytes& bytes = m_show.slide(s);
+            if (!bytes.opened() || !starts_a_slide(bytes))
                 add(&s, nullptr, "its slide data in the compiled file cannot be read");
             return;
         }
-        std::string path = core::slide_file_path(m_name, s.file_name ? s.file_name : "");
-        // A slide file shown by many slides is opened once: a show of the most slides a file
-        // holds often names a few hundred files.
-        auto [known, first_time] = m_slide_files.try_emplace(path, std::string());
-        if (first_time) known->second = slide_problem(s.file_name ? s.file_name : "");
+        const std::string name = s.file_name ? s.file_name : "";
+        // A slide file shown by many slides is looked at once: a show of the most slides a
+        // file holds often names a few hundred files.
+        auto [known, first_time] = m_slide_files.try_emplace(name, std::string());
+        if (first_time) {
+            m_doubles.clear();
+            known->second = slide_problem(name);
+            for (const std::string& d : m_doubles)
+                add(&s, nullptr, d, true);
+        }
         if (!known->second.empty()) add(&s, nullptr, known->second);
     }
 
@@ -212,8 +233,10 @@ class Checker {
                 add(s, nullptr, "cannot be reached from the first slide");
     }
 
+    core::LoadedShow& m_show;
     const core::Presentation& m_presentation;
     std::string m_name;
+    std::vector<std::string> m_doubles;
     std::map<int16_t, const Slide*> m_by_number;
     std::vector<Finding> m_findings;
     // What is wrong with each slide file or library slide, by the path its name gives; empty
@@ -223,8 +246,8 @@ class Checker {
 
 } // namespace
 
-std::vector<Finding> check_presentation(const core::Presentation& p, const std::string& name) {
-    return Checker(p, name).run();
+std::vector<Finding> check_presentation(core::LoadedShow& show) {
+    return Checker(show).run();
 }
 
 std::string finding_line(const core::Presentation& p, const Finding& f) {

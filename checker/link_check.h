@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace core {
+class LoadedShow;
 struct Control;
 struct Presentation;
 struct Slide;
@@ -20,9 +21,8 @@ struct Finding {
     std::string what;
 };
 
-// Checks p, read from `name` (the name it was read by, which locates plain slide files), in the
-// order of its slides and controls.
-std::vector<Finding> check_presentation(const core::Presentation& p, const std::string& name);
+// Checks the show, its slides as it gives them, in the order of its slides and controls.
+std::vector<Finding> check_presentation(core::LoadedShow& show);
 
 // One line: the slide by number and file name, the control by its description (link targets
 // named from p's slides), then what.

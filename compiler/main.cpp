@@ -5,12 +5,16 @@
 #include "platform/backends/host_choice.h"
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"lumicomp", "NAME [OUT]",
-             "Packs NAME.LVP and all its slide files into one compiled presentation, "
-             "OUT.LVP\n(NAME.LVP itself when OUT is not given)."}))
-        return 0;
+    static const core::ProgramAbout about = {
+        "lumicomp",
+        "NAME [OUT]",
+        "Packs NAME.LVP and all its slide files into one compiled presentation, "
+        "OUT.LVP\n(NAME.LVP itself when OUT is not given).",
+        {},
+        1,
+        2};
+    const core::CommandLine line = core::read_command_line(argc, argv, about);
+    if (line.end) return *line.end;
     platform::backends::install_console_host();
-    return compiler::compiler_main(core::presentation, argc, argv);
+    return compiler::compiler_main(core::presentation, line.words);
 }

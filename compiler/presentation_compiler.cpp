@@ -6,31 +6,33 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/error_report.h"
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
-#include "core/presentation_reader.h"
 #include "core/presentation_writer.h"
 #include "core/replacing_file.h"
 #include "core/slide_records.h"
 
 namespace compiler {
 
-int compiler_main(core::Presentation& presentation, int argc, char** argv) {
+int compiler_main(core::Presentation& presentation, const std::vector<std::string>& names) {
     std::printf("Lumivox Presentation Compiler\n");
-    if (argc != 2 && argc != 3) {
-        std::printf("\nUsage:   LUMICOMP <infile> [<outfile>]\nExample: LUMICOMP MYFILE CMPFILE\n");
-        return 1;
-    }
-    const std::string input = core::presentation_to_read(argv[1]);
-    if (core::read_presentation(presentation, argv[1], -1) <= 0) return 1;
+    const bool out_named = names.size() == 2;
+    const std::string input = core::presentation_to_read(names[0]);
+    core::LoadedShow show(presentation);
+    const int16_t count = show.load(names[0], -1);
+    for (const core::Report& report : show.reports())
+        core::print_report(report);
+    if (count <= 0) return 1;
     if (presentation.compiled) {
         std::printf("\nThis presentation is already compiled.\n");
         return 1;
     }
     // One name, one file: the one-argument form replaces exactly the file it read.
-    const std::string output = argc == 3 ? core::presentation_to_create(argv[2]) : input;
-    if (argc == 3 && !core::ask_overwrite(output.c_str())) {
+    const std::string output = out_named ? core::presentation_to_create(names[1]) : input;
+    if (out_named && !core::ask_overwrite(output.c_str())) {
         std::printf("\n");
         return 1;
     }
@@ -41,14 +43,18 @@ int compiler_main(core::Presentation& presentation, int argc, char** argv) {
         std::printf("\nCan't create file: %s\n", output.c_str());
         return 1;
     }
+    core::Report report;
     if (!core::write_presentation(presentation, replacing.temporary().c_str(), output.c_str(), true,
-                                  true)) {
+                                  true, report)) {
+        core::print_report(report);
         core::close_presentation_file(presentation);
         return 1;
     }
     std::printf("\n");
-    if (!core::append_slide_files(presentation, core::without_lvp(input).c_str(), 1,
-                                  output.c_str())) {
+    core::Report appended;
+    if (!core::append_slide_files(presentation, show, 1, output.c_str(), core::print_including,
+                                  appended)) {
+        core::print_report(appended);
         core::close_presentation_file(presentation);
         return 1;
     }

@@ -43,4 +43,8 @@ void print_message(const char* message, int16_t) {
     platform::textui::console_write(std::string(message) + "\n");
 }
 
+void print_including(const std::string& found) {
+    std::printf("\nIncluding file: %s", found.c_str());
+}
+
 } // namespace core

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace core {
 
@@ -18,5 +19,8 @@ bool ask_overwrite(const char* path);
 
 // The console programs' reporter: the message and a line break on the standard output.
 void print_message(const char* message, int16_t help_category);
+
+// The line the compiler and the maker give for each slide file that goes into their output.
+void print_including(const std::string& found);
 
 } // namespace core

@@ -24,6 +24,10 @@ void append(std::string& text, const char* part) {
     text += part;
 }
 
+void append_name(std::string& text, const Slide& s) {
+    text += shorten_path(s.file_name ? s.file_name : "", kNameWidth);
+}
+
 void append_target(std::string& text, const Presentation& p, const Control& control,
                    bool with_names) {
     if (!with_names) {
@@ -33,7 +37,7 @@ void append_target(std::string& text, const Presentation& p, const Control& cont
     bool matched = false;
     for (const Slide* s = p.slides; s; s = s->next) {
         if (s->number != control.target) continue;
-        text += shorten_path(s->file_name ? s->file_name : "", kNameWidth);
+        append_name(text, *s);
         matched = true;
     }
     if (!matched) text += "INVALID";
@@ -164,10 +168,19 @@ const char* describe_control(const Presentation& p, const Control* control, bool
     return describe(control, target);
 }
 
+const char* describe_control_naming(const Control* control,
+                                    const std::vector<const Slide*>& targets) {
+    std::string target;
+    for (const Slide* s : targets)
+        append_name(target, *s);
+    if (targets.empty()) target = "INVALID";
+    return describe(control, target);
+}
+
 TargetNames::TargetNames(const Presentation& p) : m_names(65536), m_known(65536, false) {
     for (const Slide* s = p.slides; s; s = s->next) {
         const auto at = static_cast<uint16_t>(s->number);
-        m_names[at] += shorten_path(s->file_name ? s->file_name : "", kNameWidth);
+        append_name(m_names[at], *s);
         m_known[at] = true;
     }
 }

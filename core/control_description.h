@@ -9,11 +9,17 @@ namespace core {
 
 struct Control;
 struct Presentation;
+struct Slide;
 
 // The control's description in a buffer of this operation, valid until its next call. With
 // names the target is the shortened file name of p's slide ("INVALID" when no slide has the
 // number); without names it is the number in parentheses. The text is always whole.
 const char* describe_control(const Presentation& p, const Control* control, bool with_names);
+
+// The same text as describe_control with names, for a caller that has already found the slides
+// whose number is the control's target (in list order; none makes it "INVALID").
+const char* describe_control_naming(const Control* control,
+                                    const std::vector<const Slide*>& targets);
 
 // Every slide number's target text, gathered in one pass over a presentation, so that describing
 // all the controls of a large show takes time in proportion to it, not to its square.

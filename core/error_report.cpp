@@ -1,8 +1,7 @@
-// Routes the core's failure messages to the program's reporters.
+// Saying a report on the console.
 #include "core/error_report.h"
 
 #include <cstdio>
-#include <string>
 
 #include "core/console.h"
 #include "core/path_utils.h"
@@ -10,29 +9,11 @@
 
 namespace core {
 
-namespace {
-ErrorReporter g_reporter = print_message;
-ErrorReporter g_damage_reporter = print_damage;
-} // namespace
-
-ErrorReporter error_reporter() {
-    return g_reporter;
-}
-
-void set_error_reporter(ErrorReporter reporter) {
-    g_reporter = reporter ? reporter : print_message;
-}
-
-void report_error(const char* message, int16_t help_category) {
-    g_reporter(message, help_category);
-}
-
-void set_damage_reporter(ErrorReporter reporter) {
-    g_damage_reporter = reporter ? reporter : print_damage;
-}
-
-void report_damage(const char* message, int16_t help_category) {
-    g_damage_reporter(message, help_category);
+void print_report(const Report& report) {
+    if (report.kind == Report::Kind::Damage)
+        print_damage(report.message.c_str(), report.help_category);
+    else
+        print_message(report.message.c_str(), report.help_category);
 }
 
 void print_damage(const char* message, int16_t) {

@@ -1,29 +1,26 @@
-// The operations each program supplies to the core for its messages.
+// What went wrong, as a value that readers and writers return and each program's entry says
+// its own way: the console programs print it, the designer boxes it, the watch waits.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace core {
 
-using ErrorReporter = void (*)(const char* message, int16_t help_category);
+struct Report {
+    // A failure is the program's own message line, as the old programs printed it; damage is
+    // a file damaged or of another kind, said in one line on the standard error that names it.
+    enum class Kind { Failure, Damage };
+    Kind kind = Kind::Failure;
+    std::string message;
+    int16_t help_category = 0;
+};
 
-// Installs the program's reporter; the console programs keep the default, print_message.
-void set_error_reporter(ErrorReporter reporter);
+// Says the report where a console program says it: a failure through print_message, damage
+// through print_damage.
+void print_report(const Report& report);
 
-// The reporter in use, so that a caller may put it back after a while of its own.
-ErrorReporter error_reporter();
-
-// Reports a failure through the installed reporter.
-void report_error(const char* message, int16_t help_category);
-
-// Installs the reporter for damaged input files; the default writes one line on the standard
-// error, "PROGRAM: MESSAGE", so that the standard output keeps the messages it always had.
-void set_damage_reporter(ErrorReporter reporter);
-
-// Reports a file that is damaged or of another kind, in one line that names it.
-void report_damage(const char* message, int16_t help_category);
-
-// The standard-error reporter that report_damage uses by default.
+// One line on the standard error, "PROGRAM: MESSAGE", after what the standard output holds.
 void print_damage(const char* message, int16_t help_category);
 
 } // namespace core

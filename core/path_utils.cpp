@@ -45,18 +45,33 @@ bool has_separator(const std::string& path) {
     return path.find_first_of("\\/") != std::string::npos;
 }
 
+namespace {
+
+// A name with a folder but no root (SLIDES\TITLE), which may be looked for in two places.
+bool relative_with_folder(const std::string& slide_name) {
+    return has_separator(slide_name) && slide_name[0] != '\\' && slide_name[0] != '/' &&
+           !(slide_name.size() >= 2 && slide_name[1] == ':');
+}
+
+} // namespace
+
 std::string slide_file_path(const std::string& presentation_name, const std::string& slide_name) {
     if (!has_separator(slide_name)) return dir_of(presentation_name) + slide_name + ".SLD";
     const std::string as_named = slide_name + ".SLD";
-    // A relative name with a folder (SLIDES\TITLE) is looked for where the program runs first,
-    // as it always was; when it is not there, beside the presentation, where the designer
-    // stores slides below the presentation's folder, so that a show's folder can move whole.
-    const bool relative = slide_name[0] != '\\' && slide_name[0] != '/' &&
-                          !(slide_name.size() >= 2 && slide_name[1] == ':');
+    // A relative name with a folder (SLIDES\TITLE) is the show's own first: beside the
+    // presentation, where the designer stores slides below the presentation's folder, so that a
+    // file that happens to sit where the program runs never replaces the show's slide. Only a
+    // name not there is looked for from the current folder, as the old programs did.
     const std::string home = dir_of(presentation_name);
-    if (!relative || home.empty() || platform::dos::file_exists(as_named)) return as_named;
+    if (!relative_with_folder(slide_name) || home.empty()) return as_named;
     const std::string beside = home + as_named;
     return platform::dos::file_exists(beside) ? beside : as_named;
+}
+
+std::string slide_file_from_here(const std::string& presentation_name,
+                                 const std::string& slide_name) {
+    if (!relative_with_folder(slide_name) || dir_of(presentation_name).empty()) return "";
+    return slide_name + ".SLD";
 }
 
 } // namespace core

@@ -24,8 +24,13 @@ std::string upper_case(std::string text);
 bool has_separator(const std::string& path);
 
 // The path of a slide file: the name itself when it holds a separator, else the directory of
-// the presentation name followed by it; then ".SLD". A relative name with a separator that names
-// no file from the current folder is taken beside the presentation when a file is there.
+// the presentation name followed by it; then ".SLD". A relative name with a separator is taken
+// beside the presentation when a file is there, else from the current folder.
 std::string slide_file_path(const std::string& presentation_name, const std::string& slide_name);
+
+// The other place a relative name with a separator is looked for, the current folder; empty for
+// a name that has only one place.
+std::string slide_file_from_here(const std::string& presentation_name,
+                                 const std::string& slide_name);
 
 } // namespace core

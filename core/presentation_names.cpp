@@ -30,8 +30,7 @@ std::string presentation_to_read(const std::string& name) {
 }
 
 std::string presentation_to_create(const std::string& name) {
-    const std::string whole = without_lvp(name);
-    return dir_of(whole) + upper_case(name_ext_of(whole)) + kExtension;
+    return without_lvp(name) + kExtension;
 }
 
 } // namespace core

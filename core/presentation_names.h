@@ -12,8 +12,9 @@ std::string without_lvp(const std::string& name);
 // has another extension, that extension replaced (DEMO.TXT reads DEMO.LVP); else NAME.LVP.
 std::string presentation_to_read(const std::string& name);
 
-// The file to create for a name: NAME.LVP with NAME whole, its last component upper-cased as
-// DOS stored typed names; the folders are left as typed, so an exact spelling still wins.
+// The file to create for a name: NAME.LVP with NAME whole and in the case typed, for a Linux
+// user reads BOOTH as another file than booth; a name given with .LVP in any case keeps none
+// of it, so the extension is always in capitals.
 std::string presentation_to_create(const std::string& name);
 
 } // namespace core

@@ -26,8 +26,8 @@ int16_t fail_and_close(Presentation& p) {
     return -1;
 }
 
-int16_t out_of_memory(Presentation& p) {
-    report_error("Not enough memory.", help_number(HelpTopic::NotEnoughMemory));
+int16_t out_of_memory(Presentation& p, ReadFault* fault) {
+    note_fault(fault, ReadFault::Kind::OutOfMemory, 0);
     return fail_and_close(p);
 }
 
@@ -75,7 +75,7 @@ int16_t read_presentation_stream(Presentation& p, FILE* f, ReadFault* fault) {
                 return fail_and_close(p);
             }
             Slide* slide = new (std::nothrow) Slide;
-            if (!slide) return out_of_memory(p);
+            if (!slide) return out_of_memory(p, fault);
             lists.add_slide(slide);
             ++count;
             if (!lvp::read_slide_fields(f, *slide, text)) {
@@ -83,7 +83,7 @@ int16_t read_presentation_stream(Presentation& p, FILE* f, ReadFault* fault) {
                 return fail_and_close(p);
             }
             slide->file_name = duplicate_text(text);
-            if (!slide->file_name) return out_of_memory(p);
+            if (!slide->file_name) return out_of_memory(p, fault);
             record_at += lvp::record_size(tag, text);
             continue;
         }
@@ -98,7 +98,7 @@ int16_t read_presentation_stream(Presentation& p, FILE* f, ReadFault* fault) {
             return fail_and_close(p);
         }
         Control* control = new (std::nothrow) Control;
-        if (!control) return out_of_memory(p);
+        if (!control) return out_of_memory(p, fault);
         control->kind = static_cast<int16_t>(tag);
         lists.add_control(control);
         if (!lvp::read_control_fields(f, *control, text)) {
@@ -107,13 +107,14 @@ int16_t read_presentation_stream(Presentation& p, FILE* f, ReadFault* fault) {
         }
         if (lvp::control_payload(tag) == lvp::ControlPayload::Command) {
             control->command = duplicate_text(text);
-            if (!control->command) return out_of_memory(p);
+            if (!control->command) return out_of_memory(p, fault);
         }
         record_at += lvp::record_size(tag, text);
     }
 }
 
-int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_offset) {
+int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_offset,
+                          Report& report) {
     p.slides = nullptr;
     std::string shown;
     FILE* f = nullptr;
@@ -126,8 +127,8 @@ int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_of
         f = platform::dos::open_file(shown, "rb");
     }
     if (!f) {
-        report_error(("Can't find file: " + upper_case(shown)).c_str(),
-                     help_number(HelpTopic::FileNotFound));
+        report = {Report::Kind::Failure, "Can't find file: " + upper_case(shown),
+                  help_number(HelpTopic::FileNotFound)};
         return -1;
     }
     ReadFault fault;
@@ -139,9 +140,12 @@ int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_of
         fault.kind == ReadFault::Kind::None ? read_presentation_stream(p, f, &fault) : -1;
     // The file stays unread silently in the old programs; a user needs to know which file and
     // what is wrong with it.
-    if (count < 0 && fault.kind != ReadFault::Kind::None)
-        report_damage(damaged_file_message(shown, fault).c_str(),
-                      help_number(HelpTopic::FileNotFound));
+    if (count < 0 && fault.kind == ReadFault::Kind::OutOfMemory)
+        report = {Report::Kind::Failure, "Not enough memory.",
+                  help_number(HelpTopic::NotEnoughMemory)};
+    else if (count < 0 && fault.kind != ReadFault::Kind::None)
+        report = {Report::Kind::Damage, damaged_file_message(shown, fault),
+                  help_number(HelpTopic::FileNotFound)};
     return count;
 }
 

@@ -8,12 +8,14 @@ namespace core {
 
 struct Presentation;
 struct ReadFault;
+struct Report;
 
 // Reads NAME.LVP, or with an embedded offset above 0 the presentation inside the running
-// program's own executable at that position, into p. Returns the number of slides, or -1. A
-// compiled presentation leaves its stream open in `file`; a missing file or a lack of memory is
-// reported through report_error, a damaged file through report_damage with its name and fault.
-int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_offset);
+// program's own executable at that position, into p. Returns the number of slides, or -1 with
+// `report` saying why: a missing file or a lack of memory as a failure, a damaged file as damage
+// with its name and fault. A compiled presentation leaves its stream open in `file`.
+int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_offset,
+                          Report& report);
 
 // Reads the records of an already opened stream into p, taking ownership of the stream in
 // `file`: the same steps as read_presentation after the open, except that a damaged stream is

@@ -61,26 +61,32 @@ void write_records(BinaryWriter& out, const Presentation& p, bool compiled) {
 
 // The message names the host's reason too: "disk full" and "permission denied" call for
 // different remedies, and the user has nothing else to go by.
-bool report(const char* what, const std::string& path, const std::string& reason) {
+bool fail(Report& report, const char* what, const std::string& path, const std::string& reason) {
     std::string message = what + path;
     if (!reason.empty()) message += ": " + reason;
-    report_error(message.c_str(), help_number(HelpTopic::CannotCreateFile));
+    report = {Report::Kind::Failure, message, help_number(HelpTopic::CannotCreateFile)};
     return false;
 }
 
 // A plain save goes to a temporary file beside the target, renamed over it only when every
 // byte is written and on the disk, so a failed save leaves the old file as it was.
-bool write_plain_file(Presentation& p, const std::string& path) {
+bool write_plain_file(Presentation& p, const std::string& path, Report& report) {
     ReplacingFile replacing(path);
-    if (!replacing.ready()) return report("Can't create file: ", path, replacing.failure());
+    if (!replacing.ready()) return fail(report, "Can't create file: ", path, replacing.failure());
     FILE* f = std::fopen(replacing.temporary().c_str(), "r+b");
-    if (!f) return report("Can't create file: ", path, platform::dos::last_failure());
+    if (!f) return fail(report, "Can't create file: ", path, platform::dos::last_failure());
     BinaryWriter out(f);
     write_records(out, p, false);
     std::string failure = out.failure();
     if (std::fclose(f) != 0 && failure.empty()) failure = platform::dos::last_failure();
-    if (!out.ok() || !failure.empty()) return report("Can't write file: ", path, failure);
-    if (!replacing.commit()) return report("Can't write file: ", path, replacing.failure());
+    if (!out.ok() || !failure.empty()) return fail(report, "Can't write file: ", path, failure);
+    if (!replacing.commit()) {
+        // The new file took the name, and only its folder's entry may not be on the disk.
+        if (replacing.in_place())
+            return fail(report, "Saved, but the folder could not be put on the disk: ", path,
+                        replacing.failure());
+        return fail(report, "Can't write file: ", path, replacing.failure());
+    }
     return true;
 }
 
@@ -101,34 +107,35 @@ std::vector<uint8_t> presentation_bytes(const Presentation& p, bool compiled) {
     return bytes;
 }
 
-bool write_presentation_file(Presentation& p, const std::string& path) {
-    return write_plain_file(p, path);
+bool write_presentation_file(Presentation& p, const std::string& path, Report& report) {
+    return write_plain_file(p, path, report);
 }
 
-bool write_presentation(Presentation& p, const char* name, bool compiled, bool append) {
+bool write_presentation(Presentation& p, const char* name, bool compiled, bool append,
+                        Report& report) {
     std::string shown = name ? name : "";
     if (!append) shown += ".LVP";
-    return write_presentation(p, name, shown.c_str(), compiled, append);
+    return write_presentation(p, name, shown.c_str(), compiled, append, report);
 }
 
 bool write_presentation(Presentation& p, const char* name, const char* shown, bool compiled,
-                        bool append) {
+                        bool append, Report& report) {
     std::string path = name ? name : "";
     close_presentation_file(p);
     if (!append) {
         path += ".LVP";
-        if (!compiled) return write_plain_file(p, path);
+        if (!compiled) return write_plain_file(p, path, report);
         p.file = platform::dos::open_file(path, "w+b");
     } else {
         p.file = platform::dos::open_file(path, "r+b");
         if (p.file && std::fseek(p.file, 0, SEEK_END) != 0) close_presentation_file(p);
     }
-    if (!p.file) return report("Can't create file: ", shown, platform::dos::last_failure());
+    if (!p.file) return fail(report, "Can't create file: ", shown, platform::dos::last_failure());
     BinaryWriter out(p.file);
     write_records(out, p, compiled);
     if (!out.ok()) {
         close_presentation_file(p);
-        return report("Can't write file: ", shown, out.failure());
+        return fail(report, "Can't write file: ", shown, out.failure());
     }
     return true;
 }

@@ -46,6 +46,8 @@ std::string describe_read_fault(const ReadFault& fault) {
         return words;
     case ReadFault::Kind::TooManySlides:
         return "Too many slides: a presentation holds at most 32,767.";
+    case ReadFault::Kind::OutOfMemory:
+        return "not enough memory to read it";
     }
     return "damaged";
 }

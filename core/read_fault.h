@@ -16,6 +16,7 @@ struct ReadFault {
         ControlBeforeSlide, // a control record with no slide before it
         TextTooLong,        // a name or command past its 119 characters
         TooManySlides,      // more slides than a 16-bit count holds
+        OutOfMemory,        // no memory for a record: the file may be sound
     };
     Kind kind = Kind::None;
     long at = 0;

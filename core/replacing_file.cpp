@@ -2,6 +2,7 @@
 // put on the disk and renamed into place, and the folder put on the disk after it.
 #include "core/replacing_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -71,14 +72,20 @@ std::string create_temporary_in(const std::string& folder) {
     });
 }
 
-// Puts the complete file `from` in place of `to`, both host paths, `to` no link.
-bool put_in_place(const std::string& from, const std::string& to) {
+// Puts the complete file `from` in place of `to`, both host paths, `to` no link. `named` (when
+// given) says whether `to` names the new file, even where the folder then failed to reach the
+// disk.
+bool put_in_place(const std::string& from, const std::string& to, bool* named = nullptr) {
     // The data reaches the disk before the name does: a crash after the rename must not find
     // an empty or partial file under the real name.
     if (!platform::dos::flush_file_to_disk(from)) return false;
     switch (platform::dos::rename_path(from, to)) {
     case platform::dos::Rename::Done:
+        // Between two names of one file a rename succeeds and does nothing: the first name is
+        // then removed here, or it would stay behind.
+        if (platform::dos::name_taken(from)) platform::dos::remove_host_file(from);
         platform::dos::keep(from);
+        if (named) *named = true;
         // The rename lives in the folder; without this a crash may bring the old file back.
         return platform::dos::flush_folder_to_disk(dir_of(to));
     case platform::dos::Rename::Failed:
@@ -87,7 +94,7 @@ bool put_in_place(const std::string& from, const std::string& to) {
         break;
     }
     std::string beside = create_temporary_in(dir_of(to));
-    if (beside.empty() || !copy_file(from, beside) || !put_in_place(beside, to)) {
+    if (beside.empty() || !copy_file(from, beside) || !put_in_place(beside, to, named)) {
         if (!beside.empty()) {
             platform::dos::remove_host_file(beside);
             platform::dos::keep(beside);
@@ -136,8 +143,11 @@ bool keep_as_backup(const std::string& path, const std::string& backup) {
     });
     if (!linked.empty()) {
         if (put_in_place(linked, target)) return true;
+        // The reason is the failure's, not that of removing a name the rename may have taken.
+        const int failure = errno;
         std::remove(linked.c_str());
         platform::dos::keep(linked);
+        errno = failure;
         return false;
     }
     // A file system without second names: a copy.
@@ -158,7 +168,7 @@ ReplacingFile::~ReplacingFile() {
 bool ReplacingFile::commit() {
     if (!ready() || m_done) return false;
     if (platform::dos::set_mode(m_temporary, m_plan.mode) &&
-        put_in_place(m_temporary, m_plan.target)) {
+        put_in_place(m_temporary, m_plan.target, &m_in_place)) {
         m_done = true;
         return true;
     }

@@ -78,12 +78,16 @@ class ReplacingFile {
     void abandon();
     // The host's reason for the last failure ("No space left on device"), empty when none.
     const std::string& failure() const { return m_failure; }
+    // True when the new file has the target's name: after a commit that failed only because the
+    // folder could not be put on the disk, the new file is in place all the same.
+    bool in_place() const { return m_in_place; }
 
   private:
     Replacement m_plan;
     std::string m_temporary;
     std::string m_failure;
     bool m_done = false;
+    bool m_in_place = false;
 };
 
 } // namespace core

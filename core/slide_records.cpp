@@ -1,17 +1,21 @@
 // The record walk that finds each slide record's data position, and the slide data copy.
 #include "core/slide_records.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/binary_io.h"
-#include "core/file_copies.h"
+#include "core/error_report.h"
+#include "core/loaded_show.h"
 #include "core/lvp_records.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/replacing_file.h"
 #include "core/shown_text.h"
-#include "core/slide_opening.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
 
@@ -81,17 +85,18 @@ bool write_offset_fields(FILE* f, const std::vector<int32_t>& fields,
     return std::fseek(f, 0, SEEK_END) == 0;
 }
 
-bool append_slide_files(Presentation& p, const char* presentation_name, int32_t search_start,
-                        const char* output) {
+bool append_slide_files(Presentation& p, LoadedShow& show, int32_t search_start, const char* output,
+                        const std::function<void(const std::string&)>& including, Report& report) {
     FILE* f = p.file;
-    auto write_failed = [output] {
-        std::printf("\nCan't write file: %s\n", output);
+    auto failed = [&report](std::string message) {
+        report = {Report::Kind::Failure, std::move(message), 0};
         return false;
     };
+    auto write_failed = [&] { return failed(std::string("\nCan't write file: ") + output); };
     // Data positions are signed 32-bit numbers in the format.
-    auto too_large = [] {
-        std::printf("%s", kTooLargeMessage);
-        return false;
+    auto too_large = [&] {
+        const std::string message = kTooLargeMessage;
+        return failed(message.substr(0, message.size() - 1));
     };
     std::vector<int32_t> fields = collect_offset_fields(p, search_start);
     if (p.slides && fields.empty()) return write_failed();
@@ -100,44 +105,40 @@ bool append_slide_files(Presentation& p, const char* presentation_name, int32_t 
     // The sizes are added up before a byte is copied, so that a presentation too large for its
     // data positions is refused without writing two gigabytes first.
     int64_t end = std::ftell(f);
+    // Where each name is last used: its bytes are let go after that, so that a show of many
+    // large slides is copied holding one at a time; its size is asked once.
+    std::unordered_map<std::string, const Slide*> last_use;
+    std::unordered_map<std::string, int64_t> sizes;
     for (const Slide* s = p.slides; s; s = s->next) {
-        OpenedSlide opened = open_slide(presentation_name, s->file_name ? s->file_name : "");
-        if (opened.file) {
-            end += opened.length;
-            std::fclose(opened.file);
-        }
+        const std::string name = s->file_name ? s->file_name : "";
+        last_use[name] = s;
+        auto [known, first] = sizes.try_emplace(name, 0);
+        if (first) known->second = std::max<int64_t>(show.size_of(name), 0);
+        end += known->second;
     }
     if (end > INT32_MAX) return too_large();
+    const std::optional<platform::dos::FileStamp> written = platform::dos::stream_stamp(f);
     for (Slide* s = p.slides; s; s = s->next) {
         long data_position = std::ftell(f);
         if (data_position > INT32_MAX) return too_large();
-        OpenedSlide opened = open_slide(presentation_name, s->file_name ? s->file_name : "");
         // The compiled file carries the slide's own bytes, from a library too.
-        FILE* slide = opened.file;
-        const std::string& path = opened.shown;
-        if (!slide) {
-            std::printf("\nCan't find slide file %s.\n", printable(path).c_str());
-            return false;
-        }
-        if (platform::dos::same_file(slide, f)) {
-            std::fclose(slide);
-            std::printf("\nSlide file %s is the file being written.\n", printable(path).c_str());
-            return false;
-        }
+        const SlideBytes& slide = show.slide_named(s->file_name ? s->file_name : "");
+        const std::string& path = slide.shown;
+        if (slide.result == SlideOpening::Unreadable)
+            return failed("\nCan't read slide file " + printable(path) + ".");
+        if (!slide.opened()) return failed("\nCan't find slide file " + printable(path) + ".");
+        if (written && written->device == slide.device && written->inode == slide.inode)
+            return failed("\nSlide file " + printable(path) + " is the file being written.");
         // The file as it was found on the host (case and separators resolved), so the user
         // sees which file went in.
-        std::string found = platform::dos::host_path(opened.path);
-        if (opened.in_library) found += "(" + opened.member + ")";
-        std::printf("\nIncluding file: %s", printable(found).c_str());
-        bool copied =
-            opened.in_library ? copy_stream_part(slide, f, opened.length) : copy_stream(slide, f);
-        bool read_failed = std::ferror(slide);
-        std::fclose(slide);
-        if (read_failed) {
-            std::printf("\nCan't read slide file %s.\n", printable(path).c_str());
-            return false;
-        }
+        std::string found = platform::dos::host_path(slide.path);
+        if (slide.in_library) found += "(" + slide.member + ")";
+        including(printable(found));
+        const bool copied =
+            std::fwrite(slide.bytes.data(), 1, slide.bytes.size(), f) == slide.bytes.size();
         if (!copied || data_position < 0) return write_failed();
+        if (last_use[s->file_name ? s->file_name : ""] == s)
+            show.release(s->file_name ? s->file_name : "");
         if (std::ftell(f) > INT32_MAX) return too_large();
         s->data_offset = static_cast<int32_t>(data_position);
         positions.push_back(s->data_offset);

@@ -3,11 +3,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace core {
 
 struct Presentation;
+class LoadedShow;
+struct Report;
 
 // What the programs say when the slides would end past the largest data position the format
 // can hold.
@@ -21,12 +25,12 @@ inline constexpr const char* kTooLargeMessage =
 // lengths, so a 0xC2 byte inside a field is never taken for a slide record.
 int32_t find_offset_field(const Presentation& p, int32_t position);
 
-// Appends each of p's slide files to the end of its `file` and writes its position into the
-// slide's record, printing "Including file" for each; `search_start` is where the presentation
-// starts. False, after its message, when a slide file cannot be read or `output` cannot be
-// written.
-bool append_slide_files(Presentation& p, const char* presentation_name, int32_t search_start,
-                        const char* output);
+// Appends the bytes of each of p's slides, as `show` gives them, to the end of p's `file` and
+// writes its position into the slide's record, telling `including` each file as found on the
+// host before its bytes go in; `search_start` is where the presentation starts. False, with
+// `report` saying why, when a slide cannot be read or `output` cannot be written.
+bool append_slide_files(Presentation& p, LoadedShow& show, int32_t search_start, const char* output,
+                        const std::function<void(const std::string&)>& including, Report& report);
 
 // The data_offset fields of all of p's slides, in list order, walked from where the presentation
 // starts; empty when the records cannot be walked.

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/error_report.h"
 #include "core/help_topics.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
@@ -383,8 +382,6 @@ int designer_main(int argc, char** argv) {
                      nullptr))
         ui::kit_error_window("Help system will not be available. Not enough memory.");
     set_help_window(0, 0, 24, 79, ui::Border::Single, true);
-    core::set_error_reporter(error_box);
-    core::set_damage_reporter(error_box);
     guard_unsaved_work();
     for (uint16_t key : {kCtrlU, kAltBackspace})
         ui::bind_hot_key(key, undo_key);
@@ -395,7 +392,7 @@ int designer_main(int argc, char** argv) {
     show_help();
     ui::set_mouse_support(ui::MouseSupport::PointerAndKeys);
     reset_state();
-    if (argc >= 2) open_presentation(core::upper_case(argv[1]));
+    if (argc >= 2) open_presentation(argv[1]);
     if (!main_menu()) {
         keep_unsaved_work();
         release_unsaved_work();

@@ -1,18 +1,27 @@
 // lumiedit: the presentation designer.
+#include <string>
+
 #include "core/program_options.h"
 #include "designer/designer_frame.h"
 #include "platform/backends/host_choice.h"
 #include "platform/backends/window_host.h"
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"lumiedit", "[NAME]",
-             "Designs presentations: slides, controls and links, tested as they are, saved as "
-             "NAME.LVP.\nOpens NAME.LVP when it is given."}))
-        return 0;
+    static const core::ProgramAbout about = {
+        "lumiedit",
+        "[NAME]",
+        "Designs presentations: slides, controls and links, tested as they are, saved as "
+        "NAME.LVP.\nOpens NAME.LVP when it is given.",
+        {},
+        0,
+        1};
+    const core::CommandLine line = core::read_command_line(argc, argv, about);
+    if (line.end) return *line.end;
     // A window asked for by name and not to be had is an error, not a reason to play elsewhere.
     if (!platform::backends::install_host_from_environment(platform::backends::make_window_host))
         return 1;
-    return designer::designer_main(argc, argv);
+    // The designer takes the name alone, whatever came around it.
+    std::string name = line.words.empty() ? "" : line.words[0];
+    char* words[] = {argv[0], name.data(), nullptr};
+    return designer::designer_main(line.words.empty() ? 1 : 2, words);
 }

@@ -53,17 +53,38 @@ void load_user_settings() {
                          word(bytes, kColoursAt + 8), word(bytes, kColoursAt + 10)});
 }
 
-bool save_user_settings() {
+bool save_user_settings(std::string& failure) {
     const std::string path = user_settings_path();
-    if (path.empty() || !platform::dos::make_folders(core::dir_of(path))) return false;
+    if (path.empty()) {
+        failure = "neither XDG_CONFIG_HOME nor HOME is set";
+        return false;
+    }
+    if (!platform::dos::make_folders(core::dir_of(path))) {
+        failure = platform::dos::last_failure();
+        return false;
+    }
     core::ReplacingFile out(path, core::Naming::Host);
-    if (!out.ready()) return false;
+    if (!out.ready()) {
+        failure = out.failure();
+        return false;
+    }
     std::FILE* f = std::fopen(out.temporary().c_str(), "r+b");
-    if (!f) return false;
+    if (!f) {
+        failure = platform::dos::last_failure();
+        return false;
+    }
     bool written = std::fwrite(settings_record(), 1, kSettingsRecordSize, f) ==
                    static_cast<size_t>(kSettingsRecordSize);
-    written = std::fclose(f) == 0 && written;
-    return written && out.commit();
+    if (!written) failure = platform::dos::last_failure();
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        failure = platform::dos::last_failure();
+    }
+    if (written && !out.commit()) {
+        written = false;
+        failure = out.failure();
+    }
+    return written;
 }
 
 } // namespace designer

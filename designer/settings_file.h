@@ -15,7 +15,7 @@ std::string user_settings_path();
 void load_user_settings();
 
 // Writes this run's record into the user's settings file (its folder made when missing); true
-// when it is in place.
-bool save_user_settings();
+// when it is in place, false with the host's reason in `failure`.
+bool save_user_settings(std::string& failure);
 
 } // namespace designer

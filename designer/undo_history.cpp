@@ -112,6 +112,8 @@ std::vector<Step> g_steps;
 const core::Slide* g_added = nullptr;
 // More than one slide said to be added before the history took them in: it compares them all.
 bool g_added_twice = false;
+// The running command said it changed only the selection.
+bool g_selection_only = false;
 uint64_t g_version = 0;
 size_t g_at = 0;
 // The step that is the file on disk; none when no step is.
@@ -320,6 +322,7 @@ void set_modified() {
 
 void start_history(bool saved) {
     g_added = nullptr;
+    g_selection_only = false;
     g_added_twice = false;
     ++g_version;
     g_steps.assign(1, current_step());
@@ -330,6 +333,13 @@ void start_history(bool saved) {
 void note_changes(const std::string& what) {
     if (g_steps.empty()) start_history(!state().modified);
     Step& here = g_steps[g_at];
+    if (std::exchange(g_selection_only, false) && !g_added) {
+        const DesignerState& s = state();
+        here.selected_slide = s.selected_slide_number;
+        here.selected_control = s.selected_control_number;
+        here.first_slide_text = s.first_slide_text;
+        return;
+    }
     const core::Slide* added = std::exchange(g_added, nullptr);
     if (std::exchange(g_added_twice, false)) added = nullptr;
     if (!added) ++g_version;
@@ -351,6 +361,10 @@ void note_changes(const std::string& what) {
     if (g_saved && *g_saved > g_at) g_saved.reset();
     g_steps.push_back(std::move(now));
     ++g_at;
+}
+
+void note_selection_only() {
+    g_selection_only = true;
 }
 
 void note_slide_added(const core::Slide& slide) {

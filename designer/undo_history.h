@@ -21,6 +21,11 @@ void note_changes(const std::string& what = "");
 // others, so that adding a slide costs the same on any size of show.
 void note_slide_added(const core::Slide& slide);
 
+// The running command moved the selection and changed nothing in the presentation: the next
+// note_changes takes in the selection alone, without comparing the slides, and list_version
+// stays, so that choosing from a list costs the same on any size of show.
+void note_selection_only();
+
 // Moves whenever the presentation in memory may have changed otherwise than by a slide told to
 // note_slide_added: what a command keeps about the list between runs holds while this stays.
 uint64_t list_version();

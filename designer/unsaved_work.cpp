@@ -82,9 +82,12 @@ bool keep_unsaved_work() {
     DesignerState& s = state();
     if (kept || !s.modified || s.current_file == kNone) return false;
     kept = true;
-    core::set_error_reporter(to_standard_error);
     const std::string path = recovery_file(s.current_file);
-    if (!core::write_presentation_file(s.presentation, path)) return false;
+    core::Report report;
+    if (!core::write_presentation_file(s.presentation, path, report)) {
+        to_standard_error(report.message.c_str(), report.help_category);
+        return false;
+    }
     std::fprintf(stderr, "lumiedit: changes not saved are kept in %s\n", path.c_str());
     return true;
 }

@@ -4,11 +4,15 @@
 #include "platform/backends/host_choice.h"
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(argc, argv,
-                                     {"lumidump", "NAME",
-                                      "Lists the presentation NAME.LVP: its first slide, its "
-                                      "slides and what each control does."}))
-        return 0;
+    static const core::ProgramAbout about = {
+        "lumidump",
+        "NAME",
+        "Lists the presentation NAME.LVP: its first slide, its slides and what each control does.",
+        {},
+        1,
+        1};
+    const core::CommandLine line = core::read_command_line(argc, argv, about);
+    if (line.end) return *line.end;
     platform::backends::install_console_host();
-    return dump::dump_main(argc, argv);
+    return dump::dump_main(line.words[0]);
 }

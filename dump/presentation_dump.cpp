@@ -1,11 +1,12 @@
 // The dump's listing loop: each record printed as soon as it is read, damage shown where it is.
 #include "dump/presentation_dump.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <new>
+#include <cstring>
 #include <string>
 
 #include "core/binary_io.h"
@@ -33,13 +34,29 @@ int stop(FILE* f, FILE* out, const char* message) {
     return 1;
 }
 
-// The memory the lists took, less 15 as the listing has always shown it; an empty listing
-// shows 0 rather than a wrapped-around figure.
-uint32_t approximate_core(size_t before) {
-    size_t after = platform::dos::heap_in_use();
-    size_t growth = after > before ? after - before : 0;
-    return growth > 15 ? static_cast<uint32_t>(growth - 15) : 0;
+// The heap a record of `bytes` takes in the C library's allocator on this machine: its size
+// and the allocator's word before it, in steps of 16, never under 32 bytes.
+size_t heap_block(size_t bytes) {
+    return std::max<size_t>(32, (bytes + sizeof(size_t) + 15) & ~size_t{15});
 }
+
+// The memory the lists of the records would take, less 15 as the listing has always shown it;
+// an empty listing shows 0 rather than a wrapped-around figure. The records are listed as they
+// are read and not kept (a file of a million slides would take half a gigabyte): the figure is
+// counted from what a loaded presentation holds for them, which is what the heap grew by when
+// the listing kept them.
+class CoreFigure {
+  public:
+    void slide(const char* name) { m_bytes += heap_block(sizeof(Slide)) + text(name); }
+    void control(const char* command) {
+        m_bytes += heap_block(sizeof(Control)) + (command ? text(command) : 0);
+    }
+    uint32_t approximate() const { return m_bytes > 15 ? static_cast<uint32_t>(m_bytes - 15) : 0; }
+
+  private:
+    static size_t text(const char* t) { return heap_block(std::strlen(t) + 1); }
+    size_t m_bytes = 0;
+};
 
 // Why a record's fields could not be read: the file ended ("Bad Code: -1", the end-of-file
 // code, as the listing has always said), or a text ran past its 119 characters.
@@ -50,24 +67,25 @@ const char* field_error(FILE* f) {
 
 int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
     using Kind = core::ReadFault::Kind;
-    // The listing's own lists, released when the listing ends whichever way.
-    core::OwnedPresentation listing;
+    // What later lines need of earlier records: whether a slide came (a control belongs to it),
+    // how many (past 16 bits no other program counts), and the core figure.
+    const core::Presentation no_names;
     long slide_count = 0;
     long too_many_at = 0;
-    core::ListBuilder lists(listing);
+    CoreFigure core_used;
+    Slide slide;
+    Control control;
     char text[core::lvp::kTextBufferSize];
-    const size_t mark = platform::dos::heap_in_use();
     // Counted from the records' sizes: asking the stream would cost a system call a record.
     long record_at = std::ftell(f);
     for (;;) {
         int tag = getc_unlocked(f);
         if (tag == core::lvp::kEndTag) {
-            // Measured before the close, which gives back the stream's own buffer.
-            uint32_t core_used = approximate_core(mark);
             std::fputs("\n", out);
             if (getc_unlocked(f) == core::lvp::kCompiledTag) std::fputs("\nFile is compiled.", out);
             std::fclose(f);
-            std::fprintf(out, "\nApproximate core: %lu.", static_cast<unsigned long>(core_used));
+            std::fprintf(out, "\nApproximate core: %lu.",
+                         static_cast<unsigned long>(core_used.approximate()));
             std::fputs("\n\nLumivox 1.00\n", out);
             // The listing shows every slide, but no other program can count past 16 bits.
             if (slide_count > INT16_MAX) {
@@ -77,23 +95,18 @@ int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
             return 0;
         }
         if (tag == core::lvp::kSlideTag) {
-            Slide* slide = new (std::nothrow) Slide;
-            if (!slide) return stop(f, out, "Out of memory... Too many slides!");
-            lists.add_slide(slide);
             if (++slide_count == INT16_MAX + 1L) too_many_at = record_at;
-            if (!core::lvp::read_slide_fields(f, *slide, text)) {
+            if (!core::lvp::read_slide_fields(f, slide, text)) {
                 core::note_field_fault(fault, f, record_at);
                 return stop(f, out, field_error(f));
             }
-            slide->file_name = core::duplicate_text(text);
-            if (!slide->file_name) return stop(f, out, "Out of memory... Too long file names!");
-            std::fprintf(out, "\nSlide(%d): %s", slide->number,
-                         core::printable(slide->file_name).c_str());
+            core_used.slide(text);
+            std::fprintf(out, "\nSlide(%d): %s", slide.number, core::printable(text).c_str());
             record_at += core::lvp::record_size(tag, text);
             continue;
         }
         // A control before any slide has nowhere to belong, like a byte that opens no record.
-        if (!core::lvp::is_control_tag(tag) || !lists.current_slide()) {
+        if (!core::lvp::is_control_tag(tag) || slide_count == 0) {
             if (tag == EOF)
                 core::note_fault(fault, Kind::CutShort, record_at);
             else if (!core::lvp::is_control_tag(tag))
@@ -104,20 +117,19 @@ int list_records(FILE* f, FILE* out, core::ReadFault* fault) {
             std::fclose(f);
             return 1;
         }
-        Control* control = new (std::nothrow) Control;
-        if (!control) return stop(f, out, "Out of memory... Too many controls!");
-        control->kind = static_cast<int16_t>(tag);
-        lists.add_control(control);
-        if (!core::lvp::read_control_fields(f, *control, text)) {
+        control = Control{};
+        control.kind = static_cast<int16_t>(tag);
+        if (!core::lvp::read_control_fields(f, control, text)) {
             core::note_field_fault(fault, f, record_at);
             return stop(f, out, field_error(f));
         }
-        if (core::lvp::control_payload(tag) == core::lvp::ControlPayload::Command) {
-            control->command = core::duplicate_text(text);
-            if (!control->command) return stop(f, out, "Out of memory... Too long command names!");
-        }
-        std::fprintf(out, "\n (%d)%s", control->number,
-                     core::printable(core::describe_control(listing, control, false)).c_str());
+        const bool command = core::lvp::control_payload(tag) == core::lvp::ControlPayload::Command;
+        control.command = command ? text : nullptr;
+        core_used.control(control.command);
+        // Targets are listed by number: the description needs no other record.
+        std::fprintf(out, "\n (%d)%s", control.number,
+                     core::printable(core::describe_control(no_names, &control, false)).c_str());
+        control.command = nullptr;
         record_at += core::lvp::record_size(tag, text);
     }
 }
@@ -142,13 +154,9 @@ int dump_listing(FILE* f, FILE* out, core::ReadFault* fault) {
     return list_records(f, out, fault);
 }
 
-int dump_main(int argc, char** argv) {
+int dump_main(const std::string& name) {
     std::fputs("Lumivox Presentation Dump", stdout);
-    if (argc != 2) {
-        std::fputs("\n\nUsage:   LUMIDUMP <infile>\nExample: LUMIDUMP MYFILE\n", stdout);
-        return 1;
-    }
-    std::string path = core::presentation_to_read(argv[1]);
+    std::string path = core::presentation_to_read(name);
     FILE* f = platform::dos::open_file(path, "rb");
     if (!f) {
         std::printf("\nCan't open file: %s\n", core::upper_case(path).c_str());
@@ -159,7 +167,7 @@ int dump_main(int argc, char** argv) {
     int status = dump_listing(f, stdout, &fault);
     if (fault.kind != core::ReadFault::Kind::None) {
         // The listing stays as it always was; the reason goes to the standard error.
-        core::report_damage(core::damaged_file_message(path, fault).c_str(), 0);
+        core::print_damage(core::damaged_file_message(path, fault).c_str(), 0);
         return 1;
     }
     return status;

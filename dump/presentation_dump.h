@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace core {
 struct ReadFault;
@@ -14,7 +15,7 @@ namespace dump {
 // presentation the other programs can read. The damage, if any, is described in `fault`.
 int dump_listing(FILE* in, FILE* out, core::ReadFault* fault = nullptr);
 
-// Lists the presentation named by the one argument; 0 after a complete listing, 1 otherwise.
-int dump_main(int argc, char** argv);
+// Lists the presentation `name`; 0 after a complete listing, 1 otherwise.
+int dump_main(const std::string& name);
 
 } // namespace dump

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/error_report.h"
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
@@ -23,30 +24,6 @@ namespace exporter {
 
 namespace {
 
-constexpr const char* kUsage = "usage: lumipdf [--colours 16|256] NAME [OUT]\n";
-
-// The arguments left once `--colours` is taken out; false for an unknown option or value.
-bool take_options(int argc, char** argv, bool& cad_colours, std::vector<std::string>& names) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        std::string value;
-        if (a == "--colours" || a == "--colors") {
-            if (++i == argc) return false;
-            value = argv[i];
-        } else if (a.rfind("--colours=", 0) == 0 || a.rfind("--colors=", 0) == 0) {
-            value = a.substr(a.find('=') + 1);
-        } else if (a.size() > 1 && a[0] == '-') {
-            return false;
-        } else {
-            names.push_back(a);
-            continue;
-        }
-        if (value != "16" && value != "256") return false;
-        cad_colours = value == "256";
-    }
-    return names.size() == 1 || names.size() == 2;
-}
-
 std::string pdf_name(const std::string& name) {
     std::string out = core::without_lvp(name);
     const std::string ext = out.size() >= 4 ? out.substr(out.size() - 4) : "";
@@ -57,26 +34,38 @@ std::string pdf_name(const std::string& name) {
 } // namespace
 
 int pdf_main(core::Presentation& p, int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"lumipdf", "[--colours 16|256] NAME [OUT]",
-             "Writes the presentation NAME.LVP as a PDF, OUT.pdf (NAME.pdf when OUT is not\n"
-             "given): a page a slide in the show's order, a page for each overlay the show\n"
-             "draws and the end screen last, drawn as vectors in the colours lumishow shows on\n"
-             "VGA (--colours 256: on svga). Each area is a link where the show's control goes,\n"
-             "with the control's description; previous is the viewer's Back; a command or the\n"
-             "shell is a note naming it; a timed control turns the page in presentation mode."}))
-        return 0;
+    static const core::ProgramAbout about = {
+        "lumipdf",
+        "[OPTIONS] NAME [OUT]",
+        "Writes the presentation NAME.LVP as a PDF, OUT.pdf (NAME.pdf when OUT is not\n"
+        "given): a page a slide in the show's order, a page for each overlay the show\n"
+        "draws and the end screen last, drawn as vectors in the colours lumishow shows on\n"
+        "VGA. Each area is a link where the show's control goes, with the control's\n"
+        "description; previous is the viewer's Back; a command or the shell is a note\n"
+        "naming it; a timed control turns the page in presentation mode.",
+        {{"colours", 0, core::Option::Value::Required, 0, "16|256",
+          "the colours lumishow shows on VGA (16) or on svga (256)"},
+         {"colors", 0, core::Option::Value::Required, 0, "16|256", "the same as --colours"}},
+        1,
+        2};
     bool cad_colours = false;
-    std::vector<std::string> names;
-    if (!take_options(argc, argv, cad_colours, names)) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 1;
-    }
+    const core::CommandLine line = core::read_command_line(
+        argc, argv, about, [&](int, const std::string& value, std::string& problem) {
+            cad_colours = value == "256";
+            if (value == "16" || value == "256") return true;
+            problem = "--colours takes 16 or 256: " + value;
+            return false;
+        });
+    if (line.end) return *line.end;
+    const std::vector<std::string>& names = line.words;
     const std::string name = core::without_lvp(names[0]);
     // The reader says which file and what is wrong with it, once, on the standard error.
-    core::set_error_reporter(core::print_damage);
-    if (core::read_presentation(p, name.c_str(), -1) < 0) return 1;
+    core::LoadedShow show(p);
+    if (show.load(name, -1) < 0) {
+        for (const core::Report& report : show.reports())
+            core::print_damage(report.message.c_str(), report.help_category);
+        return 1;
+    }
     // The screen whose pictures the pages are: the player's VGA, or svga's 256 colours.
     setenv("LUMIVOX_ADAPTER", cad_colours ? "svga" : "vga", 1);
     if (!show::start_graphics()) {
@@ -87,8 +76,7 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
     core::ReplacingFile replacing(out);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
     std::string error = f ? "" : "cannot create it";
-    bool ok =
-        f && write_show_pdf(p, name, core::base_name_of(name), screen_of_graphics(), f, error);
+    bool ok = f && write_show_pdf(show, core::base_name_of(name), screen_of_graphics(), f, error);
     if (f && std::fclose(f) != 0 && ok) {
         ok = false;
         error = "cannot write it";

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <string>
 
-#include "core/presentation.h"
+#include "core/loaded_show.h"
 #include "exporter/slide_vectors.h"
 
 namespace exporter {
 
-// Writes the presentation, loaded from `name` (its slide files are found beside it), as a PDF of
-// the screen's size, a point a pixel, titled `title`, to `out`; false with the reason in
-// `error` (a slide that cannot be read, a write that failed).
-bool write_show_pdf(const core::Presentation& p, const std::string& name, const std::string& title,
-                    const Screen& screen, FILE* out, std::string& error);
+// Writes the show, its slides as it gives them, as a PDF of the screen's size, a point a pixel,
+// titled `title`, to `out`; false with the reason in `error` (a slide that cannot be read, a write
+// that failed).
+bool write_show_pdf(core::LoadedShow& show, const std::string& title, const Screen& screen,
+                    FILE* out, std::string& error);
 
 } // namespace exporter

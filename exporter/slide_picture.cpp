@@ -1,19 +1,17 @@
-// A slide as an SVG or PDF picture through cairo's surfaces, written to a stream.
+// A slide as an SVG or PDF picture, each written by our own formatter, to a stream.
 #include "exporter/slide_picture.h"
 
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cctype>
+#include <vector>
+
+#include "exporter/pdf_canvas.h"
+#include "exporter/pdf_document.h"
+#include "exporter/pdf_streams.h"
+#include "exporter/svg_canvas.h"
 
 namespace exporter {
 
 namespace {
-
-cairo_status_t write_to_stream(void* closure, const unsigned char* data, unsigned int length) {
-    return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length
-               ? CAIRO_STATUS_SUCCESS
-               : CAIRO_STATUS_WRITE_ERROR;
-}
 
 bool ends_with(const std::string& path, const char* extension) {
     const std::string e = extension;
@@ -39,19 +37,21 @@ bool picture_format_of(const std::string& path, PictureFormat& format) {
 }
 
 bool write_slide_picture(FILE* slide, const Screen& screen, PictureFormat format, FILE* out) {
-    const double width = screen.max_x + 1, height = screen.max_y + 1;
-    cairo_surface_t* surface =
-        format == PictureFormat::Svg
-            ? cairo_svg_surface_create_for_stream(write_to_stream, out, width, height)
-            : cairo_pdf_surface_create_for_stream(write_to_stream, out, width, height);
-    cairo_t* cr = cairo_create(surface);
-    draw_slide_vectors(cr, slide, screen, true);
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return ok;
+    const int width = screen.max_x + 1, height = screen.max_y + 1;
+    if (format == PictureFormat::Svg) {
+        SvgCanvas canvas(out, width, height);
+        draw_slide_vectors(canvas, slide, screen, true);
+        return canvas.finish() && std::fflush(out) == 0;
+    }
+    PdfCanvas canvas(height);
+    draw_slide_vectors(canvas, slide, screen, true);
+    PdfDocument document;
+    document.width = width;
+    document.height = height;
+    document.creator = "sldraw (Lumivox) 1.00";
+    document.contents.push_back(deflated(canvas.finish()));
+    std::string error;
+    return write_pdf(document, {}, out, error);
 }
 
 } // namespace exporter

@@ -1,8 +1,8 @@
-// Slide records to cairo paths: the player's mapping of slide units to pixels, kept exactly, so
-// that a picture rendered at the screen's size lights the pixels the player lights.
+// Slide records to a canvas: the player's mapping of slide units to pixels, kept exactly and
+// unrounded, so that a picture rendered at the screen's size lights the pixels the player
+// lights and one rendered larger shows the slide's own precision.
 #include "exporter/slide_vectors.h"
 
-#include "core/slide_walk.h"
 #include "platform/graphics/bgi.h"
 #include "platform/graphics/framebuffer.h"
 
@@ -10,82 +10,49 @@ namespace exporter {
 
 namespace {
 
-void set_rgb(cairo_t* cr, uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                         (rgb & 0xFF) / 255.0);
-}
-
-// Consecutive vectors of one colour go into one path, stroked when the colour changes or a fill
-// comes: a million vectors make one path, not a million, and the order of drawing is kept.
 class VectorDrawing {
   public:
-    VectorDrawing(cairo_t* cr, const Screen& screen) : m_cr(cr), m_screen(screen) {
-        cairo_set_line_width(cr, 1.0);
-        // Square ends reach the centre of the last pixel and the half beyond it, as a line of
-        // the player lights both its end pixels; a line of one point is one pixel.
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        m_colour = screen.initial_colour;
+    VectorDrawing(VectorCanvas& canvas, const Screen& screen)
+        : m_canvas(canvas), m_screen(screen), m_colour(screen.initial_colour) {}
+    ~VectorDrawing() {
+        if (drawable()) m_canvas.end_slide();
     }
-    ~VectorDrawing() { stroke_pending(); }
 
     void extents(int16_t high_x, int16_t high_y) {
         m_high_x = high_x;
         m_high_y = high_y;
+        if (!drawable()) return;
+        // The player's x * max_x / high_x and max_y - y * max_y / high_y, each as one factor,
+        // unrounded: the player lights the pixel that holds the point, so the point is where
+        // the page keeps it. Its y from the bottom of a page of max_y + 1 rows is 1 more than
+        // the slide's y scaled.
+        m_canvas.begin_slide(SlideScale{static_cast<double>(m_screen.max_x) / high_x,
+                                        static_cast<double>(m_screen.max_y) / high_y, 0, 1});
+        m_canvas.colour(m_screen.rgb[m_colour & 0xFF]);
     }
 
     void vector(core::SlidePoint from, core::SlidePoint to) {
-        if (!drawable()) return;
-        if (!m_pending) set_rgb(m_cr, m_screen.rgb[m_colour & 0xFF]);
-        cairo_move_to(m_cr, x(from.x), y(from.y));
-        cairo_line_to(m_cr, x(to.x), y(to.y));
-        m_pending = true;
+        if (drawable()) m_canvas.line(from, to);
     }
 
     void colour(int c) {
         const int screen = core::screen_colour(c, m_screen.max_colour);
         if (screen == m_colour) return;
-        stroke_pending();
         m_colour = screen;
+        if (drawable()) m_canvas.colour(m_screen.rgb[m_colour & 0xFF]);
     }
 
     void fill(const core::SlidePoint* points, int count) {
-        if (!drawable()) return;
-        stroke_pending();
-        set_rgb(m_cr, m_screen.rgb[m_colour & 0xFF]);
-        cairo_move_to(m_cr, x(points[0].x), y(points[0].y));
-        for (int i = 1; i < count; ++i)
-            cairo_line_to(m_cr, x(points[i].x), y(points[i].y));
-        cairo_close_path(m_cr);
-        // The player fills the polygon and draws its outline in the same colour.
-        cairo_fill_preserve(m_cr);
-        cairo_stroke(m_cr);
+        if (drawable()) m_canvas.polygon(points, count);
     }
 
   private:
     bool drawable() const { return m_high_x != 0 && m_high_y != 0; }
 
-    // The player's mapping, truncated as it truncates, then to the pixel's centre.
-    double x(int16_t sx) const {
-        return static_cast<int>(static_cast<double>(sx) * m_screen.max_x / m_high_x) + 0.5;
-    }
-    double y(int16_t sy) const {
-        return static_cast<int>(m_screen.max_y -
-                                static_cast<double>(sy) * m_screen.max_y / m_high_y) +
-               0.5;
-    }
-
-    void stroke_pending() {
-        if (!m_pending) return;
-        cairo_stroke(m_cr);
-        m_pending = false;
-    }
-
-    cairo_t* m_cr;
+    VectorCanvas& m_canvas;
     const Screen& m_screen;
     int16_t m_high_x = 0, m_high_y = 0;
     int m_colour;
-    bool m_pending = false;
 };
 
 } // namespace
@@ -104,18 +71,13 @@ Screen screen_of_graphics() {
     return s;
 }
 
-void draw_slide_vectors(cairo_t* cr, FILE* stream, const Screen& screen, bool clear) {
-    cairo_save(cr);
+void draw_slide_vectors(VectorCanvas& canvas, FILE* stream, const Screen& screen, bool clear) {
     if (clear) {
-        set_rgb(cr, screen.rgb[0]);
-        cairo_rectangle(cr, 0, 0, screen.max_x + 1, screen.max_y + 1);
-        cairo_fill(cr);
+        canvas.colour(screen.rgb[0]);
+        canvas.rectangle(0, 0, screen.max_x + 1, screen.max_y + 1);
     }
-    {
-        VectorDrawing drawing(cr, screen);
-        core::walk_slide(stream, drawing);
-    }
-    cairo_restore(cr);
+    VectorDrawing drawing(canvas, screen);
+    core::walk_slide(stream, drawing);
 }
 
 } // namespace exporter

@@ -1,10 +1,12 @@
-// Slides drawn as vectors with cairo: the geometry the player draws, in the colours it shows.
+// Slides drawn as vectors: the geometry the player draws, in the colours it shows, on a canvas
+// that a vector format writes.
 #pragma once
 
 #include <array>
-#include <cairo.h>
 #include <cstdint>
 #include <cstdio>
+
+#include "core/slide_walk.h"
 
 namespace exporter {
 
@@ -22,11 +24,34 @@ struct Screen {
 // The screen that graphics were started on (its adapter, its palette, its current colour).
 Screen screen_of_graphics();
 
-// Draws the slide at the stream's position into the context, whose user space is the screen's
-// pixels (0, 0 at the top left, one unit a pixel): lines one pixel wide through the centres of
-// the pixels the player lights, fills as filled and outlined paths, over a background of colour
-// 0 when `clear` is set (an overlay draws over what is there). Leaves the stream after the
-// slide's end record.
-void draw_slide_vectors(cairo_t* cr, FILE* stream, const Screen& screen, bool clear);
+// How slide units lie on the page, by the player's own rule and unrounded: a slide point
+// (x, y) is at x * scale.x + offset.x from the page's left and y * scale.y + offset.y from its
+// bottom, in pixels of the screen (a pixel is a unit of the page).
+struct SlideScale {
+    double x = 1, y = 1;
+    double offset_x = 0, offset_y = 0;
+};
+
+// What a vector format draws. Page space is the screen's pixels, (0, 0) at the top left;
+// slide points go through the scale of the slide begun. Lines are thin (the format's
+// hairline), fills are filled and outlined in one colour.
+class VectorCanvas {
+  public:
+    virtual ~VectorCanvas() = default;
+    // The colour of what is drawn next, 0xRRGGBB.
+    virtual void colour(uint32_t rgb) = 0;
+    // A filled rectangle in page space.
+    virtual void rectangle(double left, double top, double width, double height) = 0;
+    // Slide points from here to end_slide() are of a slide of this scale.
+    virtual void begin_slide(SlideScale scale) = 0;
+    virtual void line(core::SlidePoint from, core::SlidePoint to) = 0;
+    virtual void polygon(const core::SlidePoint* points, int count) = 0;
+    virtual void end_slide() = 0;
+};
+
+// Draws the slide at the stream's position on the canvas, over a background of colour 0 when
+// `clear` is set (an overlay draws over what is there). Leaves the stream after the slide's
+// end record.
+void draw_slide_vectors(VectorCanvas& canvas, FILE* stream, const Screen& screen, bool clear);
 
 } // namespace exporter

@@ -6,6 +6,7 @@
 
 #include "checker/link_check.h"
 #include "checker/link_graph.h"
+#include "core/loaded_show.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 
@@ -15,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     core::Presentation presentation;
     if (core::read_presentation_stream(presentation, f) >= 0) {
-        std::vector<checker::Finding> findings =
-            checker::check_presentation(presentation, "/nonexistent/FUZZ");
+        core::LoadedShow show(presentation);
+        show.adopt("/nonexistent/FUZZ");
+        std::vector<checker::Finding> findings = checker::check_presentation(show);
         for (const checker::Finding& finding : findings)
             if (checker::finding_line(presentation, finding).empty()) std::abort();
         if (checker::link_graph(presentation, findings).rfind("digraph show {", 0) != 0)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/binary_io.h"
+#include "core/error_report.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "core/presentation_writer.h"
@@ -25,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int32_t mark = 0x01C2C2C2;
         for (core::Slide* s = presentation.slides; s; s = s->next)
             s->data_offset = mark++;
-        if (!core::write_presentation(presentation, name.c_str(), true, false)) std::abort();
+        core::Report report;
+        if (!core::write_presentation(presentation, name.c_str(), true, false, report))
+            std::abort();
         int32_t search = 1;
         for (const core::Slide* s = presentation.slides; s; s = s->next) {
             search = core::find_offset_field(presentation, search);

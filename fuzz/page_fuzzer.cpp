@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/loaded_show.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "web/web_show.h"
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     core::Presentation presentation;
     if (core::read_presentation_stream(presentation, f) >= 0) {
-        const std::string page = web::show_page(presentation, "/nonexistent/FUZZ", "FUZZ");
+        core::LoadedShow show(presentation);
+        show.adopt("/nonexistent/FUZZ");
+        const std::string page = web::show_page(show, "FUZZ");
         if (!page.empty() && page.find("</html>") == std::string::npos) std::abort();
     }
     core::free_presentation(presentation);

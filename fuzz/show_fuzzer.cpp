@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/loaded_show.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "platform/backends/headless_host.h"
@@ -90,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t count = core::read_presentation_stream(presentation, f);
     if (count > 0) {
         try {
-            show::run_show(presentation, "", test_mode, !test_mode);
+            core::LoadedShow loaded(presentation);
+            show::run_show(loaded, test_mode, !test_mode);
         } catch (const ShowStopped&) {}
     }
     platform::graphics::close_graph();

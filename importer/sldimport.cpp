@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <getopt.h>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -61,46 +60,47 @@ bool drawn_only_in_black(const importer::Canvas& canvas) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"sldimport",
-             "[--colours 16|256] [--stretch] [--background COLOUR] [--dither=no] IN OUT[.SLD]",
-             "Makes a slide from an SVG or DXF drawing or a picture (PNG, JPEG, GIF, WebP, BMP,\n"
-             "TIFF), drawn as the source looks, in the colours the player shows."}))
-        return 0;
+    enum { Colours, Stretch, Background, Dither };
+    using Value = core::Option::Value;
+    static const core::ProgramAbout about = {
+        "sldimport",
+        "[OPTIONS] IN OUT[.SLD]",
+        "Makes a slide from an SVG or DXF drawing or a picture (PNG, JPEG, GIF, WebP, BMP,\n"
+        "TIFF), drawn as the source looks, in the colours the player shows.",
+        {{"colours", 0, Value::Required, Colours, "16|256",
+          "the player's 16 colours (the default) or the CAD program's 256"},
+         {"colors", 0, Value::Required, Colours, "16|256", "the same as --colours"},
+         {"stretch", 0, Value::None, Stretch, nullptr,
+          "fills the slide, the source's proportions given up"},
+         {"background", 0, Value::Required, Background, "COLOUR",
+          "the page the source is drawn on: black, white or #RRGGBB"},
+         {"dither", 0, Value::Required, Dither, "yes|no",
+          "photographs and gradients dithered at 16 colours (the default), or not"}},
+        2,
+        2};
     importer::ImportOptions options;
-    static const option kOptions[] = {{"colours", required_argument, nullptr, 'c'},
-                                      {"colors", required_argument, nullptr, 'c'},
-                                      {"stretch", no_argument, nullptr, 's'},
-                                      {"background", required_argument, nullptr, 'b'},
-                                      {"dither", required_argument, nullptr, 'd'},
-                                      {nullptr, 0, nullptr, 0}};
-    int o;
-    opterr = 0;
-    while ((o = getopt_long(argc, argv, "", kOptions, nullptr)) != -1) {
-        uint32_t rgb;
-        if (o == 'c' && std::strcmp(optarg, "16") == 0) {
-            options.colours = importer::Colours::Vga16;
-        } else if (o == 'c' && std::strcmp(optarg, "256") == 0) {
-            options.colours = importer::Colours::Cad256;
-        } else if (o == 's') {
-            options.stretch = true;
-        } else if (o == 'b' && parse_colour(optarg, rgb)) {
-            options.background = rgb;
-        } else if (o == 'd' &&
-                   (std::strcmp(optarg, "yes") == 0 || std::strcmp(optarg, "no") == 0)) {
-            options.dither = std::strcmp(optarg, "yes") == 0;
-        } else {
-            optind = argc + 1;
-            break;
-        }
-    }
-    if (argc - optind != 2) {
-        std::fprintf(stderr, "usage: sldimport [--colours 16|256] [--stretch] "
-                             "[--background black|white|#RRGGBB] [--dither=yes|no] IN OUT[.SLD]\n");
-        return 1;
-    }
-    std::string in = argv[optind], out = argv[optind + 1];
+    const core::CommandLine line = core::read_command_line(
+        argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
+            uint32_t rgb;
+            if (id == Colours && (value == "16" || value == "256")) {
+                options.colours =
+                    value == "16" ? importer::Colours::Vga16 : importer::Colours::Cad256;
+            } else if (id == Stretch) {
+                options.stretch = true;
+            } else if (id == Background && parse_colour(value.c_str(), rgb)) {
+                options.background = rgb;
+            } else if (id == Dither && (value == "yes" || value == "no")) {
+                options.dither = value == "yes";
+            } else {
+                problem = id == Colours  ? "--colours takes 16 or 256: " + value
+                          : id == Dither ? "--dither takes yes or no: " + value
+                                         : "--background takes black, white or #RRGGBB: " + value;
+                return false;
+            }
+            return true;
+        });
+    if (line.end) return *line.end;
+    std::string in = line.words[0], out = line.words[1];
     // A device or a pipe may never end (/dev/zero) or never begin: only files are read.
     std::error_code kind_error;
     if (std::filesystem::status(in, kind_error).type() != std::filesystem::file_type::regular)

@@ -5,12 +5,16 @@
 #include "platform/backends/host_choice.h"
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"lumimake", "NAME [OUT]",
-             "Makes the self-running program OUT (NAME when not given): a copy of lumishow with "
-             "the\ncompiled presentation NAME.LVP appended."}))
-        return 0;
+    static const core::ProgramAbout about = {
+        "lumimake",
+        "NAME [OUT]",
+        "Makes the self-running program OUT (NAME when not given): a copy of lumishow with "
+        "the\ncompiled presentation NAME.LVP appended.",
+        {},
+        1,
+        2};
+    const core::CommandLine line = core::read_command_line(argc, argv, about);
+    if (line.end) return *line.end;
     platform::backends::install_console_host();
-    return maker::maker_main(core::presentation, argc, argv);
+    return maker::maker_main(core::presentation, line.words);
 }

@@ -9,13 +9,14 @@
 
 #include "core/binary_io.h"
 #include "core/console.h"
+#include "core/error_report.h"
 #include "core/executable_patch.h"
 #include "core/file_copies.h"
 #include "core/launch_record.h"
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
-#include "core/presentation_reader.h"
 #include "core/presentation_writer.h"
 #include "core/replacing_file.h"
 #include "core/slide_records.h"
@@ -30,11 +31,11 @@ namespace {
 constexpr const char* kPlayerName = "lumishow";
 
 std::string program_name(const std::string& name) {
-    std::string upper = core::upper_case(core::name_ext_of(name));
+    std::string file = core::name_ext_of(name);
     for (const char* extension : {".LVP", ".EXE"})
-        if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, extension) == 0)
-            upper.resize(upper.size() - 4);
-    return core::dir_of(name) + upper;
+        if (file.size() > 4 && core::upper_case(file.substr(file.size() - 4)) == extension)
+            file.resize(file.size() - 4);
+    return core::dir_of(name) + file;
 }
 
 int fail(const char* message) {
@@ -58,18 +59,17 @@ bool move_data_offsets(core::Presentation& presentation, int32_t base) {
 
 } // namespace
 
-int maker_main(core::Presentation& presentation, int argc, char** argv) {
+int maker_main(core::Presentation& presentation, const std::vector<std::string>& names) {
     std::printf("Lumivox Self Propelled Presentation Utility\n");
-    if (argc != 2 && argc != 3) {
-        std::printf("\nUsage:   LUMIMAKE <infile> [<outfile>]\nExample: LUMIMAKE MYFILE CMPFILE\n");
-        return 1;
-    }
     // The presentation read is exactly the file appended, and the program is named after it
-    // (or the second name) without ".LVP", in capitals as DOS named typed files.
-    const std::string input = core::presentation_to_read(argv[1]);
-    const std::string output = program_name(argc == 3 ? argv[2] : input);
-    const std::string input_name = core::without_lvp(input);
-    if (core::read_presentation(presentation, argv[1], -1) <= 0) return 1;
+    // (or the second name) without ".LVP", in the case typed.
+    const std::string input = core::presentation_to_read(names[0]);
+    const std::string output = program_name(names.size() == 2 ? names[1] : input);
+    core::LoadedShow show(presentation);
+    const int16_t count = show.load(names[0], -1);
+    for (const core::Report& report : show.reports())
+        core::print_report(report);
+    if (count <= 0) return 1;
     const bool compiled = presentation.compiled;
     core::close_presentation_file(presentation);
     if (!core::ask_overwrite(output.c_str())) {
@@ -106,15 +106,18 @@ int maker_main(core::Presentation& presentation, int argc, char** argv) {
         if (!core::append_file(input, out.temporary())) return fail("Trouble appending LVP file.");
         presentation.file = platform::dos::open_file(out.temporary(), "r+b");
         if (!presentation.file) return fail("Trouble appending LVP file.");
-    } else if (!core::write_presentation(presentation, out.temporary().c_str(), output.c_str(),
-                                         true, true)) {
+    } else if (core::Report report; !core::write_presentation(presentation, out.temporary().c_str(),
+                                                              output.c_str(), true, true, report)) {
+        core::print_report(report);
         return 1;
     }
     std::printf("\n");
     if (compiled) {
         if (!move_data_offsets(presentation, base))
             return fail(("\nCan't write file: " + output).c_str());
-    } else if (!core::append_slide_files(presentation, input_name.c_str(), base, output.c_str())) {
+    } else if (core::Report appended; !core::append_slide_files(
+                   presentation, show, base, output.c_str(), core::print_including, appended)) {
+        core::print_report(appended);
         return 1;
     }
     FILE* f = presentation.file;

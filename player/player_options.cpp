@@ -3,8 +3,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
-#include "platform/dos/long_options.h"
+#include "core/program_options.h"
 
 namespace player {
 
@@ -37,43 +38,56 @@ bool read_yes_no(const std::string& text, bool& value) {
     return false;
 }
 
+// lumishow's usage, options and --help.
+const core::ProgramAbout& player_about() {
+    using Value = core::Option::Value;
+    static const core::ProgramAbout about = {
+        "lumishow",
+        "[OPTIONS] NAME",
+        "Plays the presentation NAME.LVP: its slides full screen, its controls answering the "
+        "mouse\n(or the cursor keys and Ins), until an Exit control or the end of its history. A\n"
+        "self-running copy made by lumimake plays its own presentation and passes over words\n"
+        "it does not know.",
+        {
+            {"kiosk", 0, Value::Optional, Kiosk, "SECONDS",
+             "unattended: back to the first slide after SECONDS (120)\n"
+             "without input; only the exit keys or SIGTERM end the show"},
+            {"kiosk-exit", 0, Value::Required, KioskExit, "KEYS",
+             "the exit keys, key names apart (default \"F10 q u i t\")"},
+            {"kiosk-commands", 0, Value::None, KioskCommands, nullptr,
+             "command controls run in kiosk mode too (never a shell)"},
+            {"area-keys", 0, Value::None, AreaKeys, nullptr,
+             "Tab and Shift-Tab outline the areas, Enter follows (kiosk: on)"},
+            {"show-areas-on-miss", 0, Value::Optional, ShowAreasOnMiss, "no",
+             "a click on no area outlines them all (kiosk: on)"},
+            {"log", 0, Value::Required, Log, "FILE",
+             "appends a CSV line for every event of the show to FILE"},
+            {"watch", 0, Value::None, Watch, nullptr,
+             "shows the slides again as their files change"},
+            {"start", 0, Value::Required, Start, "N", "starts at slide N"},
+            {"sharp", 0, Value::None, Sharp, nullptr,
+             "in the window, lines as sharp as the screen can show them"},
+        },
+        1,
+        1};
+    return about;
+}
+
 } // namespace
 
-const char* const kOptionsHelp =
-    "  --kiosk[=SECONDS]         unattended: back to the first slide after SECONDS (120)\n"
-    "                            without input; only the exit keys or SIGTERM end the show\n"
-    "  --kiosk-exit=KEYS         the exit keys, key names apart (default \"F10 q u i t\")\n"
-    "  --kiosk-commands          command controls run in kiosk mode too (never a shell)\n"
-    "  --area-keys               Tab and Shift-Tab outline the areas, Enter follows (kiosk: on)\n"
-    "  --show-areas-on-miss[=no] a click on no area outlines them all (kiosk: on)\n"
-    "  --log=FILE                appends a CSV line for every event of the show to FILE\n"
-    "  --watch                   shows the slides again as their files change\n"
-    "  --start=N                 starts at slide N\n"
-    "  --sharp                   in the window, lines as sharp as the screen can show them";
-
-bool read_player_options(int argc, char** argv, show::ShowOptions& options,
-                         std::vector<std::string>& words, std::string& problem) {
-    using Value = platform::dos::LongOption::Value;
-    const std::vector<platform::dos::LongOption> table = {
-        {"kiosk", Value::Optional, Kiosk},
-        {"kiosk-exit", Value::Required, KioskExit},
-        {"kiosk-commands", Value::None, KioskCommands},
-        {"area-keys", Value::None, AreaKeys},
-        {"show-areas-on-miss", Value::Optional, ShowAreasOnMiss},
-        {"log", Value::Required, Log},
-        {"watch", Value::None, Watch},
-        {"start", Value::Required, Start},
-        {"sharp", Value::None, Sharp},
-    };
+std::optional<int> read_player_command_line(int argc, char** argv, bool self_running,
+                                            show::ShowOptions& options,
+                                            std::vector<std::string>& words) {
     bool areas_on_miss_given = false;
     if (const char* env = std::getenv("LUMIVOX_KIOSK"); env && *env) {
         if (!read_seconds(env, options.idle_seconds)) {
-            problem = std::string("LUMIVOX_KIOSK must be seconds from 1 to 86400: ") + env;
-            return false;
+            return core::wrong_usage(
+                player_about(),
+                std::string("LUMIVOX_KIOSK must be seconds from 1 to 86400: ") + env);
         }
         options.kiosk = true;
     }
-    auto take = [&](int id, const std::string& value) {
+    auto take = [&](int id, const std::string& value, std::string& problem) {
         switch (id) {
         case Kiosk:
             options.kiosk = true;
@@ -127,12 +141,16 @@ bool read_player_options(int argc, char** argv, show::ShowOptions& options,
         }
         return false;
     };
-    if (!platform::dos::read_long_options(argc, argv, table, take, words, problem)) return false;
+    core::CommandLine line =
+        core::read_command_line(argc, argv, player_about(), take,
+                                self_running ? core::Unknown::Ignored : core::Unknown::Refused);
+    if (line.end) return line.end;
+    words = std::move(line.words);
     if (options.kiosk) {
         options.area_keys = true;
         if (!areas_on_miss_given) options.show_areas_on_miss = true;
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace player

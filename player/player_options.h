@@ -2,6 +2,7 @@
 // authors, and LUMIVOX_KIOSK for a self-running copy started by a service.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,13 +10,12 @@
 
 namespace player {
 
-// What the options list in --help.
-extern const char* const kOptionsHelp;
-
 // Reads the options (anywhere among the words) into `options` and the other words into
-// `words`; LUMIVOX_KIOSK=SECONDS turns kiosk mode on as --kiosk=SECONDS would. False, with
-// `problem` saying what is wrong, for an unknown option or a bad value.
-bool read_player_options(int argc, char** argv, show::ShowOptions& options,
-                         std::vector<std::string>& words, std::string& problem);
+// `words`; LUMIVOX_KIOSK=SECONDS turns kiosk mode on as --kiosk=SECONDS would. A self-running
+// copy passes over options it does not know. Set when the program ends at once with that status:
+// after --help or --version, or a wrong option, value or number of names (the usage printed).
+std::optional<int> read_player_command_line(int argc, char** argv, bool self_running,
+                                            show::ShowOptions& options,
+                                            std::vector<std::string>& words);
 
 } // namespace player

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/content_hash.h"
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/shown_text.h"
-#include "core/slide_opening.h"
 #include "platform/backends/ending_signals.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
@@ -64,25 +65,26 @@ const Slide* find_slide(const core::Presentation& p, int16_t number) {
     return nullptr;
 }
 
-// Draws the slide from its file or from the compiled presentation; false after the message.
-bool draw_slide_data(const core::Presentation& p, const Slide& slide, const char* name,
-                     bool test_mode) {
-    if (p.compiled && p.file) {
-        std::fseek(p.file, slide.data_offset, SEEK_SET);
-        draw_slide(p.file, -1);
-        return true;
-    }
-    core::OpenedSlide opened =
-        core::open_slide(name ? name : "", slide.file_name ? slide.file_name : "");
-    if (!opened.file) {
+// What became of a slide to be drawn.
+enum class Drawn { Yes, Failed, NotYet };
+
+// Draws the slide from the bytes its show gives, after the screen is cleared unless `over`.
+// A watched show draws only a slide that is whole and leaves the screen as it was until then;
+// otherwise a missing slide ends the show after its message.
+Drawn draw_slide_data(core::LoadedShow& show, const Slide& slide, bool over, bool watched,
+                      bool test_mode) {
+    const core::SlideBytes& bytes = show.slide(slide);
+    if (watched && (!bytes.opened() || !slide_is_whole(bytes.bytes))) return Drawn::NotYet;
+    if (!bytes.opened()) {
         gfx::close_graph();
         platform::textui::console_printf("Can't find slide file %s.",
-                                         core::printable(opened.shown).c_str());
-        return fail(test_mode);
+                                         core::printable(bytes.shown).c_str());
+        fail(test_mode);
+        return Drawn::Failed;
     }
-    draw_slide(opened.file, -1);
-    std::fclose(opened.file);
-    return true;
+    if (!over) gfx::clear_device();
+    draw_slide(bytes.bytes, -1);
+    return Drawn::Yes;
 }
 
 const Control* first_timed_control(const Slide& slide) {
@@ -244,8 +246,9 @@ struct EndLogged {
 
 } // namespace
 
-bool run_show(const core::Presentation& p, const char* name, bool test_mode, bool copy_warning,
+bool run_show(core::LoadedShow& loaded, bool test_mode, bool copy_warning,
               const ShowOptions& options) {
+    const core::Presentation& p = loaded.presentation();
     if (p.first_slide < 1) {
         platform::textui::console_write("No first slide defined.");
         return fail(test_mode);
@@ -262,18 +265,20 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
     mouse_hide();
     const int max_x = gfx::get_max_x(), max_y = gfx::get_max_y();
     // The presentation on show: the caller's, or the one a watched show read again.
-    const core::Presentation* shown = &p;
+    core::LoadedShow* shown = &loaded;
     int16_t home = p.first_slide;
     int16_t current = options.start_slide > 0 ? options.start_slide : home;
     int16_t last_kind = 0;
     Attendant attendant(options, log);
     attendant.set_screen(max_x, max_y);
     std::unique_ptr<ShowWatch> watch;
-    if (options.watch && name && *name) {
-        watch = std::make_unique<ShowWatch>(name, p);
+    if (options.watch && !loaded.name().empty()) {
+        watch = std::make_unique<ShowWatch>(loaded);
         attendant.watch_with([&watch] { return watch->changed(); });
     }
+    if (log.is_open()) log.set_version(loaded.name(), core::show_content_hash(loaded));
     log.event(VisitEvent::Start, nullptr);
+    log.event(VisitEvent::Loaded, nullptr);
     const Slide* slide = nullptr;
     std::optional<EndLogged> end_logged;
     if (log.is_open()) end_logged.emplace(log, slide);
@@ -303,17 +308,25 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
             go_home();
         }
         if (redraw) {
-            if (!is(last_kind, ControlKind::OverlaySlide) &&
-                !is(last_kind, ControlKind::TimedOverlay))
-                gfx::clear_device();
-            slide = find_slide(*shown, current);
+            const bool over = is(last_kind, ControlKind::OverlaySlide) ||
+                              is(last_kind, ControlKind::TimedOverlay);
+            slide = find_slide(shown->presentation(), current);
             if (!slide) {
                 gfx::close_graph();
                 platform::textui::console_printf("Can't find slide number %d.", current);
                 return fail(test_mode);
             }
-            if (!draw_slide_data(*shown, *slide, name, test_mode)) return false;
-            log.event(VisitEvent::Shown, slide);
+            switch (draw_slide_data(*shown, *slide, over, watch != nullptr, test_mode)) {
+            case Drawn::Failed:
+                return false;
+            case Drawn::NotYet:
+                // The picture on the screen stays until a whole version of this slide is there.
+                watch->try_again();
+                break;
+            case Drawn::Yes:
+                log.event(VisitEvent::Shown, slide);
+                break;
+            }
         }
         redraw = true;
 
@@ -347,12 +360,15 @@ bool run_show(const core::Presentation& p, const char* name, bool test_mode, boo
                     go_home();
                     continue;
                 case Attention::Kind::Reload:
-                    if (const core::Presentation* fresh = watch->reload(current)) {
+                    if (core::LoadedShow* fresh = watch->reload(current)) {
                         shown = fresh;
-                        log.describe_from(*fresh);
-                        home = fresh->first_slide;
+                        log.describe_from(fresh->presentation());
+                        if (log.is_open())
+                            log.set_version(fresh->name(), core::show_content_hash(*fresh));
+                        log.event(VisitEvent::Loaded, nullptr);
+                        home = fresh->presentation().first_slide;
                         // The slide shown stays, by its number, while the presentation has it.
-                        if (!find_slide(*fresh, current)) {
+                        if (!find_slide(fresh->presentation(), current)) {
                             current = home;
                             history_clear();
                         }

@@ -6,17 +6,17 @@
 #include "show/show_options.h"
 
 namespace core {
-struct Presentation;
+class LoadedShow;
 } // namespace core
 
 namespace show {
 
-// Plays p from its first slide until an action or an empty history ends it. `name` is the
-// presentation name as loaded (it locates plain slide files); in test mode Esc ends the show
+// Plays the show from its first slide until an action or an empty history ends it, its slides
+// as the show gives them; in test mode Esc ends the show
 // and each message waits for a key; the copy warning goes on the end-of-show screen of a
 // self-running copy. The options add what a show without them does not do (kiosk, log, area
 // keys, watch). False when the show ended on an error.
-bool run_show(const core::Presentation& p, const char* name, bool test_mode, bool copy_warning,
+bool run_show(core::LoadedShow& show, bool test_mode, bool copy_warning,
               const ShowOptions& options = ShowOptions{});
 
 // The previous-slide history: 16 numbers, newest first, kept for the whole run of the program.

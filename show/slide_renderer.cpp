@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/loaded_show.h"
 #include "core/slide_walk.h"
 #include "platform/graphics/bgi.h"
 
@@ -126,6 +127,21 @@ struct NoDrawing {
 bool slide_is_whole(FILE* stream) {
     NoDrawing nothing;
     return core::walk_slide(stream, nothing);
+}
+
+void draw_slide(std::string_view bytes, int16_t colour) {
+    FILE* f = core::open_bytes(bytes);
+    if (!f) return;
+    draw_slide(f, colour);
+    std::fclose(f);
+}
+
+bool slide_is_whole(std::string_view bytes) {
+    FILE* f = core::open_bytes(bytes);
+    if (!f) return false;
+    const bool whole = slide_is_whole(f);
+    std::fclose(f);
+    return whole;
 }
 
 } // namespace show

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos/append_file.h"
+#include "show/visit_log_format.h"
 
 namespace core {
 struct Presentation;
@@ -15,45 +16,42 @@ struct Control;
 
 namespace show {
 
-enum class VisitEvent { Start, Shown, Click, Miss, Timed, Idle, Command, End };
-
-// The event's name in the log: start, shown, click, miss, timed, idle, command, end.
-const char* visit_event_name(VisitEvent e);
-
-// The first line of a new log.
-inline constexpr const char* kVisitLogHeader =
-    "time,event,slide,slide_name,control,control_description,x,y\n";
-
-// An ISO 8601 UTC time with milliseconds (2026-12-20T14:46:47.123Z).
-std::string iso_time(int64_t milliseconds_since_1970);
-
-// A CSV field, quoted when it holds a comma, a quote or a line break.
-std::string csv_field(const std::string& text);
-
 class VisitLog {
   public:
     // The log of a show of p, whose controls its lines describe.
     explicit VisitLog(const core::Presentation& p) : m_presentation(&p) {}
     // The show goes on with another presentation (read again from its changed file).
     void describe_from(const core::Presentation& p) { m_presentation = &p; }
+    // The show's name and content hash, given on the start and loaded lines from now on.
+    void set_version(const std::string& show, const std::string& hash) {
+        m_show = show;
+        m_version = hash;
+    }
 
-    // Opens (creating, with its header line) the log; false after a message on the standard
-    // error when it cannot be.
+    // Opens (creating, with its header line) the log at `path`, "-" for the standard output;
+    // false after a message on the standard error when it cannot be.
     bool open(const std::string& path);
-    bool is_open() const { return m_file.is_open(); }
+    bool is_open() const { return m_file.is_open() || m_stopped; }
 
     // One line: the time, the event, the slide (number and file name), the control (number and
     // description) and the click's position in ten-thousandths of the screen; a missing slide,
-    // control or position leaves its fields empty. A line that cannot be written is reported
-    // once and the show goes on.
+    // control or position leaves its fields empty. A line that cannot be written is left out
+    // whole; the log says why once on the standard error, tries again at each later event, and
+    // when it writes again its first line counts the events it missed. The show goes on.
     void event(VisitEvent e, const core::Slide* slide, const core::Control* control = nullptr,
                bool has_position = false, int32_t x = 0, int32_t y = 0);
 
   private:
+    bool write(const VisitRecord& r);
+
     const core::Presentation* m_presentation;
     platform::dos::AppendFile m_file;
     std::string m_path;
-    bool m_failed = false;
+    std::string m_show;
+    std::string m_version;
+    bool m_stopped = false;  // lines are not being written
+    int64_t m_missed = 0;    // events left out since
+    bool m_unsynced = false; // said that a line may not be on the disk
 };
 
 } // namespace show

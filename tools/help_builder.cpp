@@ -79,17 +79,20 @@ constexpr int64_t kLargestOffset = INT32_MAX;
 } // namespace
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(argc, argv,
-                                     {"lumihelp", "SOURCE LUMIEDIT.HLP",
-                                      "Builds the designer's help file from its source text."}))
-        return 0;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: lumihelp SOURCE LUMIEDIT.HLP\n");
-        return 2;
-    }
-    FILE* in = std::fopen(argv[1], "rb");
+    static const core::ProgramAbout about = {
+        "lumihelp",
+        "SOURCE LUMIEDIT.HLP",
+        "Builds the designer's help file from its source text.",
+        {},
+        2,
+        2};
+    const core::CommandLine command = core::read_command_line(argc, argv, about);
+    if (command.end) return *command.end;
+    const char* const source = command.words[0].c_str();
+    const char* const target = command.words[1].c_str();
+    FILE* in = std::fopen(source, "rb");
     if (!in) {
-        std::fprintf(stderr, "lumihelp: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "lumihelp: cannot read %s\n", source);
         return 1;
     }
     std::setvbuf(in, nullptr, _IOFBF, 1 << 20);
@@ -116,21 +119,21 @@ int main(int argc, char** argv) {
         if (kind == LineKind::Comment) continue;
         if (kind == LineKind::Category) {
             if (length > line.size())
-                return fail(argv[1], n, "a category needs a name of 1 to 29 characters");
+                return fail(source, n, "a category needs a name of 1 to 29 characters");
             std::istringstream words(line.substr(10));
             int number = 0;
             std::string name;
             if (!(words >> number) || number < 1 || number > 32767)
-                return fail(argv[1], n, "a category needs a number from 1 to 32767");
+                return fail(source, n, "a category needs a number from 1 to 32767");
             std::getline(words >> std::ws, name);
             if (name.empty() || name.size() >= designer::help::kNameSize)
-                return fail(argv[1], n, "a category needs a name of 1 to 29 characters");
+                return fail(source, n, "a category needs a name of 1 to 29 characters");
             if (numbers.count(number))
-                return fail(argv[1], n,
+                return fail(source, n,
                             "category " + std::to_string(number) + " is already defined at line " +
                                 std::to_string(numbers[number]));
             if (open)
-                return fail(argv[1], opened_at,
+                return fail(source, opened_at,
                             "the cross-reference opened here is not closed in its category");
             if (!categories.empty()) text_bytes += 2 + 2; // the *E line that ends the last one
             numbers[number] = n;
@@ -139,17 +142,16 @@ int main(int argc, char** argv) {
         }
         if (categories.empty()) {
             if (line.empty()) continue;
-            return fail(argv[1], n, "text before the first @category");
+            return fail(source, n, "text before the first @category");
         }
         if (kind == LineKind::Page) {
             text_bytes += 2 + 2;
         } else {
             if (length > designer::help::kLineLength)
-                return fail(argv[1], n,
+                return fail(source, n,
                             "the line has " + std::to_string(length) +
                                 " characters; help lines hold at most 79");
-            if (line.rfind("*", 0) == 0)
-                return fail(argv[1], n, "a text line may not start with *");
+            if (line.rfind("*", 0) == 0) return fail(source, n, "a text line may not start with *");
             // A reference open at the end of a line goes on in the next, as the help window
             // reads it; it is checked from the line where it ends.
             const bool was_open = open;
@@ -172,26 +174,24 @@ int main(int argc, char** argv) {
         // found, and one that ends past it cannot be read to its end. The index is taken at
         // its largest (every category number used), so the check needs no second look.
         if (static_cast<int64_t>(first.size()) + 36 * 32768 + text_bytes > kLargestOffset)
-            return fail(argv[1], n,
-                        "the help file would pass 2 GB, which its index cannot address");
+            return fail(source, n, "the help file would pass 2 GB, which its index cannot address");
     }
-    if (open) return fail(argv[1], opened_at, "the cross-reference opened here is never closed");
+    if (open) return fail(source, opened_at, "the cross-reference opened here is never closed");
     std::set<std::string> names;
     for (const Category& c : categories)
         names.insert(lower(c.name));
     for (const Reference& r : wanted)
         if (r.name != designer::help::kStartReference && !names.count(lower(r.name)))
-            return fail(argv[1], r.line,
-                        "the cross-reference \"" + r.name + "\" names no category");
+            return fail(source, r.line, "the cross-reference \"" + r.name + "\" names no category");
 
     // The first line, the index, then the texts: offsets count from the start of the file.
     const int64_t texts_at =
         static_cast<int64_t>(first.size()) +
         static_cast<int64_t>((categories.size() + 1) * designer::help::kRecordSize);
-    core::ReplacingFile replacing(argv[2], core::Naming::Host);
+    core::ReplacingFile replacing(target, core::Naming::Host);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
     if (!f) {
-        std::fprintf(stderr, "lumihelp: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "lumihelp: cannot write %s\n", target);
         return 1;
     }
     core::BinaryWriter out(f);
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     out.i32(designer::help::kIndexEnd);
     // The second pass writes the texts the first one checked.
     if (std::fseek(in, 0, SEEK_SET) != 0) {
-        std::fprintf(stderr, "lumihelp: cannot read %s again\n", argv[1]);
+        std::fprintf(stderr, "lumihelp: cannot read %s again\n", source);
         return 1;
     }
     bool in_category = false;
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
     std::fclose(in);
     if (std::fclose(f) != 0) ok = false;
     if (!ok || !replacing.commit()) {
-        std::fprintf(stderr, "lumihelp: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "lumihelp: cannot write %s\n", target);
         return 1;
     }
     return 0;

@@ -79,20 +79,25 @@ bool write_file(const std::vector<uint8_t>& bytes, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"lvptext", "TEXTFILE NAME | -d NAME",
-             "Writes the presentation NAME.LVP that a text file describes, a record a line.\n"
-             "With -d prints NAME.LVP as that text, which writes the same file back."}))
-        return 0;
-    if (argc == 3 && std::string(argv[1]) == "-d") return print_text(argv[2]);
-    if (argc != 3) {
-        std::fprintf(stderr,
-                     "usage: lvptext TEXTFILE NAME   (writes NAME.LVP)\n       lvptext -d NAME\n");
-        return 1;
-    }
-    std::ifstream text(argv[1]);
-    if (!text) return fail(argv[1], 0, "cannot be read");
+    bool print = false;
+    static const core::ProgramAbout about = {
+        "lvptext",
+        "TEXTFILE NAME\n-d NAME",
+        "Writes the presentation NAME.LVP that a text file describes, a record a line.",
+        {{nullptr, 'd', core::Option::Value::None, 0, nullptr,
+          "prints NAME.LVP as that text, which writes the same file back"}},
+        1,
+        2};
+    const core::CommandLine command = core::read_command_line(
+        argc, argv, about, [&](int, const std::string&, std::string&) { return print = true; });
+    if (command.end) return *command.end;
+    if (print != (command.words.size() == 1))
+        return core::wrong_usage(about, print ? "-d takes one presentation"
+                                              : "a text file and the presentation to write");
+    if (print) return print_text(command.words[0]);
+    const char* const source = command.words[0].c_str();
+    std::ifstream text(source);
+    if (!text) return fail(source, 0, "cannot be read");
     // The one presentation of this program, built here from the text and written out.
     core::OwnedPresentation presentation;
     tools::PresentationTextParser parser(presentation);
@@ -100,9 +105,9 @@ int main(int argc, char** argv) {
     int number = 0;
     while (std::getline(text, line)) {
         ++number;
-        if (!parser.line(line, error)) return fail(argv[1], number, error);
+        if (!parser.line(line, error)) return fail(source, number, error);
     }
     std::vector<uint8_t> bytes = parser.bytes();
-    if (bytes.empty()) return fail(argv[1], number, "out of memory");
-    return write_file(bytes, std::string(argv[2]) + ".LVP") ? 0 : 1;
+    if (bytes.empty()) return fail(source, number, "out of memory");
+    return write_file(bytes, core::presentation_to_create(command.words[1])) ? 0 : 1;
 }

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "core/loaded_show.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
-#include "core/slide_opening.h"
 #include "exporter/slide_picture.h"
 #include "platform/backends/headless_host.h"
 #include "platform/dos/dos_paths.h"
@@ -42,33 +42,33 @@ int write_vectors(FILE* slide, exporter::PictureFormat format, const char* path)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(argc, argv,
-                                     {"sldraw", "SLIDE.SLD|LIB.SLB(NAME) [PICTURE.{png,svg,pdf}]",
-                                      "Draws a slide file as lumishow draws it, on a screen in "
-                                      "memory, and writes it\nas a picture: a PNG of the "
-                                      "screen's pixels, or an SVG or PDF of its vectors."}))
-        return 0;
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: sldraw SLIDE.SLD|LIB.SLB(NAME) [PICTURE.{png,svg,pdf}]\n");
-        return 1;
-    }
+    static const core::ProgramAbout about = {
+        "sldraw",
+        "SLIDE.SLD|LIB(NAME) [PICTURE.{png,svg,pdf}]",
+        "Draws a slide file as lumishow draws it, on a screen in memory, and writes it\nas a "
+        "picture: a PNG of the screen's pixels, or an SVG or PDF of its vectors.",
+        {},
+        1,
+        2};
+    const core::CommandLine line = core::read_command_line(argc, argv, about);
+    if (line.end) return *line.end;
+    const bool picture_named = line.words.size() == 2;
+    const char* const slide = line.words[0].c_str();
+    const char* const picture_path = picture_named ? line.words[1].c_str() : "";
     exporter::PictureFormat vector_format{};
-    const bool vectors = argc == 3 && exporter::picture_format_of(argv[2], vector_format);
-    if (argc == 3 && !vectors && !is_png_name(argv[2])) {
+    const bool vectors = picture_named && exporter::picture_format_of(picture_path, vector_format);
+    if (picture_named && !vectors && !is_png_name(picture_path)) {
         std::fprintf(stderr,
                      "sldraw: cannot write %s: the picture's name must end in .png, .svg or .pdf\n",
-                     argv[2]);
+                     picture_path);
         return 1;
     }
-    // LIB.SLB(NAME) is slide NAME of the library LIB.SLB.
-    std::string library, member;
-    FILE* f = nullptr;
-    if (core::library_member(argv[1], library, member) && !platform::dos::file_exists(argv[1]))
-        f = core::open_library_slide(library, member).file;
-    else
-        f = std::fopen(argv[1], "rb");
+    // Named as a show names slides: LIB(NAME) is slide NAME of the library LIB.SLB, and a name
+    // is found whatever its case.
+    const core::SlideBytes named = core::named_slide(slide);
+    FILE* f = named.stream();
     if (!f) {
-        std::fprintf(stderr, "sldraw: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "sldraw: cannot read %s\n", slide);
         return 1;
     }
     platform::backends::install_headless_host();
@@ -77,19 +77,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (vectors) {
-        const int status = write_vectors(f, vector_format, argv[2]);
+        const int status = write_vectors(f, vector_format, picture_path);
         std::fclose(f);
         return status;
     }
     show::draw_slide(f, -1);
     std::fclose(f);
-    if (argc == 3) {
-        core::ReplacingFile picture(argv[2], core::Naming::Host);
+    if (picture_named) {
+        core::ReplacingFile picture(picture_path, core::Naming::Host);
         if (!picture.ready() ||
             !platform::graphics::write_png(platform::graphics::framebuffer(),
                                            picture.temporary()) ||
             !picture.commit()) {
-            std::fprintf(stderr, "sldraw: cannot write %s\n", argv[2]);
+            std::fprintf(stderr, "sldraw: cannot write %s\n", picture_path);
             return 1;
         }
     }

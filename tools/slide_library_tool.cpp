@@ -5,18 +5,18 @@
 //   sldlib -c LIB A.SLD B.SLD ...  makes LIB from the slide files, each under its name in upper
 //                                  case, replacing LIB only once it is whole
 //   sldlib -x LIB NAME [OUT.SLD]   writes slide NAME (any case) of LIB, byte for byte, to OUT
-//                                  (NAME.SLD when not given)
+//                                  (NAME.SLD, NAME as typed, when not given)
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
 #include "core/slide_header.h"
 #include "core/slide_library.h"
-#include "core/slide_opening.h"
 #include "platform/dos/dos_paths.h"
 
 namespace {
@@ -74,15 +74,15 @@ int list(const std::string& name) {
     return 0;
 }
 
-int create(const std::string& name, int count, char** files) {
+int create(const std::string& name, const std::vector<std::string>& files) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> slides;
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < files.size(); ++i) {
         std::vector<uint8_t> bytes;
-        if (!read_file(files[i], bytes)) return fail(std::string(files[i]) + ": cannot be read");
+        if (!read_file(files[i], bytes)) return fail(files[i] + ": cannot be read");
         FILE* f = platform::dos::open_file(files[i], "rb");
         bool slide = core::starts_a_slide(f);
         if (f) std::fclose(f);
-        if (!slide) return fail(std::string(files[i]) + ": is no slide file");
+        if (!slide) return fail(files[i] + ": is no slide file");
         slides.emplace_back(core::base_name_of(files[i]), std::move(bytes));
     }
     std::vector<uint8_t> library;
@@ -94,7 +94,7 @@ int create(const std::string& name, int count, char** files) {
 }
 
 int extract(const std::string& name, const std::string& member, const std::string& out) {
-    core::OpenedSlide s = core::open_library_slide(library_path(name), member);
+    const core::SlideBytes s = core::library_slide(library_path(name), member);
     switch (s.result) {
     case core::SlideOpening::Opened:
         break;
@@ -105,11 +105,8 @@ int extract(const std::string& name, const std::string& member, const std::strin
     default:
         return fail(s.path + ": cannot be read");
     }
-    std::string bytes;
-    bool read = core::read_slide_bytes(s, bytes);
-    std::fclose(s.file);
-    if (!read) return fail(s.path + ": cannot be read");
-    std::string path = out.empty() ? core::upper_case(member) + ".SLD" : out, why;
+    const std::string_view bytes = s.bytes;
+    std::string path = out.empty() ? member + ".SLD" : out, why;
     if (!write_file(path, bytes.data(), bytes.size(), why)) return fail(path + ": " + why);
     return 0;
 }
@@ -117,18 +114,32 @@ int extract(const std::string& name, const std::string& member, const std::strin
 } // namespace
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"sldlib", "LIB | -c LIB SLIDE.SLD... | -x LIB NAME [OUT.SLD]",
-             "Lists the slides of a slide library, makes one from slide files (-c), or writes\n"
-             "one of its slides out byte for byte (-x)."}))
-        return 0;
-    std::string first = argc > 1 ? argv[1] : "";
-    if (argc == 2 && first[0] != '-') return list(first);
-    if (argc >= 4 && first == "-c") return create(argv[2], argc - 3, argv + 3);
-    if ((argc == 4 || argc == 5) && first == "-x")
-        return extract(argv[2], argv[3], argc == 5 ? argv[4] : "");
-    std::fprintf(stderr, "usage: sldlib LIB\n       sldlib -c LIB SLIDE.SLD...\n"
-                         "       sldlib -x LIB NAME [OUT.SLD]\n");
-    return 1;
+    enum { Create, Extract };
+    int mode = -1;
+    static const core::ProgramAbout about = {
+        "sldlib",
+        "LIB\n-c LIB SLIDE.SLD...\n-x LIB NAME [OUT.SLD]",
+        "Lists the slides of a slide library, makes one from slide files (-c), or writes\n"
+        "one of its slides out byte for byte (-x).",
+        {{nullptr, 'c', core::Option::Value::None, Create, nullptr,
+          "makes LIB from the slide files, each under its name in upper case"},
+         {nullptr, 'x', core::Option::Value::None, Extract, nullptr,
+          "writes slide NAME (any case) of LIB to OUT.SLD (NAME.SLD)"}},
+        1};
+    const core::CommandLine line = core::read_command_line(
+        argc, argv, about, [&](int id, const std::string&, std::string& problem) {
+            if (mode != -1 && mode != id) {
+                problem = "-c and -x are one at a time";
+                return false;
+            }
+            mode = id;
+            return true;
+        });
+    if (line.end) return *line.end;
+    const std::vector<std::string>& w = line.words;
+    if (mode == -1 && w.size() == 1) return list(w[0]);
+    if (mode == Create && w.size() >= 2) return create(w[0], {w.begin() + 1, w.end()});
+    if (mode == Extract && (w.size() == 2 || w.size() == 3))
+        return extract(w[0], w[1], w.size() == 3 ? w[2] : "");
+    return core::wrong_usage(about, "the names do not fit the usage");
 }

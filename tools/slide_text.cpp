@@ -48,30 +48,37 @@ int print_text(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"sldtext", "TEXTFILE OUTPUT.SLD | -d SLIDE.SLD",
-             "Writes the slide file that a text file describes: lines, fills, texts and colours.\n"
-             "With -d prints a slide file as that text, which writes the same bytes back."}))
-        return 0;
-    if (argc == 3 && std::string(argv[1]) == "-d") return print_text(argv[2]);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: sldtext TEXTFILE OUTPUT.SLD\n       sldtext -d SLIDE.SLD\n");
-        return 1;
-    }
-    std::ifstream text(argv[1]);
-    if (!text) return fail(argv[1], 0, "cannot be read");
+    bool print = false;
+    static const core::ProgramAbout about = {
+        "sldtext",
+        "TEXTFILE OUTPUT.SLD\n-d SLIDE.SLD",
+        "Writes the slide file that a text file describes: lines, fills, texts and colours.",
+        {{nullptr, 'd', core::Option::Value::None, 0, nullptr,
+          "prints a slide file as that text, which writes the same bytes back"}},
+        1,
+        2};
+    const core::CommandLine command = core::read_command_line(
+        argc, argv, about, [&](int, const std::string&, std::string&) { return print = true; });
+    if (command.end) return *command.end;
+    if (print != (command.words.size() == 1))
+        return core::wrong_usage(about, print ? "-d takes one slide file"
+                                              : "a text file and the slide file to write");
+    if (print) return print_text(command.words[0].c_str());
+    const char* const source = command.words[0].c_str();
+    const char* const target = command.words[1].c_str();
+    std::ifstream text(source);
+    if (!text) return fail(source, 0, "cannot be read");
     tools::SlideTextParser parser;
     std::string line, error;
     int number = 0;
     while (std::getline(text, line)) {
         ++number;
         std::string notice;
-        if (!parser.line(line, error, &notice)) return fail(argv[1], number, error);
+        if (!parser.line(line, error, &notice)) return fail(source, number, error);
         if (!notice.empty())
-            std::fprintf(stderr, "sldtext: %s:%d: %s\n", argv[1], number, notice.c_str());
+            std::fprintf(stderr, "sldtext: %s:%d: %s\n", source, number, notice.c_str());
     }
-    if (!parser.finish(error)) return fail(argv[1], number, error);
-    if (!tools::write_bytes(parser.bytes(), argv[2])) return fail(argv[2], 0, "cannot be written");
+    if (!parser.finish(error)) return fail(source, number, error);
+    if (!tools::write_bytes(parser.bytes(), target)) return fail(target, 0, "cannot be written");
     return 0;
 }

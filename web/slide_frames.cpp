@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
 #include <zlib.h>
 
 #include "core/slide_walk.h"
-#include "platform/backends/headless_host.h"
 #include "platform/graphics/bgi.h"
 #include "show/slide_renderer.h"
 
@@ -17,16 +17,10 @@ namespace {
 namespace gfx = platform::graphics;
 
 // The page's screen, whatever adapter the machine running lumiweb asks for; lumiweb has no
-// display of its own, so the screen lives in memory.
+// display of its own, so the screen lives in memory, one for each thread that draws.
 bool frame_screen_ready() {
-    static const bool ready = [] {
-        if (!gfx::graphics_on()) platform::backends::install_headless_host();
-        if (gfx::register_driver(gfx::LinkedDriver::EgaVga) < 0) return false;
-        int driver = gfx::kVgaDriver, mode = gfx::kVgaHighMode;
-        gfx::init_graph(driver, mode, "");
-        return gfx::graph_result() == gfx::grOk;
-    }();
-    return ready && gfx::graphics_on();
+    thread_local const bool ready = gfx::init_graph_in_memory(gfx::kVgaDriver, gfx::kVgaHighMode);
+    return ready;
 }
 
 // Whether a slide draws anything before its first colour record.
@@ -96,6 +90,86 @@ std::optional<std::string> smaller_frame(std::string_view slide) {
     std::string packed = packed_frame(*frame, slide.size() - 1);
     if (packed.empty()) return std::nullopt;
     return packed;
+}
+
+FramesAhead::FramesAhead(Take take, unsigned threads)
+    : m_take(std::move(take)), m_threads(threads) {}
+
+FramesAhead::~FramesAhead() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stopping = true;
+    }
+    m_given.notify_all();
+    for (std::thread& t : m_workers)
+        t.join();
+}
+
+void FramesAhead::give(std::string slide) {
+    auto job = std::make_unique<Job>();
+    job->slide = std::move(slide);
+    // A slide too small to be drawn ahead, or a pool that draws nothing, costs no thread.
+    job->done = m_threads == 0 || job->slide.size() < kSmallestDrawnAhead;
+    if (!job->done && m_workers.size() < m_threads) {
+        try {
+            m_workers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // No more threads to be had: those there are draw, or this one does.
+            if (m_workers.empty()) {
+                job->frame = smaller_frame(job->slide);
+                job->done = true;
+            }
+        }
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!job->done) m_waiting.push_back(job.get());
+        m_order.push_back(std::move(job));
+    }
+    m_given.notify_one();
+    take_done(false);
+    while (m_order.size() > 2 * static_cast<size_t>(std::max(1u, m_threads)))
+        take_done(true);
+}
+
+void FramesAhead::finish() {
+    while (!m_order.empty())
+        take_done(true);
+}
+
+void FramesAhead::take_done(bool wait) {
+    for (bool first = true;; first = false) {
+        std::unique_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> hold(m_lock);
+            if (wait && first)
+                m_drawn.wait(hold, [&] { return m_order.empty() || m_order.front()->done; });
+            if (m_order.empty() || !m_order.front()->done) return;
+            job = std::move(m_order.front());
+            m_order.pop_front();
+        }
+        m_take(job->slide, job->frame);
+    }
+}
+
+void FramesAhead::work() {
+    for (;;) {
+        Job* job;
+        {
+            std::unique_lock<std::mutex> hold(m_lock);
+            m_given.wait(hold, [&] { return m_stopping || !m_waiting.empty(); });
+            if (m_stopping) return;
+            job = m_waiting.front();
+            m_waiting.pop_front();
+        }
+        std::optional<std::string> frame = smaller_frame(job->slide);
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            job->frame = std::move(frame);
+            job->done = true;
+        }
+        m_drawn.notify_one();
+    }
 }
 
 } // namespace web

@@ -2,11 +2,18 @@
 // smaller than the slide's vectors, so that a large slide costs the page what it shows.
 #pragma once
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace web {
@@ -27,5 +34,47 @@ std::string packed_frame(const std::vector<uint8_t>& frame, size_t limit = SIZE_
 // The packed frame to put in the page in place of the slide's bytes, when there is one and it
 // is the smaller.
 std::optional<std::string> smaller_frame(std::string_view slide);
+
+// Slides drawn ahead on every core: each slide given is drawn (smaller_frame) on one of the
+// pool's threads, and the results are taken in the order the slides were given, so that the
+// page is the same bytes whatever the number of threads. It holds at most two slides a thread
+// at a time: giving one more waits for the oldest.
+class FramesAhead {
+  public:
+    // Gets each slide and its smaller frame (nullopt where the slide's bytes are to be kept),
+    // on the thread that gives the slides, in the order they were given.
+    using Take = std::function<void(const std::string& slide, const std::optional<std::string>&)>;
+
+    // With `threads` 0 nothing is drawn: every slide is taken at once with no frame.
+    explicit FramesAhead(Take take,
+                         unsigned threads = std::max(1u, std::thread::hardware_concurrency()));
+    // Stops the threads; what was not taken by finish() is dropped.
+    ~FramesAhead();
+    FramesAhead(const FramesAhead&) = delete;
+    FramesAhead& operator=(const FramesAhead&) = delete;
+
+    void give(std::string slide);
+    // Waits for every slide given and takes them.
+    void finish();
+
+  private:
+    struct Job {
+        std::string slide;
+        std::optional<std::string> frame;
+        bool done = false;
+    };
+    // Takes the oldest slides that are done; with `wait`, waits for the oldest first.
+    void take_done(bool wait);
+    void work();
+
+    Take m_take;
+    unsigned m_threads;
+    std::vector<std::thread> m_workers;
+    std::mutex m_lock;
+    std::condition_variable m_given, m_drawn;
+    std::deque<std::unique_ptr<Job>> m_order; // given, not yet taken
+    std::deque<Job*> m_waiting;               // given, not yet drawn
+    bool m_stopping = false;
+};
 
 } // namespace web

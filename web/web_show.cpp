@@ -11,17 +11,15 @@
 
 #include "core/console.h"
 #include "core/control_description.h"
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
 #include "core/presentation_reader.h"
-#include "core/program_options.h"
 #include "core/replacing_file.h"
 #include "core/shown_text.h"
-#include "core/slide_opening.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
-#include "platform/dos/long_options.h"
 #include "platform/textui/cell_screen.h"
 #include "web/slide_frames.h"
 
@@ -111,75 +109,71 @@ std::string with_thousands(size_t n) {
     return out;
 }
 
-// A slide's bytes: its file, or its block of the compiled presentation (up to the next block).
-bool slide_bytes(const core::Presentation& p, const std::string& name, const core::Slide& s,
-                 std::string& out) {
-    if (p.compiled && p.file) {
-        int64_t end = -1;
-        for (const core::Slide* t = s.next; t && end < 0; t = t->next)
-            if (t->data_offset > s.data_offset) end = t->data_offset;
-        if (std::fseek(p.file, 0, SEEK_END) != 0) return false;
-        const int64_t length = std::ftell(p.file);
-        // The offsets come from the file: a block is never taken to run past the file's real
-        // end, so a damaged offset costs nothing before it is refused.
-        if (end < 0) end = length;
-        if (s.data_offset < 0 || end <= s.data_offset || end > length ||
-            std::fseek(p.file, s.data_offset, SEEK_SET) != 0)
-            return false;
-        out.resize(static_cast<size_t>(end - s.data_offset));
-        return std::fread(out.data(), 1, out.size(), p.file) == out.size();
-    }
-    core::OpenedSlide opened = core::open_slide(name, s.file_name ? s.file_name : "");
-    if (!opened.file) {
-        std::printf("Can't find slide file %s.\n", core::printable(opened.shown).c_str());
-        return false;
-    }
-    bool read = core::read_slide_bytes(opened, out);
-    std::fclose(opened.file);
-    if (!read) {
-        std::printf("Can't read slide file %s.\n", opened.shown.c_str());
-        return false;
-    }
-    return true;
+// A slide's bytes as its show gives them; empty after the message when there are none.
+std::optional<std::string_view> slide_bytes(core::LoadedShow& show, const core::Slide& s) {
+    const core::SlideBytes& bytes = show.slide(s);
+    if (bytes.opened()) return bytes.bytes;
+    if (show.presentation().compiled) return std::nullopt;
+    if (bytes.result == core::SlideOpening::Unreadable)
+        std::printf("Can't read slide file %s.\n", core::printable(bytes.shown).c_str());
+    else
+        std::printf("Can't find slide file %s.\n", core::printable(bytes.shown).c_str());
+    return std::nullopt;
 }
 
 } // namespace
 
-std::string show_page(const core::Presentation& p, const std::string& name,
-                      const std::string& title, bool sharp) {
+std::string show_page(core::LoadedShow& loaded, const std::string& title, bool sharp) {
+    const core::Presentation& p = loaded.presentation();
     // Each distinct slide file goes into the page once, however many slides show it. Looked up
-    // by a view of the bytes read, into one buffer for every slide: a show of large slides
-    // would otherwise have the heap grown and given back to the system twice a slide.
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    // by views of the bytes the show holds for the run, so that none is copied.
+    std::unordered_map<std::string_view, size_t> distinct;
+    // The slides of one file are one view of the bytes the show read: found by where they lie,
+    // each file's bytes are hashed once, not once a slide.
+    struct Place {
+        const char* at;
+        size_t size;
+        bool operator==(const Place&) const = default;
     };
-    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> distinct;
-    std::string bytes;
+    struct PlaceHash {
+        size_t operator()(const Place& p) const {
+            return std::hash<const void*>{}(p.at) ^ std::hash<size_t>{}(p.size);
+        }
+    };
+    std::unordered_map<Place, size_t, PlaceHash> placed;
     std::string files = "[";
     std::string slides = "[";
     const core::TargetNames targets(p);
-    for (const core::Slide* s = p.slides; s; s = s->next) {
-        if (!slide_bytes(p, name, *s, bytes)) {
-            if (p.compiled) std::printf("Can't read the data of slide %d.\n", s->number);
-            return "";
-        }
-        auto file = distinct.find(std::string_view(bytes));
-        if (file == distinct.end()) {
-            file = distinct.emplace(bytes, distinct.size()).first;
-            files += file->second ? "," : "";
-            // A sharp page draws the slide's own lines, so it keeps them.
-            std::optional<std::string> frame;
-            if (!sharp) frame = smaller_frame(bytes);
+    // A sharp page draws the slide's own lines, so it keeps them.
+    FramesAhead ahead(
+        [&](const std::string& slide, const std::optional<std::string>& frame) {
+            files += files.size() > 1 ? "," : "";
             if (frame)
                 files.append("{\"frame\":\"").append(base64(*frame)).append("\"}");
             else
-                files.append("\"").append(base64(bytes)).append("\"");
+                files.append("\"").append(base64(slide)).append("\"");
+        },
+        sharp ? 0 : std::max(1u, std::thread::hardware_concurrency()));
+    for (const core::Slide* s = p.slides; s; s = s->next) {
+        const std::optional<std::string_view> read = slide_bytes(loaded, *s);
+        if (!read) {
+            if (p.compiled) std::printf("Can't read the data of slide %d.\n", s->number);
+            return "";
+        }
+        const std::string_view bytes = *read;
+        auto seen = placed.find(Place{bytes.data(), bytes.size()});
+        if (seen == placed.end()) {
+            auto file = distinct.find(bytes);
+            if (file == distinct.end()) {
+                file = distinct.emplace(bytes, distinct.size()).first;
+                ahead.give(std::string(bytes));
+            }
+            seen = placed.emplace(Place{bytes.data(), bytes.size()}, file->second).first;
         }
         slides += s == p.slides ? "" : ",";
         slides += "{\"number\":" + std::to_string(s->number) +
                   ",\"name\":" + json_text(s->file_name ? s->file_name : "") +
-                  ",\"file\":" + std::to_string(file->second) + ",\"controls\":[";
+                  ",\"file\":" + std::to_string(seen->second) + ",\"controls\":[";
         for (const core::Control* c = s->controls; c; c = c->next) {
             slides += c == s->controls ? "{" : ",{";
             slides += "\"kind\":" + std::to_string(c->kind) +
@@ -193,6 +187,7 @@ std::string show_page(const core::Presentation& p, const std::string& name,
         }
         slides += "]}";
     }
+    ahead.finish();
     const std::string show = "{\"first\":" + std::to_string(p.first_slide) +
                              ",\"sharp\":" + (sharp ? "true" : "false") + ",\"files\":" + files +
                              "],\"slides\":" + slides + "]}";
@@ -211,31 +206,16 @@ std::string show_page(const core::Presentation& p, const std::string& name,
     return page;
 }
 
-int web_main(core::Presentation& presentation, int argc, char** argv) {
-    if (core::answer_help_or_version(
-            argc, argv,
-            {"lumiweb", "[--sharp] NAME [OUT]",
-             "Writes the presentation NAME.LVP as one web page, OUT.html (NAME.html when OUT is\n"
-             "not given), that plays it in any browser, offline: links, overlays, the history\n"
-             "and timed controls as lumishow plays them. With --sharp the page draws the\n"
-             "slides' lines at the screen's own resolution, with a button back to pixels."}))
-        return 0;
-    bool sharp = false;
-    std::vector<std::string> words;
-    std::string problem;
-    const std::vector<platform::dos::LongOption> options = {
-        {"sharp", platform::dos::LongOption::Value::None, 0}};
-    const bool read = platform::dos::read_long_options(
-        argc, argv, options, [&](int, const std::string&) { return sharp = true; }, words, problem);
-    if (!read || (words.size() != 1 && words.size() != 2)) {
-        if (!read) std::fprintf(stderr, "lumiweb: %s\n", problem.c_str());
-        std::printf("Usage:   lumiweb [--sharp] <infile> [<outfile>]\n");
+int web_main(core::Presentation& presentation, const std::vector<std::string>& words, bool sharp) {
+    const std::string name = core::without_lvp(words[0]);
+    core::LoadedShow show(presentation);
+    if (show.load(name, -1) < 0) {
+        for (const core::Report& report : show.reports())
+            core::print_report(report);
         return 1;
     }
-    const std::string name = core::without_lvp(words[0]);
-    if (core::read_presentation(presentation, name.c_str(), -1) < 0) return 1;
     const std::string out = (words.size() == 2 ? core::without_lvp(words[1]) : name) + ".html";
-    std::string page = show_page(presentation, name, core::base_name_of(name), sharp);
+    std::string page = show_page(show, core::base_name_of(name), sharp);
     int slides = 0;
     for (const core::Slide* s = presentation.slides; s; s = s->next)
         ++slides;

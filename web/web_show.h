@@ -2,21 +2,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace core {
+class LoadedShow;
 struct Presentation;
 } // namespace core
 
 namespace web {
 
-// The page for p, read from `name` (which locates plain slide files): the player page with the
-// show's slides (their slide file bytes) and controls inside; with `sharp`, a page that draws the
+// The page for the show: the player page with the show's slides (their bytes as the show gives
+// them) and controls inside; with `sharp`, a page that draws the
 // slides' lines at the screen's own resolution and offers a toggle back to the player's pixels.
 // Empty, after the player's message for the slide that cannot be read, on failure.
-std::string show_page(const core::Presentation& p, const std::string& name,
-                      const std::string& title, bool sharp = false);
+std::string show_page(core::LoadedShow& show, const std::string& title, bool sharp = false);
 
-// The program: lumiweb [--sharp] NAME [OUT], with `presentation` the one it reads the show into.
-int web_main(core::Presentation& presentation, int argc, char** argv);
+// The program once its command line is read: the page of the presentation named first, read
+// into `presentation`, written to the second name (the first when there is none).
+int web_main(core::Presentation& presentation, const std::vector<std::string>& names, bool sharp);
 
 } // namespace web

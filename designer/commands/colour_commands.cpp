@@ -8,6 +8,7 @@
 #include "core/control_description.h"
 #include "core/executable_patch.h"
 #include "core/help_topics.h"
+#include "core/path_utils.h"
 #include "designer/designer_frame.h"
 #include "designer/designer_state.h"
 #include "designer/help/help_categories.h"
@@ -15,6 +16,7 @@
 #include "designer/settings_record.h"
 #include "designer/widgets/boxes.h"
 #include "designer/widgets/pick_list.h"
+#include "platform/dos/host_files.h"
 #include "platform/dos/own_executable.h"
 #include "platform/textui/error_window.h"
 #include "platform/textui/menu.h"
@@ -237,18 +239,34 @@ ui::MenuTree colour_menu_tree() {
     return tree;
 }
 
-// Stores the record, or says it could not.
+// Stores the record, or says it could not and why. Only a program file the user may not change
+// (one installed for every user) sends the colours into the user's own configuration, which
+// each start reads; any other failure (a full disk, a failing disk) is said, and the colours
+// stay for this run.
 bool store_or_say() {
-    if (store_settings()) return true;
-    // A program file the user may not change (one installed for every user): the colours go
-    // into the user's own configuration, which each start reads.
-    if (save_user_settings()) {
-        notice_box(
-            (std::string("Colors saved in ") + core::shorten_path(user_settings_path().c_str(), 60))
-                .c_str());
-        return true;
+    StoreFailure failure;
+    if (store_settings(failure)) return true;
+    const std::string program =
+        core::shorten_path(platform::dos::own_executable_path().c_str(), 40) + std::string(": ") +
+        failure.reason;
+    if (failure.not_the_users) {
+        std::string settings_failure;
+        const std::string settings = core::shorten_path(user_settings_path().c_str(), 60);
+        if (save_user_settings(settings_failure)) {
+            notice_box(
+                ("The program file cannot be changed: " + program + "\nColors saved in " + settings)
+                    .c_str());
+            return true;
+        }
+        error_box((std::string(kCannotChange) + "\n" + program + "\nNor the settings file " +
+                   settings + ": " + settings_failure)
+                      .c_str(),
+                  help_number(HelpTopic::SaveSettings));
+        return false;
     }
-    ui::kit_error_window(kCannotChange);
+    error_box(
+        (std::string(kCannotChange) + "\n" + program + "\nThe colors stay for this run.").c_str(),
+        help_number(HelpTopic::SaveSettings));
     return false;
 }
 
@@ -268,22 +286,36 @@ bool colour_menu() {
     return g.changed;
 }
 
-bool store_settings() {
+bool store_settings(StoreFailure& failure) {
     const std::string self = platform::dos::own_executable_path();
+    if (!platform::dos::may_write(self) || !platform::dos::may_write(core::dir_of(self))) {
+        failure = {platform::dos::last_failure(), true};
+        return false;
+    }
     const char* marker = reinterpret_cast<const char*>(settings_record());
     int32_t position = settings_marker_position();
     // The first save finds the marker; the record then carries its position into the file, so
     // that later saves go straight to it (and check it is still there).
     if (position == 0) {
         FILE* f = std::fopen(self.c_str(), "rb");
-        if (!f) return false;
+        if (!f) {
+            failure = {platform::dos::last_failure(), false};
+            return false;
+        }
         bool found = core::find_marker(f, marker, position);
         std::fclose(f);
-        if (!found) return false;
+        if (!found) {
+            failure = {"its colour record is not in it", false};
+            return false;
+        }
         set_settings_marker_position(position);
     }
-    return core::patch_executable(self.c_str(), marker, 0, settings_record(), kSettingsRecordSize,
-                                  position) == 0;
+    const int16_t result = core::patch_executable(self.c_str(), marker, 0, settings_record(),
+                                                  kSettingsRecordSize, position);
+    if (result == 0) return true;
+    failure = {result == 3 ? "its colour record is not in it" : platform::dos::last_failure(),
+               false};
+    return false;
 }
 
 void adjust_colours() {

@@ -15,7 +15,9 @@
 #include "designer/designer_frame.h"
 #include "designer/designer_state.h"
 #include "designer/help/help_categories.h"
+#include "designer/listed_slides.h"
 #include "designer/settings_record.h"
+#include "designer/undo_history.h"
 #include "designer/widgets/boxes.h"
 #include "designer/widgets/pick_list.h"
 #include "designer/widgets/selection_lists.h"
@@ -50,7 +52,7 @@ void release_command(core::Control& c) {
 int16_t insist_on_a_slide() {
     char name[kSlideNameSize] = {};
     for (;;) {
-        int16_t number = select_slide(state().presentation, name);
+        int16_t number = select_slide(listed_slides(), name);
         if (number != -1 || platform::bios::input_ended()) return number;
     }
 }
@@ -87,7 +89,7 @@ bool link_timed(core::Control& c, ControlKind kind) {
 
 bool link_slide(core::Control& c, ControlKind kind) {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(state().presentation, name);
+    int16_t number = select_slide(listed_slides(), name);
     if (number > 0) {
         release_command(c);
         set_kind(c, kind);
@@ -177,10 +179,11 @@ int32_t delay_ticks(const std::string& seconds) {
 }
 
 void control_select() {
+    note_selection_only();
     DesignerState& s = state();
     if (!s.selected_slide) return;
     char text[kControlTextSize] = {};
-    int16_t number = select_control(s.presentation, *s.selected_slide, text);
+    int16_t number = select_control(listed_slides(), *s.selected_slide, text);
     if (number <= 0) return;
     s.selected_control_number = number;
     resolve_selection();

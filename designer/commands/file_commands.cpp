@@ -1,11 +1,16 @@
 // The file commands between the no-file state and one open presentation.
 #include "designer/commands/file_commands.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "core/error_report.h"
 #include "core/help_topics.h"
+#include "core/loaded_show.h"
 #include "core/path_utils.h"
 #include "core/presentation.h"
 #include "core/presentation_names.h"
@@ -38,18 +43,54 @@ constexpr size_t kEntrySize = 80;
 constexpr size_t kNameLimit = 119;
 // Light grey on black, as a console's text is.
 constexpr uint8_t kConsolePageAttribute = 0x07;
-// NAME.LVP as the designer last read or wrote it (nullopt: there was none), so that a save
-// notices a file that something else changed meanwhile.
-std::optional<platform::dos::FileStamp> g_known_file;
-
-std::optional<platform::dos::FileStamp> stamp_of(const std::string& name) {
-    return platform::dos::file_stamp(platform::dos::host_path(name + ".LVP"));
+// The bytes of a host file, or nullopt when it cannot be read whole.
+std::optional<std::string> file_bytes(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string bytes;
+    char block[65536];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, f)) > 0)
+        bytes.append(block, got);
+    const bool whole = !std::ferror(f);
+    std::fclose(f);
+    if (!whole) return std::nullopt;
+    return bytes;
 }
 
-// The file to be replaced was changed by another program since it was read or saved here.
+// NAME.LVP as the designer last read or wrote it, so that a save notices a file that something
+// else changed meanwhile: its stamp, and its bytes, since a new time alone (a bare touch, a copy
+// of the same bytes) is no change. No stamp: there was no file.
+struct KnownFile {
+    std::optional<platform::dos::FileStamp> stamp;
+    std::optional<std::string> bytes; // none when they could not be read
+};
+KnownFile g_known_file;
+
+std::string host_file(const std::string& name) {
+    return platform::dos::host_path(name + ".LVP");
+}
+
+// Bytes kept of a file up to this size; a larger one (a compiled show with its slides) is told
+// changed by its stamp alone.
+constexpr int64_t kKeptBytesLimit = 64 << 20;
+
+KnownFile known_as_it_stands(const std::string& name) {
+    const std::string path = host_file(name);
+    KnownFile known{platform::dos::file_stamp(path), std::nullopt};
+    if (known.stamp && known.stamp->size <= kKeptBytesLimit) known.bytes = file_bytes(path);
+    return known;
+}
+
+// The file to be replaced was changed by another program since it was read or saved here: it
+// is there with other bytes (another size, or the same size and other content).
 bool changed_behind_our_back(const std::string& name) {
-    auto now = stamp_of(name);
-    return now && now != g_known_file;
+    const std::string path = host_file(name);
+    const auto now = platform::dos::file_stamp(path);
+    if (!now || now == g_known_file.stamp) return false;
+    if (!g_known_file.stamp || !g_known_file.bytes) return true;
+    if (now->size != static_cast<int64_t>(g_known_file.bytes->size())) return true;
+    return file_bytes(path) != g_known_file.bytes;
 }
 
 // LUMIVOX_BACKUP=0 saves without NAME.BAK.
@@ -97,6 +138,19 @@ bool close_open_file() {
 
 } // namespace
 
+namespace {
+
+// Reads the presentation as the designer does: what went wrong in a box.
+int16_t read_boxed(core::Presentation& p, const std::string& name) {
+    core::Report report;
+    const int16_t count = core::read_presentation(p, name.c_str(), -1, report);
+    if (count < 0 && !report.message.empty())
+        error_box(report.message.c_str(), report.help_category);
+    return count;
+}
+
+} // namespace
+
 void open_presentation(const std::string& name) {
     DesignerState& s = state();
     s.current_file = state_text(core::without_lvp(name));
@@ -108,7 +162,7 @@ void open_presentation(const std::string& name) {
         // The file as last saved comes first, so that an undo can take the recovered changes
         // back; a presentation never saved starts from nothing.
         const bool saved = platform::dos::file_exists(core::presentation_to_read(s.current_file)) &&
-                           core::read_presentation(s.presentation, s.current_file.c_str(), -1) >= 0;
+                           read_boxed(s.presentation, s.current_file) >= 0;
         if (!saved) core::free_presentation(s.presentation);
         s.first_slide_text = first_slide_text_of(s.presentation);
         start_history(saved);
@@ -116,7 +170,7 @@ void open_presentation(const std::string& name) {
         core::close_presentation_file(s.presentation);
         s.slide_count = read_recovery(s.current_file);
     } else {
-        s.slide_count = core::read_presentation(s.presentation, s.current_file.c_str(), -1);
+        s.slide_count = read_boxed(s.presentation, s.current_file);
     }
     if (s.slide_count < 0) {
         reset_state();
@@ -126,7 +180,7 @@ void open_presentation(const std::string& name) {
     // The name of the file the reader found, so that every later save writes that file.
     if (!recover)
         s.current_file = state_text(core::without_lvp(core::presentation_to_read(s.current_file)));
-    g_known_file = stamp_of(s.current_file);
+    g_known_file = known_as_it_stands(s.current_file);
     s.first_slide_text = first_slide_text_of(s.presentation);
     if (recover) {
         // Recovered changes are changes: Save writes them to NAME.LVP, Quit asks about them.
@@ -148,7 +202,7 @@ void file_new() {
     std::string name = ask_new_name("File Name? ");
     if (!name.empty()) {
         state().current_file = state_text(name);
-        g_known_file = stamp_of(state().current_file);
+        g_known_file = known_as_it_stands(state().current_file);
     }
     refresh_status();
 }
@@ -191,10 +245,22 @@ void file_save() {
     std::string backup_failure;
     if (backups_wanted() && !core::keep_as_backup(s.current_file + ".LVP", backup))
         backup_failure = platform::dos::last_failure();
-    if (!core::write_presentation(s.presentation, s.current_file.c_str(), false, false)) return;
+    core::Report report;
+    if (!core::write_presentation(s.presentation, s.current_file.c_str(), false, false, report)) {
+        error_box(report.message.c_str(), report.help_category);
+        // A save whose file took the name although its folder could not be put on the disk
+        // (it said so) is this designer's own write: the next save asks nothing about it. The
+        // changes stay marked, so that Quit offers to save them again.
+        const KnownFile now = known_as_it_stands(s.current_file);
+        const std::vector<uint8_t> written = core::presentation_bytes(s.presentation, false);
+        if (now.bytes && !written.empty() &&
+            *now.bytes == std::string(written.begin(), written.end()))
+            g_known_file = now;
+        return;
+    }
     s.presentation.compiled = false;
     s.modified = false;
-    g_known_file = stamp_of(s.current_file);
+    g_known_file = known_as_it_stands(s.current_file);
     remove_recovery_file(s.current_file);
     note_saved();
     // The work matters more than the backup: it is saved all the same, and the user told.
@@ -208,7 +274,7 @@ void file_save_as() {
     if (name.empty()) return;
     state().current_file = state_text(name);
     // The user has just agreed to replace whatever file has that name.
-    g_known_file = stamp_of(state().current_file);
+    g_known_file = known_as_it_stands(state().current_file);
     file_save();
     refresh_status();
 }
@@ -221,7 +287,9 @@ void file_test() {
     }
     // A show that cannot go on says why on a page of its own, with its prompt under it.
     ui::begin_console_page(kConsolePageAttribute);
-    show::run_show(state().presentation, state().current_file.c_str(), true, false);
+    core::LoadedShow loaded(state().presentation);
+    loaded.adopt(state().current_file);
+    show::run_show(loaded, true, false);
     ui::end_console_page();
     resolve_selection();
     ui::restore_screen(saved);

@@ -10,6 +10,7 @@
 #include "designer/commands/slide_screens.h"
 #include "designer/designer_frame.h"
 #include "designer/designer_state.h"
+#include "designer/listed_slides.h"
 #include "designer/undo_history.h"
 #include "designer/widgets/boxes.h"
 #include "designer/widgets/file_chooser.h"
@@ -65,32 +66,6 @@ bool targeted_from_other_slides(const core::Presentation& p, const core::Slide& 
     return false;
 }
 
-// The last slide of the list and the numbers its slides take, kept from one Slide New to the
-// next while nothing else changed the list (the history's list_version stays), so that adding
-// a slide does not walk a show of 32,000 slides to find its number and its place.
-struct ListEnd {
-    bool known = false;
-    uint64_t version = 0;
-    core::Slide* last = nullptr;
-    core::FreeNumbers numbers;
-    int count = 0;
-};
-
-ListEnd& list_end() {
-    static ListEnd end;
-    if (!end.known || end.version != list_version()) {
-        end = ListEnd{};
-        for (core::Slide* s = state().presentation.slides; s; s = s->next) {
-            end.last = s;
-            end.numbers.take(s->number);
-            ++end.count;
-        }
-        end.known = true;
-        end.version = list_version();
-    }
-    return end;
-}
-
 } // namespace
 
 int16_t free_slide_number(const core::Presentation& p) {
@@ -98,8 +73,9 @@ int16_t free_slide_number(const core::Presentation& p) {
 }
 
 void slide_select() {
+    note_selection_only();
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(state().presentation, name);
+    int16_t number = select_slide(listed_slides(), name);
     if (number <= 0) return;
     DesignerState& s = state();
     s.selected_control_number = -1;
@@ -111,7 +87,8 @@ void slide_select() {
 void slide_new() {
     // Refused before the chooser and before the selection changes: a slide past the limit would
     // be saved as a file that no program reads again.
-    const int16_t number = core::free_number(list_end().numbers, list_end().count);
+    ListedSlides& list = listed_slides();
+    const int16_t number = core::free_number(list.numbers, static_cast<int>(list.slides.size()));
     if (number == 0) {
         error_box("Too many slides: a presentation holds at most 32,767.",
                   help_number(HelpTopic::TooManySlides));
@@ -143,8 +120,7 @@ void slide_new() {
     slide->number = number;
     slide->file_name = file_name;
     slide->data_offset = -1;
-    ListEnd& end = list_end();
-    core::Slide* last = end.last;
+    core::Slide* last = list.slides.empty() ? nullptr : list.slides.back();
     if (last) {
         last->next = slide;
         slide->prev = last;
@@ -155,9 +131,7 @@ void slide_new() {
     s.selected_slide_number = slide->number;
     s.selected_slide = slide;
     ++s.slide_count;
-    end.last = slide;
-    end.numbers.take(number);
-    ++end.count;
+    list.append(slide);
     note_slide_added(*slide);
     refresh_status();
 }
@@ -184,7 +158,7 @@ void slide_delete() {
 
 void slide_first() {
     char name[kSlideNameSize] = {};
-    int16_t number = select_slide(state().presentation, name);
+    int16_t number = select_slide(listed_slides(), name);
     if (number == -1) return;
     DesignerState& s = state();
     s.presentation.first_slide = number;

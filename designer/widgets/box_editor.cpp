@@ -168,11 +168,11 @@ void move(int16_t px, int16_t py, int16_t& x1, int16_t& y1, int16_t& x2, int16_t
     draw_box_with_handles(drawn_x1, drawn_y1, drawn_x2, drawn_y2);
 }
 
-// The box's corners in presentation units on the bottom line of the screen, over a strip of the
-// picture that is put back before each new text and at the end.
+// The area Enter stores for the box, in presentation units on the bottom line of the screen, over
+// a strip of the picture that is put back before each new text and at the end.
 class CornerLine {
   public:
-    CornerLine() {
+    explicit CornerLine(const PlacedArea& placed) : m_placed(placed) {
         m_max_x = gfx::get_max_x();
         m_max_y = gfx::get_max_y();
         m_top = m_max_y - kHeight + 1;
@@ -185,11 +185,10 @@ class CornerLine {
         if (!m_under) return;
         put_back();
         char text[120];
-        std::snprintf(
-            text, sizeof text, "%d,%d - %d,%d  %s, Ins %s, Enter keeps",
-            pixel_to_units(std::min(x1, x2), m_max_x), pixel_to_units(std::min(y1, y2), m_max_y),
-            pixel_to_units(std::max(x1, x2), m_max_x), pixel_to_units(std::max(y1, y2), m_max_y),
-            sizing ? "arrows size" : "arrows move", sizing ? "moves" : "sizes");
+        const Box area = m_placed.stored({x1, y1, x2, y2});
+        std::snprintf(text, sizeof text, "%d,%d - %d,%d  %s, Ins %s, Enter keeps", area.x1, area.y1,
+                      area.x2, area.y2, sizing ? "arrows size" : "arrows move",
+                      sizing ? "moves" : "sizes");
         const int mode = gfx::get_write_mode(), colour = gfx::get_color();
         gfx::set_write_mode(gfx::CopyPut);
         gfx::set_fill_style(gfx::kSolidFill, 0);
@@ -211,6 +210,7 @@ class CornerLine {
         m_shown = false;
     }
 
+    const PlacedArea& m_placed;
     int m_max_x = 0, m_max_y = 0, m_top = 0;
     std::unique_ptr<uint8_t[]> m_under;
     bool m_shown = false;
@@ -276,7 +276,7 @@ void draw_box_with_handles(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
             static_cast<int16_t>(c[0] + kHandleReach), static_cast<int16_t>(c[1] + kHandleReach));
 }
 
-void edit_box(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
+void edit_box(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, const PlacedArea& placed) {
     gfx::set_write_mode(gfx::XorPut);
     gfx::set_color(gfx::get_max_color());
     gfx::set_line_style(gfx::SolidLine, 0, gfx::kNormalWidth);
@@ -286,7 +286,7 @@ void edit_box(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
     bool sizing = false;
     int step = kFirstStep;
     std::optional<CornerLine> corners;
-    if (show::mouse_driver_present()) corners.emplace();
+    if (show::mouse_driver_present()) corners.emplace(placed);
     for (;;) {
         if (redraw) {
             if (corners) corners->show(x1, y1, x2, y2, sizing);

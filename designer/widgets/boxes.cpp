@@ -1,8 +1,10 @@
 // The four boxes, each a window of its own over whatever is on the screen.
 #include "designer/widgets/boxes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/control_description.h"
 #include "core/help_topics.h"
@@ -57,13 +59,41 @@ uint16_t wait_key_or_button(bool& right_button) {
 
 namespace {
 
+// The box's message lines: broken at blanks (or a line break) into lines that fit, at most three;
+// a word longer than a line is cut where the line ends.
+std::vector<std::string> message_lines(const std::string& message) {
+    constexpr size_t kWidth = 74, kMostLines = 3;
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < message.size() && lines.size() < kMostLines) {
+        size_t end = std::min(message.size(), at + kWidth);
+        const size_t broken = message.find('\n', at);
+        if (broken != std::string::npos && broken < end) {
+            end = broken;
+        } else if (end < message.size()) {
+            const size_t blank = message.rfind(' ', end);
+            if (blank != std::string::npos && blank > at) end = blank;
+        }
+        lines.push_back(message.substr(at, end - at));
+        at = end;
+        while (at < message.size() && (message[at] == ' ' || message[at] == '\n'))
+            ++at;
+    }
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+
 // The box of error_box and notice_box: a message, the prompt, a key.
 void message_box(const char* title, const char* message, uint8_t colour, bool bell,
                  int16_t help_category) {
     if (ui::open_window(7, 1, 13, 78, ui::Border::Single, colour, colour) < 0) return;
     ui::window_title(title, colour);
     if (bell) ui::ring_bell();
-    ui::window_centre(1, message ? message : "", colour);
+    const std::vector<std::string> lines = message_lines(message ? message : "");
+    // One or two lines from the second row, three from the first: the prompt stays below.
+    int row = lines.size() > 2 ? 0 : 1;
+    for (const std::string& line : lines)
+        ui::window_centre(row++, line, colour);
     if (help_category > 0) {
         ui::window_centre(3, ">>> Press any key to continue (or F1 for more info) <<<", colour);
         push_help_category(help_category);

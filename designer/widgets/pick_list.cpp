@@ -34,14 +34,10 @@ enum class Hit { Nothing, Item, UpArrow, DownArrow, PageUp, PageDown };
 class PickList {
   public:
     PickList(int top, int left, int bottom, int right, uint8_t border, uint8_t normal, uint8_t bar,
-             const char* const* items)
+             const PickItems& items)
         : m_top(top), m_left(left), m_bottom(bottom), m_right(right), m_border(border),
-          m_normal(normal), m_items(items) {
-        while (items[m_count]) {
-            m_column_width =
-                std::max(m_column_width, static_cast<int>(std::strlen(items[m_count])));
-            ++m_count;
-        }
+          m_normal(normal), m_items(items), m_count(std::max(0, items.count)),
+          m_column_width(items.width) {
         m_last = m_count - 1;
         m_inner_width = right - left - 1;
         m_rows = bottom - top - 1;
@@ -97,7 +93,7 @@ class PickList {
         const int c = std::toupper(key & 0xFF);
         if ((key & 0xFF) == 0 || !std::isalnum(c)) return -1;
         for (int i = 0; i < m_count; ++i)
-            if (std::toupper(static_cast<unsigned char>(m_items[i][0])) == c) return i;
+            if (std::toupper(static_cast<unsigned char>(item(i)[0])) == c) return i;
         return -1;
     }
 
@@ -107,6 +103,11 @@ class PickList {
     }
 
     bool pointer() const { return ui::mouse_support() != ui::MouseSupport::None; }
+
+    const char* item(int i) const {
+        const char* text = m_items.line(i);
+        return text ? text : "";
+    }
 
     int row_start(int i) const { return i / m_columns * m_columns; }
     int row_end(int i) const { return std::min((i / m_columns + 1) * m_columns - 1, m_last); }
@@ -136,7 +137,7 @@ class PickList {
 
     void draw_item(int i, bool bar) {
         hide();
-        cells((i - m_first) / m_columns, item_column(i), m_items[i], bar ? m_bar : m_normal);
+        cells((i - m_first) / m_columns, item_column(i), item(i), bar ? m_bar : m_normal);
         show();
     }
 
@@ -144,7 +145,7 @@ class PickList {
         hide();
         for (int k = 0; k < m_columns; ++k) {
             int i = m_first + r * m_columns + k;
-            cells(r, item_column(i), i < m_count ? m_items[i] : nullptr,
+            cells(r, item_column(i), i < m_count ? item(i) : nullptr,
                   bar && i == m_current ? m_bar : m_normal);
         }
         show();
@@ -270,7 +271,7 @@ class PickList {
             std::string longer = m_typed + letter;
             for (int k = 0; k < m_count; ++k) {
                 int i = (m_current + k) % m_count;
-                if (begins_with(m_items[i], longer)) {
+                if (begins_with(item(i), longer)) {
                     m_typed = longer;
                     return select(i);
                 }
@@ -280,7 +281,7 @@ class PickList {
         const int c = std::toupper(static_cast<unsigned char>(letter));
         for (int k = 1; k < m_count; ++k) {
             int i = (m_current + k) % m_count;
-            if (std::toupper(static_cast<unsigned char>(m_items[i][0])) == c) return select(i);
+            if (std::toupper(static_cast<unsigned char>(item(i)[0])) == c) return select(i);
         }
     }
 
@@ -406,9 +407,11 @@ class PickList {
 
     int m_top, m_left, m_bottom, m_right;
     uint8_t m_border, m_normal, m_bar = 0;
-    const char* const* m_items;
-    int m_count = 0, m_last = -1, m_current = 0, m_first = 0, m_last_shown = 0;
-    int m_columns = 1, m_page = 1, m_column_width = 0, m_inner_width = 0, m_rows = 0;
+    const PickItems& m_items;
+    int m_count = 0;
+    int m_column_width = 0;
+    int m_last = -1, m_current = 0, m_first = 0, m_last_shown = 0;
+    int m_columns = 1, m_page = 1, m_inner_width = 0, m_rows = 0;
     int m_spare = 0, m_gap = 0, m_margin = 0;
     bool m_arrows = false, m_indicator = false;
     std::string m_typed;
@@ -424,7 +427,7 @@ class PickList {
 namespace {
 
 int16_t run_pick_list(int top, int left, int bottom, int right, int box_type, uint8_t border_colour,
-                      uint8_t normal_colour, uint8_t bar_colour, const char* const* items,
+                      uint8_t normal_colour, uint8_t bar_colour, const PickItems& items,
                       int16_t initial, void (*on_open)(), bool by_letter) {
     PickList list(top, left, bottom, right, border_colour, normal_colour, bar_colour, items);
     if (by_letter) list.letter_chooses();
@@ -449,10 +452,28 @@ int16_t run_pick_list(int top, int left, int bottom, int right, int box_type, ui
     return result;
 }
 
+// A list of texts ending in a null pointer, as items asked for by index.
+PickItems listed_items(const char* const* items) {
+    PickItems listed;
+    while (items[listed.count]) {
+        listed.width = std::max(listed.width, static_cast<int>(std::strlen(items[listed.count])));
+        ++listed.count;
+    }
+    listed.line = [items](int index) { return items[index]; };
+    return listed;
+}
+
 } // namespace
 
 int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_t border_colour,
                   uint8_t normal_colour, uint8_t bar_colour, const char* const* items,
+                  int16_t initial, void (*on_open)()) {
+    return run_pick_list(top, left, bottom, right, box_type, border_colour, normal_colour,
+                         bar_colour, listed_items(items), initial, on_open, false);
+}
+
+int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_t border_colour,
+                  uint8_t normal_colour, uint8_t bar_colour, const PickItems& items,
                   int16_t initial, void (*on_open)()) {
     return run_pick_list(top, left, bottom, right, box_type, border_colour, normal_colour,
                          bar_colour, items, initial, on_open, false);
@@ -461,7 +482,7 @@ int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_
 int16_t pick_answer(int top, int left, int bottom, int right, uint8_t border_colour,
                     uint8_t normal_colour, uint8_t bar_colour, const char* const* items) {
     return run_pick_list(top, left, bottom, right, 0, border_colour, normal_colour, bar_colour,
-                         items, 0, nullptr, true);
+                         listed_items(items), 0, nullptr, true);
 }
 
 } // namespace designer

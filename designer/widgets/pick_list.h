@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace designer {
 
@@ -12,6 +13,21 @@ namespace designer {
 // opens, to title it. The window is closed again before the call returns.
 int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_t border_colour,
                   uint8_t normal_colour, uint8_t bar_colour, const char* const* items,
+                  int16_t initial, void (*on_open)());
+
+// Items that are made only when the list needs them: the list asks for the lines of the rows it
+// draws (and, while the user types a name, for the lines it searches), so that opening a list of
+// any length costs what its one page costs. `width` is the longest line's length; `line` gives
+// item `index` (0 to count - 1), its text valid until the next call.
+struct PickItems {
+    int count = 0;
+    int width = 0;
+    std::function<const char*(int index)> line;
+};
+
+// The same list over items made on demand.
+int16_t pick_list(int top, int left, int bottom, int right, int box_type, uint8_t border_colour,
+                  uint8_t normal_colour, uint8_t bar_colour, const PickItems& items,
                   int16_t initial, void (*on_open)());
 
 // The same list for a question's answers, in a single-line frame with the bar on the first:

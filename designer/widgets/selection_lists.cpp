@@ -1,6 +1,7 @@
 // Items of 49 characters at most, each after a blank and padded to 48, in one column.
 #include "designer/widgets/selection_lists.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -9,6 +10,7 @@
 
 #include "core/control_description.h"
 #include "core/presentation.h"
+#include "designer/listed_slides.h"
 #include "designer/settings_record.h"
 #include "designer/widgets/pick_list.h"
 #include "platform/textui/error_window.h"
@@ -46,15 +48,11 @@ void title_list() {
 }
 
 // The list over the designer's list frame; the chosen index or -1.
-int16_t pick(const std::vector<std::string>& texts, const char* title) {
-    std::vector<const char*> items;
-    for (const std::string& t : texts)
-        items.push_back(t.c_str());
-    items.push_back(nullptr);
+int16_t pick(const PickItems& items, const char* title) {
     g_title = title;
     ColourSettings c = colour_settings();
     return pick_list(5, 14, 17, 66, 0, attribute(c.menu_graphics), attribute(c.normal_text),
-                     attribute(c.highlight), items.data(), 0, title_list);
+                     attribute(c.highlight), items, 0, title_list);
 }
 
 void copy_text(char* out, size_t size, const char* text) {
@@ -64,40 +62,46 @@ void copy_text(char* out, size_t size, const char* text) {
 
 } // namespace
 
-int16_t select_slide(const core::Presentation& p, char* name) {
-    std::vector<const core::Slide*> slides;
-    std::vector<std::string> texts;
-    try {
-        for (const core::Slide* s = p.slides; s; s = s->next) {
-            slides.push_back(s);
-            texts.push_back(item_text(slide_item(*s)));
-        }
-    } catch (const std::bad_alloc&) {
-        ui::kit_error_window("Not Enough Memory for Slide Selection");
-        return 0;
-    }
+int16_t select_slide(const ListedSlides& listed, char* name) {
+    const std::vector<core::Slide*>& slides = listed.slides;
     if (slides.empty()) return 0;
-    int16_t chosen = pick(texts, "Select Slide...");
+    std::string line;
+    PickItems items;
+    items.count = static_cast<int>(slides.size());
+    // Every slide's line is padded to the same length: its number takes the columns its name
+    // gives up.
+    items.width = static_cast<int>(kPaddedLength);
+    items.line = [&](int index) {
+        line = item_text(slide_item(*slides[static_cast<size_t>(index)]));
+        return line.c_str();
+    };
+    int16_t chosen = pick(items, "Select Slide...");
     if (chosen < 0 || static_cast<size_t>(chosen) >= slides.size()) return -1;
     const core::Slide* s = slides[static_cast<size_t>(chosen)];
     copy_text(name, kSlideNameSize, s->file_name ? s->file_name : "");
     return s->number;
 }
 
-int16_t select_control(const core::Presentation& p, const core::Slide& slide, char* text) {
+int16_t select_control(const ListedSlides& listed, const core::Slide& slide, char* text) {
     std::vector<const core::Control*> controls;
     std::vector<std::string> texts;
     try {
         for (const core::Control* c = slide.controls; c; c = c->next) {
             controls.push_back(c);
-            texts.push_back(item_text(core::describe_control(p, c, true)));
+            texts.push_back(
+                item_text(core::describe_control_naming(c, listed.numbered(c->target))));
         }
     } catch (const std::bad_alloc&) {
         ui::kit_error_window("Not Enough Memory for Control Selection");
         return 0;
     }
     if (controls.empty()) return 0;
-    int16_t chosen = pick(texts, "Select Control...");
+    PickItems items;
+    items.count = static_cast<int>(texts.size());
+    for (const std::string& t : texts)
+        items.width = std::max(items.width, static_cast<int>(t.size()));
+    items.line = [&](int index) { return texts[static_cast<size_t>(index)].c_str(); };
+    int16_t chosen = pick(items, "Select Control...");
     if (chosen < 0 || static_cast<size_t>(chosen) >= controls.size()) return 0;
     copy_text(text, kControlTextSize, texts[static_cast<size_t>(chosen)].c_str());
     return controls[static_cast<size_t>(chosen)]->number;

@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
-#include <thread>
+#include <unistd.h>
 
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/terminal_state.h"
 #include "platform/bios/keyboard.h"
 #include "platform/bios/ticks.h"
@@ -54,6 +57,7 @@ std::string snapshot_folder() {
 } // namespace
 
 HeadlessHost::HeadlessHost() : m_snapshots(snapshot_folder()) {
+    watch_signals();
     // The program's own host: a signal that ends a run without a person ends it as in the
     // other hosts, with its temporary files removed (and a terminal, if any, as it was).
     keep_terminal();
@@ -70,7 +74,43 @@ HeadlessHost::HeadlessHost() : m_snapshots(snapshot_folder()) {
 }
 
 HeadlessHost::HeadlessHost(const std::string& script) : m_snapshots(snapshot_folder()) {
+    watch_signals();
     load(script, "script");
+}
+
+HeadlessHost::~HeadlessHost() {
+    if (m_wake[0] < 0) return;
+    wake_on_held_signals(-1);
+    close(m_wake[0]);
+    close(m_wake[1]);
+}
+
+void HeadlessHost::watch_signals() {
+    // Without it a wait would sleep its whole time through a held SIGTERM, which waits for the
+    // next look at the input; without a pipe a signal still ends the sleep, only not surely.
+    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        m_wake[0] = m_wake[1] = -1;
+        return;
+    }
+    wake_on_held_signals(m_wake[1]);
+}
+
+void HeadlessHost::sleep(int64_t milliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) return;
+        pollfd wake{m_wake[0], POLLIN, 0};
+        const int ready = poll(&wake, m_wake[0] < 0 ? 0 : 1, static_cast<int>(left));
+        if (ready == 0) return;
+        char bytes[64];
+        while (m_wake[0] >= 0 && read(m_wake[0], bytes, sizeof bytes) > 0) {}
+        // A held SIGTERM or SIGHUP ends the program here; a held SIGINT becomes its key and the
+        // wait goes on, as the script asked.
+        act_on_held_signals();
+    }
 }
 
 void HeadlessHost::load(const std::string& text, const std::string& origin) {
@@ -118,7 +158,7 @@ void HeadlessHost::pump(bool waiting) {
 
 void HeadlessHost::idle() {
     // Scripted input belongs to the readers: a timed wait only lets real time pass.
-    std::this_thread::sleep_for(std::chrono::milliseconds(bios::milliseconds_to_next_tick()));
+    sleep(bios::milliseconds_to_next_tick());
 }
 
 void HeadlessHost::apply(const bios::ScriptEvent& e) {
@@ -154,7 +194,7 @@ void HeadlessHost::apply(const bios::ScriptEvent& e) {
         if (bios::virtual_clock())
             bios::advance_virtual_clock(static_cast<uint32_t>(e.ticks));
         else
-            std::this_thread::sleep_for(std::chrono::milliseconds(e.ticks * 1000 / 18));
+            sleep(int64_t{e.ticks} * 1000 / 18);
         break;
     case Kind::Snap:
         snap(e.name);

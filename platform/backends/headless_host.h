@@ -2,6 +2,7 @@
 // writing the face in use (graphics as NAME.png, the text screen as NAME.txt).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ class HeadlessHost : public Host {
     HeadlessHost();
     // Takes the given script text instead (tests).
     explicit HeadlessHost(const std::string& script);
+    ~HeadlessHost() override;
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
 
     bool start_graphics(graphics::Framebuffer& fb) override;
     void stop_graphics() override;
@@ -41,6 +45,8 @@ class HeadlessHost : public Host {
     void load(const std::string& text, const std::string& origin);
     void apply(const bios::ScriptEvent& e);
     void snap(const std::string& name);
+    void watch_signals();
+    void sleep(int64_t milliseconds);
 
     std::function<void()> m_on_exhausted;
     std::string m_snapshots;
@@ -48,6 +54,7 @@ class HeadlessHost : public Host {
     size_t m_next = 0;
     graphics::Framebuffer* m_fb = nullptr;
     textui::CellScreen* m_cells = nullptr;
+    int m_wake[2] = {-1, -1}; // the held signals' wake-up: their handlers write, sleep polls
 };
 
 // Installs a headless host with the given script as the program's host (tests).

@@ -226,6 +226,18 @@ class TerminalHost : public Host {
         present();
     }
 
+    void tell_trouble(const std::string& line) override {
+        const bool gone = line.empty() && !m_trouble.empty();
+        m_trouble = line;
+        // Gone again: the row it covered is drawn afresh.
+        if (gone) {
+            write_all("\x1b[0;40m\x1b[2J");
+            repaint_picture();
+        }
+        present();
+        if (!m_trouble.empty()) write_status_row(m_trouble);
+    }
+
   private:
     void enter_console_mode() {
         give_back_terminal();
@@ -274,14 +286,18 @@ class TerminalHost : public Host {
         write_all(m_picture.changes_since(m_previous));
         m_previous = m_picture.cells();
         if (m_way_out) write_way_out();
+        if (!m_trouble.empty()) write_status_row(m_trouble);
     }
 
     // The terminal's last row, over the picture's, in reverse video.
-    void write_way_out() {
+    void write_way_out() { write_status_row(kWayOut); }
+
+    void write_status_row(const std::string& text) {
+        if (m_mode != Mode::Graphics) return;
         winsize ws{};
         int rows = 24;
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) rows = ws.ws_row;
-        write_all("\x1b[" + std::to_string(rows) + ";1H\x1b[0;7m" + kWayOut + "\x1b[0m");
+        write_all("\x1b[" + std::to_string(rows) + ";1H\x1b[0;7m" + text + "\x1b[0m");
     }
 
     void read_input(int timeout) {
@@ -333,6 +349,7 @@ class TerminalHost : public Host {
     bool m_pointer_known = false;
     bool m_console_raw = false;
     bool m_way_out = false;
+    std::string m_trouble;
     bool m_console_turn = false;
     bios::ConsoleReader m_reader;
     CursesText m_text;

@@ -30,22 +30,30 @@ void FileWatch::stop() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     m_folders.clear();
+    m_folder_paths.clear();
     m_names.clear();
 }
 
 bool FileWatch::watch(const std::vector<std::string>& dos_names) {
-    stop();
-    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_fd < 0) return false;
-    std::vector<std::string> folders;
+    std::vector<std::string> names, folders;
     for (const std::string& name : dos_names) {
         std::filesystem::path path = host_path(name);
         // Names are matched as DOS matches them, whatever their case.
-        m_names.push_back(folded(path.filename().string()));
+        names.push_back(folded(path.filename().string()));
         std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     }
+    // The same folders keep their watch, only the names change: ending a watch waits for the
+    // kernel, which a show reloaded many times would feel.
+    if (m_fd >= 0 && folders == m_folder_paths) {
+        m_names = std::move(names);
+        return true;
+    }
+    stop();
+    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd < 0) return false;
+    m_names = std::move(names);
     for (const std::string& folder : folders) {
         int w = inotify_add_watch(m_fd, folder.c_str(),
                                   IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_CREATE | IN_DELETE |
@@ -56,6 +64,7 @@ bool FileWatch::watch(const std::vector<std::string>& dos_names) {
         }
         m_folders.push_back(w);
     }
+    m_folder_paths = std::move(folders);
     return true;
 }
 

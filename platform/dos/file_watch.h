@@ -26,6 +26,7 @@ class FileWatch {
     void stop();
     int m_fd = -1;
     std::vector<int> m_folders;
+    std::vector<std::string> m_folder_paths;
     std::vector<std::string> m_names; // the watched files' names, folded to lower case
 };
 

@@ -56,15 +56,29 @@ std::optional<int64_t> file_size(const std::string& path) {
     return static_cast<int64_t>(st.st_size);
 }
 
-std::optional<FileStamp> file_stamp(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+namespace {
+
+FileStamp stamp_of(const struct stat& st) {
     FileStamp f;
     f.device = static_cast<uint64_t>(st.st_dev);
     f.inode = static_cast<uint64_t>(st.st_ino);
     f.size = static_cast<int64_t>(st.st_size);
     f.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     return f;
+}
+
+} // namespace
+
+std::optional<FileStamp> stream_stamp(std::FILE* f) {
+    struct stat st;
+    if (!f || fstat(fileno(f), &st) != 0) return std::nullopt;
+    return stamp_of(st);
+}
+
+std::optional<FileStamp> file_stamp(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    return stamp_of(st);
 }
 
 bool link_path(const std::string& existing, const std::string& new_name) {

@@ -36,6 +36,8 @@ struct FileStamp {
 };
 // The stamp of a file (following links), or nullopt when it does not exist.
 std::optional<FileStamp> file_stamp(const std::string& path);
+// The stamp of the file an open stream reads or writes.
+std::optional<FileStamp> stream_stamp(std::FILE* f);
 // True when anything (a link too, even a broken one) has this name; last_failure is left as it
 // was.
 bool name_taken(const std::string& path);

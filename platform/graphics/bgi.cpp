@@ -44,7 +44,9 @@ struct State {
     std::unordered_map<const void*, std::vector<TextLabel>> image_labels;
 };
 
-State g;
+// Each thread that draws has a screen and state of its own: the programs draw on their one
+// thread, and lumiweb draws slides ahead on several at once, each into its own screen.
+thread_local State g;
 
 // Colour indices as the framebuffer holds them: in a two-colour mode any non-zero colour is
 // the foreground, so the colours the show picks there stay visible.
@@ -54,8 +56,8 @@ uint8_t stored(int colour) {
 }
 
 // What the screen shows as vectors, kept for a display that draws them sharp.
-bool g_keeping = false;
-DrawnVectors g_vectors;
+thread_local bool g_keeping = false;
+thread_local DrawnVectors g_vectors;
 // Shapes kept at most: past it the pixels are the picture, as memory is not without end.
 constexpr size_t kMostKeptShapes = 4'000'000;
 
@@ -301,13 +303,16 @@ void fail_registration_for_testing(LinkedDriver driver) {
     g.failing_driver = static_cast<int>(driver);
 }
 
-void init_graph(int& driver, int& mode, const char*) {
+namespace {
+
+// The adapter's screen, blank; false (with the result set) when there is no such adapter.
+bool set_up_screen(int& driver, int& mode) {
     // A program that needs one screen whatever the machine has names its driver and mode.
     auto adapter = driver == kDetect ? detect_adapter() : adapter_of(driver, mode);
     if (!adapter) {
         g.result = grNotDetected;
         driver = grNotDetected;
-        return;
+        return false;
     }
     driver = adapter->driver;
     mode = adapter->mode;
@@ -321,13 +326,12 @@ void init_graph(int& driver, int& mode, const char*) {
     g.fb.labels.clear();
     forget_vectors();
     ++g.fb.generation;
-    if (!host().start_graphics(g.fb)) {
-        g.result = grNotDetected;
-        return;
-    }
-    mouse::set_screen_limits(g.fb.width - 1, g.fb.height - 1);
-    // A start sets the library's defaults, as a fresh initialisation did.
-    g.colour = g.fill_colour = adapter->max_colour;
+    return true;
+}
+
+// A start sets the library's defaults, as a fresh initialisation did.
+void start_with_defaults() {
+    g.colour = g.fill_colour = g.max_colour;
     g.write_mode = CopyPut;
     g.line_style = SolidLine;
     g.line_pattern = 0xFFFF;
@@ -339,6 +343,24 @@ void init_graph(int& driver, int& mode, const char*) {
     g.on = true;
     g.ever_started = true;
     g.result = grOk;
+}
+
+} // namespace
+
+void init_graph(int& driver, int& mode, const char*) {
+    if (!set_up_screen(driver, mode)) return;
+    if (!host().start_graphics(g.fb)) {
+        g.result = grNotDetected;
+        return;
+    }
+    mouse::set_screen_limits(g.fb.width - 1, g.fb.height - 1);
+    start_with_defaults();
+}
+
+bool init_graph_in_memory(int driver, int mode) {
+    if (!set_up_screen(driver, mode)) return false;
+    start_with_defaults();
+    return true;
 }
 
 int graph_result() {

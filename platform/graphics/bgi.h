@@ -41,6 +41,9 @@ int register_driver(LinkedDriver driver);
 // Starts graphics with a driver number (kDetect picks the adapter, else the driver and mode
 // given are started) and sets the result code.
 void init_graph(int& driver, int& mode, const char* path);
+// Starts graphics for the calling thread alone on a screen in memory that no host shows (each
+// thread's screen and drawing state are its own): true when the adapter exists.
+bool init_graph_in_memory(int driver, int mode);
 
 // The result of the last graphics operation, reset to grOk by reading it.
 int graph_result();

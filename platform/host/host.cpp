@@ -2,8 +2,15 @@
 #include "platform/host/host.h"
 
 #include <csignal>
+#include <cstdio>
 
 namespace platform {
+
+void Host::tell_trouble(const std::string& line) {
+    if (line.empty()) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 namespace {
 

@@ -64,6 +64,11 @@ class Host {
     // show (a show without an Exit control has no other way out).
     virtual void tell_way_out(bool shown) { (void)shown; }
 
+    // Says one line of trouble beside the picture, never into it: on the standard error where
+    // the picture is elsewhere (a window, none), on the status row of a terminal that is the
+    // picture. An empty line takes back what was said, where that stays on the screen.
+    virtual void tell_trouble(const std::string& line);
+
     // Slides' lines and fills drawn again at the display's own resolution, one device pixel
     // wide, where the picture holds nothing else; a host that shows pixels as they are ignores it.
     virtual void draw_sharp(bool on) { (void)on; }

@@ -6,6 +6,7 @@
 
 #include "checker/link_check.h"
 #include "checker/link_graph.h"
+#include "core/loaded_show.h"
 #include "core/presentation.h"
 #include "tests/support/temp_folder.h"
 #include "tools/sld_writer.h"
@@ -97,10 +98,11 @@ TEST(LinkCheck, TheSameSlideIsJudgedByThePresentationItIsHanded) {
     // Checked in turn and again, neither check sees or changes the other presentation.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const std::vector<checker::Finding> in_both =
-            checker::check_presentation(both.presentation, name);
-        const std::vector<checker::Finding> in_alone =
-            checker::check_presentation(alone.presentation, name);
+        core::LoadedShow both_show(both.presentation), alone_show(alone.presentation);
+        both_show.adopt(name);
+        alone_show.adopt(name);
+        const std::vector<checker::Finding> in_both = checker::check_presentation(both_show);
+        const std::vector<checker::Finding> in_alone = checker::check_presentation(alone_show);
         EXPECT_EQ(lines(both.presentation, in_both), both_lines);
         EXPECT_EQ(lines(alone.presentation, in_alone), alone_lines);
         for (const checker::Finding& f : in_both)

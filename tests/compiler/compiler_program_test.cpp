@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "core/error_report.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "tests/support/lvp_bytes.h"
@@ -31,7 +32,8 @@ RunResult compile(const std::vector<std::string>& args, const std::string& input
 void expect_compiled(const std::string& name, const std::vector<std::vector<uint8_t>>& slides) {
     std::vector<uint8_t> file = read_bytes(name + ".LVP");
     core::Presentation presentation;
-    ASSERT_EQ(core::read_presentation(presentation, name.c_str(), -1),
+    core::Report report;
+    ASSERT_EQ(core::read_presentation(presentation, name.c_str(), -1, report),
               static_cast<int16_t>(slides.size()));
     EXPECT_TRUE(presentation.compiled);
     size_t i = 0;
@@ -90,7 +92,7 @@ TEST(CompilerProgram, TwoArgumentsAskBeforeReplacingTheOutput) {
     write_bytes("OUT.LVP", {1, 2, 3});
     r = compile({"SHOW", "out"}, "x\nn");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("OK to overwrite file: OUT.LVP (Y/N)? \a\a"
+    EXPECT_NE(r.out.find("OK to overwrite file: out.LVP (Y/N)? \a\a"
                          "N"),
               std::string::npos)
         << r.out;
@@ -146,10 +148,11 @@ TEST(CompilerProgram, FailuresLeaveInputAndOutputUntouched) {
     struct Case {
         std::vector<std::string> args;
         const char* message;
+        int status = 1;
     };
     const Case cases[] = {
-        {{}, "\nUsage:   LUMICOMP <infile> [<outfile>]\nExample: LUMICOMP MYFILE CMPFILE\n"},
-        {{"A", "B", "C"}, "\nUsage:   LUMICOMP <infile> [<outfile>]"},
+        {{}, "lumicomp: no name given\nUsage: lumicomp NAME [OUT]\n", 2},
+        {{"A", "B", "C"}, "lumicomp: one name too many: C\nUsage: lumicomp NAME [OUT]\n", 2},
         {{"DONE", "KEEP"}, "\nThis presentation is already compiled."},
         {{"ABSENT", "KEEP"}, "Can't find file: ABSENT.LVP"},
         {{"EMPTY", "KEEP"}, ""},
@@ -159,8 +162,9 @@ TEST(CompilerProgram, FailuresLeaveInputAndOutputUntouched) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         RunResult r = compile(c.args, "y");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE((c.status == 2 ? r.err : r.out).find(c.message), std::string::npos)
+            << r.out << r.err;
         EXPECT_EQ(read_bytes("KEEP.LVP"), (std::vector<uint8_t>{7, 7, 7}));
         EXPECT_EQ(read_bytes("DONE.LVP"), compiled.bytes());
         EXPECT_EQ(read_bytes("GAP.LVP"), missing_slide.bytes());

@@ -19,7 +19,7 @@ class Reader : public ::testing::Test {
     void TearDown() override { reset_presentation(presentation); }
     int16_t read(const LvpBytes& bytes, const char* name = "SHOW") {
         bytes.write(std::string(name) + ".LVP");
-        return read_presentation(presentation, name, -1);
+        return read_presentation(presentation, name, -1, ReportCapture::slot());
     }
     std::vector<const Slide*> slides() const {
         std::vector<const Slide*> list;
@@ -201,7 +201,7 @@ TEST_F(Reader, ControlBeforeAnySlideIsRejected) {
 }
 
 TEST_F(Reader, MissingFileIsReportedWithTheUpperCasePath) {
-    EXPECT_EQ(read_presentation(presentation, "nowhere/show", -1), -1);
+    EXPECT_EQ(read_presentation(presentation, "nowhere/show", -1, ReportCapture::slot()), -1);
     ASSERT_EQ(capture.reports().size(), 1u);
     EXPECT_EQ(capture.reports()[0].message, "Can't find file: NOWHERE/SHOW.LVP");
     EXPECT_EQ(capture.reports()[0].help_category, 41);
@@ -211,25 +211,26 @@ TEST_F(Reader, MissingFileIsReportedWithTheUpperCasePath) {
 
 TEST_F(Reader, NamesTakeOneExtensionAndAreFoundRegardlessOfCase) {
     LvpBytes::plain(1).slide(1, "A").end().write("DEMO.LVP");
-    EXPECT_EQ(read_presentation(presentation, "demo", -1), 1);
+    EXPECT_EQ(read_presentation(presentation, "demo", -1, ReportCapture::slot()), 1);
     free_presentation(presentation);
-    EXPECT_EQ(read_presentation(presentation, "DEMO.lvp", 0), 1)
+    EXPECT_EQ(read_presentation(presentation, "DEMO.lvp", 0, ReportCapture::slot()), 1)
         << "a trailing .LVP is the extension";
     free_presentation(presentation);
-    EXPECT_EQ(read_presentation(presentation, "demo.txt", 0), 1) << "another extension is replaced";
+    EXPECT_EQ(read_presentation(presentation, "demo.txt", 0, ReportCapture::slot()), 1)
+        << "another extension is replaced";
     free_presentation(presentation);
-    EXPECT_EQ(read_presentation(presentation, "MISSING.TXT", 0), -1);
+    EXPECT_EQ(read_presentation(presentation, "MISSING.TXT", 0, ReportCapture::slot()), -1);
     ASSERT_FALSE(capture.reports().empty());
     EXPECT_EQ(capture.reports().back().message, "Can't find file: MISSING.LVP");
     ::mkdir("FOLDER.LVP", 0755);
-    EXPECT_EQ(read_presentation(presentation, "FOLDER", -1), -1)
+    EXPECT_EQ(read_presentation(presentation, "FOLDER", -1, ReportCapture::slot()), -1)
         << "a folder is not a presentation";
 }
 
 TEST_F(Reader, EmbeddedOffsetIgnoresTheName) {
     // The test program itself holds no presentation at that offset: nothing is found there,
     // but the name of a missing file is never looked at.
-    read_presentation(presentation, "no-such-file", 1);
+    read_presentation(presentation, "no-such-file", 1, ReportCapture::slot());
     for (const ReportedError& r : capture.reports())
         EXPECT_EQ(r.message.find("NO-SUCH-FILE"), std::string::npos);
 }
@@ -286,12 +287,8 @@ TEST_F(Reader, EachDamageIsDescribedWithWhereItIs) {
         reset_presentation(presentation);
     }
 
-    static std::vector<std::string> said;
-    said.clear();
-    set_damage_reporter(+[](const char* m, int16_t) { said.push_back(m); });
     EXPECT_EQ(read(LvpBytes(head).slide(1, "A").raw({0x50})), -1);
-    set_damage_reporter(nullptr);
-    EXPECT_EQ(said,
+    EXPECT_EQ(capture.damage(),
               std::vector<std::string>{"SHOW.LVP: byte 42 holds 0x50, which opens no record"});
     EXPECT_TRUE(capture.reports().empty()) << "damage is not an error of the program's own";
 }

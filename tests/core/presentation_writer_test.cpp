@@ -84,12 +84,12 @@ class Writer : public ::testing::Test {
 
 TEST_F(Writer, EmptyPresentationSizes) {
     presentation.first_slide = 1;
-    ASSERT_TRUE(write_presentation(presentation, "EMPTY", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "EMPTY", false, false, ReportCapture::slot()));
     EXPECT_EQ(presentation.file, nullptr);
     EXPECT_EQ(read_bytes("EMPTY.LVP"), LvpBytes::plain(1).end().bytes());
     EXPECT_EQ(read_bytes("EMPTY.LVP").size(), 34u);
 
-    ASSERT_TRUE(write_presentation(presentation, "EMPTYC", true, false));
+    ASSERT_TRUE(write_presentation(presentation, "EMPTYC", true, false, ReportCapture::slot()));
     ASSERT_NE(presentation.file, nullptr) << "a compiled write stays open";
     EXPECT_EQ(std::ftell(presentation.file), 44);
     close_presentation_file(presentation);
@@ -103,7 +103,7 @@ TEST_F(Writer, RecordBytesAreExact) {
     Slide* s = add_slide(1, "A", -1);
     add_control(s, 0xC4, 1);
     add_slide(2, "B", 7);
-    ASSERT_TRUE(write_presentation(presentation, "X", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "X", false, false, ReportCapture::slot()));
     LvpBytes expected = LvpBytes::plain(1);
     expected.slide(1, "A").shell(1, {100, -1, 10000, 12001}).slide(2, "B", 7).end();
     EXPECT_EQ(read_bytes("X.LVP"), expected.bytes());
@@ -111,11 +111,11 @@ TEST_F(Writer, RecordBytesAreExact) {
 
 TEST_F(Writer, RoundTripKeepsEveryField) {
     build_every_kind();
-    ASSERT_TRUE(write_presentation(presentation, "ROUND", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "ROUND", false, false, ReportCapture::slot()));
     std::vector<uint8_t> first = read_bytes("ROUND.LVP");
     free_presentation(presentation);
     presentation.first_slide = 0;
-    ASSERT_EQ(read_presentation(presentation, "ROUND", -1), 2);
+    ASSERT_EQ(read_presentation(presentation, "ROUND", -1, ReportCapture::slot()), 2);
     EXPECT_EQ(presentation.first_slide, static_cast<int16_t>(0xC2C2));
     const Slide* a = presentation.slides;
     EXPECT_EQ(a->data_offset, 0x00C2C2C2);
@@ -137,7 +137,7 @@ TEST_F(Writer, RoundTripKeepsEveryField) {
     }
     EXPECT_EQ(count, 9);
     // Written again, the bytes are the same.
-    ASSERT_TRUE(write_presentation(presentation, "ROUND", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "ROUND", false, false, ReportCapture::slot()));
     EXPECT_EQ(read_bytes("ROUND.LVP"), first);
 }
 
@@ -145,7 +145,7 @@ TEST_F(Writer, AppendModeWritesAtTheEndOfAnExistingFile) {
     write_bytes("PLAYER", {1, 2, 3});
     presentation.first_slide = 1;
     add_slide(1, "A", -1);
-    ASSERT_TRUE(write_presentation(presentation, "PLAYER", true, true));
+    ASSERT_TRUE(write_presentation(presentation, "PLAYER", true, true, ReportCapture::slot()));
     EXPECT_NE(presentation.file, nullptr);
     close_presentation_file(presentation);
     std::vector<uint8_t> bytes = read_bytes("PLAYER");
@@ -153,7 +153,7 @@ TEST_F(Writer, AppendModeWritesAtTheEndOfAnExistingFile) {
     expected.raw({1, 2, 3}).header(true).start(1).slide(1, "A").end(true);
     EXPECT_EQ(bytes, expected.bytes());
 
-    EXPECT_FALSE(write_presentation(presentation, "MISSING", true, true));
+    EXPECT_FALSE(write_presentation(presentation, "MISSING", true, true, ReportCapture::slot()));
     EXPECT_EQ(capture.reports().back().message,
               "Can't create file: MISSING: No such file or directory");
     EXPECT_EQ(capture.reports().back().help_category, 34);
@@ -161,16 +161,18 @@ TEST_F(Writer, AppendModeWritesAtTheEndOfAnExistingFile) {
 
 TEST_F(Writer, NamesGetTheirExtensionAndUnwritablePlacesAreReported) {
     presentation.first_slide = 1;
-    ASSERT_TRUE(write_presentation(presentation, "TWICE.LVP", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "TWICE.LVP", false, false, ReportCapture::slot()));
     EXPECT_EQ(read_bytes("TWICE.LVP.LVP").size(), 34u);
 
     ASSERT_EQ(::mkdir("locked", 0555), 0);
     if (geteuid() != 0) {
-        EXPECT_FALSE(write_presentation(presentation, "locked/SHOW", false, false));
+        EXPECT_FALSE(
+            write_presentation(presentation, "locked/SHOW", false, false, ReportCapture::slot()));
         EXPECT_EQ(capture.reports().back().message,
                   "Can't create file: locked/SHOW.LVP: Permission denied");
     }
-    EXPECT_FALSE(write_presentation(presentation, "nofolder/SHOW", false, false));
+    EXPECT_FALSE(
+        write_presentation(presentation, "nofolder/SHOW", false, false, ReportCapture::slot()));
     EXPECT_EQ(capture.reports().back().message,
               "Can't create file: nofolder/SHOW.LVP: No such file or directory");
 }
@@ -190,7 +192,8 @@ TEST_F(Writer, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {
         presentation.first_slide = 1;
         for (int i = 1; i <= 20; ++i)
             add_slide(static_cast<int16_t>(i), "A-LONGER-SLIDE-NAME", -1);
-        _exit(write_presentation(presentation, "SHOW", false, false) ? 0 : 7);
+        _exit(write_presentation(presentation, "SHOW", false, false, ReportCapture::slot()) ? 0
+                                                                                            : 7);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -201,7 +204,7 @@ TEST_F(Writer, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete) {
         EXPECT_EQ(entry.path().filename(), "SHOW.LVP") << "no temporary file is left";
 
     presentation.first_slide = 2;
-    ASSERT_TRUE(write_presentation(presentation, "SHOW", false, false));
+    ASSERT_TRUE(write_presentation(presentation, "SHOW", false, false, ReportCapture::slot()));
     struct stat st;
     ASSERT_EQ(stat("SHOW.LVP", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
@@ -259,7 +262,8 @@ TEST_F(Writer, PlainSavesOntoLinksReadOnlyFilesAndLongNames) {
         pid_t pid = fork();
         if (pid == 0) {
             if (c.as_nobody && setuid(65534) != 0) _exit(9);
-            _exit(write_presentation(presentation, name, false, false) ? 0 : 1);
+            _exit(write_presentation(presentation, name, false, false, ReportCapture::slot()) ? 0
+                                                                                              : 1);
         }
         int status = 0;
         waitpid(pid, &status, 0);

@@ -1,6 +1,7 @@
 // Captures what the core reports, for tests that check messages.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,17 +15,31 @@ struct ReportedError {
     int help_category;
 };
 
-// Installs a reporter that records every message until the object is destroyed.
+// Keeps every report the core returns through slot() from the object's making on: the
+// program's own failures in reports(), damaged files in damage().
 class ReportCapture {
   public:
-    ReportCapture() {
-        reports().clear();
-        core::set_error_reporter(+[](const char* m, int16_t c) { reports().push_back({m, c}); });
+    ReportCapture() { slots().clear(); }
+    // A report for one call to fill.
+    static core::Report& slot() { return slots().emplace_back(); }
+    static std::vector<ReportedError> reports() { return of(core::Report::Kind::Failure); }
+    static std::vector<std::string> damage() {
+        std::vector<std::string> out;
+        for (const ReportedError& r : of(core::Report::Kind::Damage))
+            out.push_back(r.message);
+        return out;
     }
-    ~ReportCapture() { core::set_error_reporter(nullptr); }
-    static std::vector<ReportedError>& reports() {
-        static std::vector<ReportedError> list;
+
+  private:
+    static std::deque<core::Report>& slots() {
+        static std::deque<core::Report> list;
         return list;
+    }
+    static std::vector<ReportedError> of(core::Report::Kind kind) {
+        std::vector<ReportedError> out;
+        for (const core::Report& r : slots())
+            if (!r.message.empty() && r.kind == kind) out.push_back({r.message, r.help_category});
+        return out;
     }
 };
 

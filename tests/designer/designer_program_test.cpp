@@ -696,20 +696,22 @@ TEST(DesignerTerminal, PositioningFromTheKeyboardWithTheMouseOn) {
     t.send_keys("Escape");
     ASSERT_TRUE(t.wait_for(no_pull_down));
     t.send_keys("Enter p");
-    // The area 4500, 4500 - 5500, 5500 is the box 287, 215 - 351, 263 on 640 x 480.
-    ASSERT_TRUE(t.wait_for_text("4491,4488 - 5492,5490")) << "the corners as text";
+    // The area 4500, 4500 - 5500, 5500 is the box 287, 215 - 351, 263 on 640 x 480; the line
+    // shows what Enter stores, the area itself while the box stays.
+    ASSERT_TRUE(t.wait_for_text("4500,4500 - 5500,5500")) << "the corners as text";
     t.send_keys("F1");
     EXPECT_TRUE(t.wait_for_text("You are positioning a control area on a")) << "readable help";
     EXPECT_TRUE(t.wait_for_text("Ins key as the left mouse button."));
     t.send_keys("Space");
     ASSERT_TRUE(t.wait_for([](const auto& rows) {
-        return !lines_hold(rows, "You are positioning") && lines_hold(rows, "4491,4488");
+        return !lines_hold(rows, "You are positioning") && lines_hold(rows, "4500,4500");
     }));
-    // Left moves the box 13 pixels, Ins turns to sizing, Down lowers its bottom edge.
+    // Left moves the box 13 pixels, Ins turns to sizing, Down lowers its bottom edge; the top,
+    // never moved, keeps its value.
     t.send_keys("Left");
-    ASSERT_TRUE(t.wait_for_text("4287,4488 - 5289,5490"));
+    ASSERT_TRUE(t.wait_for_text("4287,4500 - 5289,5500"));
     t.send_keys("IC Down");
-    ASSERT_TRUE(t.wait_for_text("4287,4488 - 5289,5762"));
+    ASSERT_TRUE(t.wait_for_text("4287,4500 - 5289,5762"));
     t.send_keys("Enter");
     ASSERT_TRUE(t.wait_for_text("Current Settings"));
     ASSERT_TRUE(t.wait_for(no_pull_down));
@@ -728,7 +730,7 @@ TEST(DesignerTerminal, PositioningFromTheKeyboardWithTheMouseOn) {
         return static_cast<int16_t>(p[0] | p[1] << 8);
     };
     EXPECT_EQ(word(0), 4287);
-    EXPECT_EQ(word(1), 4488);
+    EXPECT_EQ(word(1), 4500);
     EXPECT_EQ(word(2), 5289);
     EXPECT_EQ(word(3), 5762);
 }
@@ -798,6 +800,34 @@ TEST(DesignerTerminal, ALargerTerminalShowsTheScreenInItsMiddle) {
     ASSERT_TRUE(t.wait_for_text("Select...")) << "Slide, clicked where it is seen";
     t.send_keys("Escape");
     ASSERT_TRUE(t.wait_for(no_pull_down));
+    t.send_keys("q y");
+    EXPECT_TRUE(t.wait_for_text("EXIT=0"));
+}
+
+// Test on a terminal gives the screen to the show and takes it back cell for cell: every
+// character with its colours, the background of the rows the designer fills included.
+TEST(DesignerTerminal, TestGivesTheScreenBackCellForCellWithItsColours) {
+    TempFolder folder;
+    folder.copy_examples({"title.sld"});
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "title").exit(1).end();
+    b.write(folder.file("PLAIN.LVP"));
+    TmuxSession t("cd " + folder.path() + " && LUMIVOX_DISPLAY=terminal " + program("lumiedit") +
+                      " PLAIN; echo EXIT=$?; sleep 30",
+                  80, 25);
+    ASSERT_TRUE(t.running());
+    ASSERT_TRUE(t.wait_for_text("Welcome to the Lumivox Presentation Designer"));
+    t.send_keys("Enter");
+    ASSERT_TRUE(t.wait_for_text("Current File:      PLAIN"));
+    const std::vector<std::string> text = t.capture(), cells = t.capture_cells();
+    t.send_keys("f t");
+    ASSERT_TRUE(t.wait_for(has_braille));
+    t.send_keys("Escape");
+    ASSERT_TRUE(t.wait_for([&](const auto& rows) { return rows == text; }));
+    const std::vector<std::string> back = t.capture_cells();
+    ASSERT_EQ(back.size(), cells.size());
+    for (size_t row = 0; row < cells.size(); ++row)
+        EXPECT_EQ(back[row], cells[row]) << "row " << row;
     t.send_keys("q y");
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }

@@ -177,6 +177,6 @@ TEST_F(DesignerUser, AShowMovedWithItsFolderStillFindsItsSlides) {
         EXPECT_EQ(done.status, 0) << done.out << done.err;
         EXPECT_EQ(done.out.find("Can't"), std::string::npos) << done.out;
     }
-    EXPECT_TRUE(fs::exists(third + "/COMPILED.LVP")) << "a command-line name, upper-cased";
+    EXPECT_TRUE(fs::exists(third + "/compiled.LVP")) << "a command-line name, as typed";
     EXPECT_TRUE(fs::exists(third + "/page.html"));
 }

@@ -119,9 +119,9 @@ TEST(DumpProgram, UsageAndMissingFile) {
     TempFolder folder;
     for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"A", "B"}}) {
         RunResult r = run(program("lumidump"), args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Lumivox Presentation Dump\n\nUsage:   LUMIDUMP <infile>\n"
-                         "Example: LUMIDUMP MYFILE\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("\nUsage: lumidump NAME\n"), std::string::npos) << r.err;
     }
     RunResult r = dump("missing");
     EXPECT_EQ(r.status, 1);

@@ -209,18 +209,23 @@ TEST(ShowPdf, AShowThatCannotBeReadOrDrawnWritesNothing) {
         std::vector<std::string> args;
         const char* message;
         const char* pdf;
+        int status = 1;
     };
     const Case cases[] = {
         {"a slide file that is missing", {"MISSING"}, "GONE", "MISSING.pdf"},
         {"no presentation", {"TEXT"}, "TEXT", "TEXT.pdf"},
         {"no such file", {"NOSUCH"}, "NOSUCH", "NOSUCH.pdf"},
-        {"an unknown option", {"--sharp", "MISSING"}, "usage", "MISSING.pdf"},
-        {"colours that no screen has", {"--colours", "8", "MISSING"}, "usage", "MISSING.pdf"},
+        {"an unknown option", {"--sharp", "MISSING"}, "Usage: lumipdf", "MISSING.pdf", 2},
+        {"colours that no screen has",
+         {"--colours", "8", "MISSING"},
+         "Usage: lumipdf",
+         "MISSING.pdf",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RunResult r = run(program("lumipdf"), c.args);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(c.pdf));
     }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/error_report.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "tests/support/lvp_bytes.h"
@@ -43,7 +44,8 @@ LvpBytes write_big_show(int slides, size_t slide_size) {
 
 bool is_complete_compiled(const std::string& name, int slides) {
     core::Presentation presentation;
-    int16_t count = core::read_presentation(presentation, name.c_str(), -1);
+    core::Report report;
+    int16_t count = core::read_presentation(presentation, name.c_str(), -1, report);
     bool ok = count == slides && presentation.compiled;
     core::free_presentation(presentation);
     core::close_presentation_file(presentation);

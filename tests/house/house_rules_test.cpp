@@ -152,6 +152,33 @@ std::string format_problems(const fs::path& root, const std::vector<fs::path>& f
                           "/^clang-format: failed/p' | sort -u");
 }
 
+// "file:line: what" for every place outside the loaded show that finds a slide's bytes itself:
+// resolves a slide's file name, picks a slide out of a library, or seeks to a compiled slide's
+// data. That choice is made once, so that every program reads a slide alike.
+std::vector<std::string> slide_opening_outside_the_show(const fs::path& root) {
+    static const std::set<std::string> kTheOnePlace = {
+        "core/loaded_show.cpp", "core/path_utils.h", "core/path_utils.cpp", "core/slide_library.h",
+        "core/slide_library.cpp"};
+    static const std::regex kOpening(
+        R"(\b(slide_file_path|slide_file_from_here|find_library_slide)\s*\(|)"
+        R"(fseek\s*\([^;]*data_offset)");
+    std::vector<std::string> found;
+    for (const char* folder : {"core", "show", "player", "compiler", "maker", "dump", "designer",
+                               "checker", "web", "exporter", "importer", "visitlog", "tools"})
+        for (const fs::path& file : sources_under(root / folder)) {
+            const std::string name = fs::relative(file, root).string();
+            if (kTheOnePlace.count(name)) continue;
+            std::ifstream in(file);
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n) {
+                std::smatch m;
+                if (std::regex_search(line, m, kOpening))
+                    found.push_back(name + ":" + std::to_string(n) + ": " + m.str(0));
+            }
+        }
+    return found;
+}
+
 std::vector<fs::path> all_sources(const fs::path& root) {
     std::vector<fs::path> all;
     for (const char* folder : {"core", "show", "platform", "player", "compiler", "maker", "dump",
@@ -187,6 +214,10 @@ TEST(HouseRules, ThePlatformsFoldersHaveNoLoops) {
 TEST(HouseRules, OurHeadersAreIncludedByTheirPathFromTheRoot) {
     EXPECT_EQ(joined(includes_not_by_path(LUMIVOX_SOURCE_DIR, all_sources(LUMIVOX_SOURCE_DIR))),
               "");
+}
+
+TEST(HouseRules, OnlyTheLoadedShowFindsASlidesBytes) {
+    EXPECT_EQ(joined(slide_opening_outside_the_show(LUMIVOX_SOURCE_DIR)), "");
 }
 
 TEST(HouseRules, SourcesAreFormatted) {
@@ -243,6 +274,24 @@ TEST(HouseRules, EachCheckFindsWhatBreaksItsRule) {
         std::string expected = *c.finding ? std::string(c.finding) + "\n" : "";
         EXPECT_EQ(joined(includes_not_by_path(top, {top / "core/presentation.h", top / c.file})),
                   expected);
+    }
+
+    const Case openings[] = {
+        {"show/a.cpp", "FILE* f = open_file(core::slide_file_path(name, s), \"rb\");\n",
+         "show/a.cpp:1: slide_file_path("},
+        {"exporter/b.cpp", "// b\nstd::fseek(p.file, slide.data_offset, SEEK_SET);\n",
+         "exporter/b.cpp:2: fseek(p.file, slide.data_offset"},
+        {"web/c.cpp", "auto* s = core::find_library_slide(slides, member);\n",
+         "web/c.cpp:1: find_library_slide("},
+        {"core/loaded_show.cpp", "SlideBytes s = resolve(slide_file_path(a, b));\n", ""},
+        {"checker/d.cpp", "const core::SlideBytes& b = show.slide(s);\n", ""},
+    };
+    for (const Case& c : openings) {
+        SCOPED_TRACE(c.file);
+        TempFolder small;
+        write(fs::path(small.path()) / c.file, c.text);
+        std::string expected = *c.finding ? std::string(c.finding) + "\n" : "";
+        EXPECT_EQ(joined(slide_opening_outside_the_show(small.path())), expected);
     }
 
     fs::copy_file(fs::path(LUMIVOX_SOURCE_DIR) / ".clang-format", root / ".clang-format");

@@ -673,8 +673,9 @@ TEST(SldImport, InputThatIsNoDrawingIsRefusedAndNothingIsWrittenOrRead) {
         fs::remove(folder.file("out.sld"));
     }
     RunResult usage = run(program("sldimport"), {"--colours", "12", "a.svg", "b"});
-    EXPECT_EQ(usage.status, 1);
-    EXPECT_NE(usage.err.find("usage"), std::string::npos);
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("--colours takes 16 or 256: 12\nUsage: sldimport"), std::string::npos)
+        << usage.err;
 }
 
 } // namespace

@@ -147,7 +147,7 @@ TEST(Install, AStagedTreeWorksAloneAndUninstallEmptiesIt) {
     EXPECT_EQ(run(bin + "lumicomp", {"SHOW", "PACKED"}, show).status, 0);
     EXPECT_EQ(run(bin + "lumimake", {"PACKED", "selfrun"}, show).status, 0)
         << "lumimake finds the installed player beside itself";
-    EXPECT_EQ(run(folder.file("show/SELFRUN"), {}, show).status, 0) << "named in capitals";
+    EXPECT_EQ(run(folder.file("show/selfrun"), {}, show).status, 0) << "named as typed";
     EXPECT_EQ(run(bin + "lumicheck", {"SHOW"}, show).status, 0);
 
     // The designer finds its help in share/lumivox: the opening page is there.
@@ -219,9 +219,9 @@ TEST(Install, TheKioskUnitStartsAMadeShowAndPassesVerify) {
     RunOptions here;
     here.cwd = folder.file("show");
     here.env = {"LUMIVOX_DISPLAY=headless"};
-    // lumimake names its output in capitals.
+    // lumimake names its output as typed.
     ASSERT_EQ(run(prefix + "/bin/lumimake", {"SHOW", prefix + "/bin/booth"}, here).status, 0);
-    ASSERT_TRUE(fs::exists(prefix + "/bin/BOOTH"));
+    ASSERT_TRUE(fs::exists(prefix + "/bin/booth"));
     if (command_output("command -v systemd-analyze").empty()) {
         GTEST_SKIP() << "systemd-analyze is not installed";
     }
@@ -230,17 +230,17 @@ TEST(Install, TheKioskUnitStartsAMadeShowAndPassesVerify) {
         fs::copy_file(unit, copy, fs::copy_options::overwrite_existing);
         return command_output("systemd-analyze verify " + copy + " 2>&1; echo rc=$?");
     };
-    EXPECT_EQ(verify("BOOTH"), "rc=0\n");
+    EXPECT_EQ(verify("booth"), "rc=0\n");
     EXPECT_NE(verify("ABSENT").find("ABSENT is not executable"), std::string::npos)
         << "the check would see a show that is not there";
     // What the unit starts is a kiosk: its Exit control no longer ends the show.
     std::ofstream(folder.file("show/exit.txt")) << "click 320 240\nsnap after\n";
     here.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual", "LUMIVOX_KIOSK=120",
                 "LUMIVOX_INPUT=" + folder.file("show/exit.txt")};
-    EXPECT_EQ(run(prefix + "/bin/BOOTH", {}, here).status, 3) << "the script ran out first";
+    EXPECT_EQ(run(prefix + "/bin/booth", {}, here).status, 3) << "the script ran out first";
     here.env.erase(here.env.begin() + 2);
-    EXPECT_EQ(run(prefix + "/bin/BOOTH", {"--kiosk"}, here).status, 3) << "--kiosk, as lumishow's";
-    EXPECT_EQ(run(prefix + "/bin/BOOTH", {}, here).status, 0) << "without either, Exit ends it";
+    EXPECT_EQ(run(prefix + "/bin/booth", {"--kiosk"}, here).status, 3) << "--kiosk, as lumishow's";
+    EXPECT_EQ(run(prefix + "/bin/booth", {}, here).status, 0) << "without either, Exit ends it";
 
     ASSERT_EQ(std::system((make + "uninstall > uninstall.log 2>&1").c_str()), 0);
     EXPECT_FALSE(fs::exists(unit));

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "core/binary_io.h"
+#include "core/error_report.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "tests/support/show_fixture.h"
@@ -57,16 +58,20 @@ TEST_F(MakerProgram, MadeProgramPlaysAloneRenamedAndIgnoresArguments) {
     EXPECT_EQ(r.out,
               "Lumivox Self Propelled Presentation Utility\n\nWorking...\n\nIncluding file: A.SLD"
               "\nIncluding file: B.SLD\n\nLumivox 1.00\n");
-    ASSERT_TRUE(fs::exists(folder.file("SHOW")));
+    ASSERT_TRUE(fs::exists(folder.file("show"))) << "named as typed, not after SHOW.LVP";
+    EXPECT_FALSE(fs::exists(folder.file("SHOW")));
     struct stat st;
-    stat(folder.file("SHOW").c_str(), &st);
+    stat(folder.file("show").c_str(), &st);
     EXPECT_TRUE(st.st_mode & S_IXUSR) << "the copy is executable like the player";
 
     fs::create_directory(folder.file("alone"));
-    fs::copy_file(folder.file("SHOW"), folder.file("alone/SHOW"));
+    fs::copy_file(folder.file("show"), folder.file("alone/SHOW"));
     std::string script = std::string("snap a\n") + kLeftClick + "\nsnap b\nclick 1 1\n";
     for (const auto& [binary, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"alone/SHOW", {}}, {"alone/renamed", {}}, {"alone/renamed", {"some", "thing"}}}) {
+             {"alone/SHOW", {}},
+             {"alone/renamed", {}},
+             {"alone/renamed", {"some", "thing"}},
+             {"alone/renamed", {"-x", "--no-such-option=1", "--", "-y"}}}) {
         SCOPED_TRACE(binary);
         if (binary == "alone/renamed" && !fs::exists(folder.file(binary)))
             fs::rename(folder.file("alone/SHOW"), folder.file(binary));
@@ -77,6 +82,14 @@ TEST_F(MakerProgram, MadeProgramPlaysAloneRenamedAndIgnoresArguments) {
         EXPECT_TRUE(shows_marker(snap("a"), 1));
         EXPECT_TRUE(shows_marker(snap("b"), 2));
     }
+    // What it does not know it passes over; its own options it still takes.
+    RunResult started =
+        play({"-x", "--st", "2"}, "snap a\nclick 1 1\n", {}, folder.file("alone/renamed"));
+    EXPECT_EQ(started.status, 0) << started.out << started.err;
+    EXPECT_TRUE(shows_marker(snap("a"), 2)) << "--start=2, abbreviated";
+    RunResult wrong = play({"--start=0"}, "", {}, folder.file("alone/renamed"));
+    EXPECT_EQ(wrong.status, 2) << "a wrong value of its own option is still wrong";
+    EXPECT_NE(wrong.err.find("--start takes a slide number"), std::string::npos) << wrong.err;
 }
 
 TEST_F(MakerProgram, PlainInputIsAppendedCompiledWithItsSlidesInOrder) {
@@ -126,7 +139,8 @@ TEST_F(MakerProgram, CompiledInputIsAppendedWholeWithOffsetsMoved) {
     quiet.cwd = folder.path();
     ASSERT_EQ(run(program("lumicomp"), {"TRICKY", "PACKED"}, quiet).status, 0);
     std::vector<uint8_t> packed = read_bytes(folder.file("PACKED.LVP"));
-    ASSERT_EQ(core::read_presentation(presentation, "PACKED", -1), 3);
+    core::Report report;
+    ASSERT_EQ(core::read_presentation(presentation, "PACKED", -1, report), 3);
     std::vector<int32_t> before;
     for (const core::Slide* s = presentation.slides; s; s = s->next)
         before.push_back(s->data_offset);
@@ -150,7 +164,7 @@ TEST_F(MakerProgram, AsksBeforeReplacingAnExistingOutput) {
         RunResult r = make(args, "n");
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.out.find("OK to overwrite file: " +
-                             std::string(args.size() == 1 ? "SHOW" : "OTHER") + " (Y/N)? N"),
+                             std::string(args.size() == 1 ? "SHOW" : "other") + " (Y/N)? N"),
                   std::string::npos)
             << r.out;
     }
@@ -168,9 +182,10 @@ TEST_F(MakerProgram, FailuresLeaveNoHalfMadeProgram) {
     struct Case {
         std::vector<std::string> args;
         std::string message;
+        int status = 1;
     };
     const Case cases[] = {
-        {{}, "\nUsage:   LUMIMAKE <infile> [<outfile>]\nExample: LUMIMAKE MYFILE CMPFILE\n"},
+        {{}, "lumimake: no name given\nUsage: lumimake NAME [OUT]\n", 2},
         {{"ABSENT", "OUT"}, "Can't find file: ABSENT.LVP"},
         {{"EMPTY", "OUT"}, ""},
         {{"GAP", "OUT"}, "Can't find slide file NOWHERE.SLD."},
@@ -178,8 +193,9 @@ TEST_F(MakerProgram, FailuresLeaveNoHalfMadeProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         RunResult r = make(c.args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE((c.status == 2 ? r.err : r.out).find(c.message), std::string::npos)
+            << r.out << r.err;
         EXPECT_EQ(
             std::distance(fs::directory_iterator(folder.file("bin")), fs::directory_iterator()), 2);
         EXPECT_FALSE(fs::exists(folder.file("OUT")));

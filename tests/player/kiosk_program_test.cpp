@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -260,17 +261,21 @@ TEST_F(Kiosk, StartAndBadOptions) {
         {{"--kiosk-exit=F10 Nokey", "K"}, {}, "--kiosk-exit takes key names"},
         {{"--start=0", "K"}, {}, "--start takes a slide number"},
         {{"--show-areas-on-miss=maybe", "K"}, {}, "--show-areas-on-miss takes yes or no"},
-        {{"K", "--log"}, {}, "the option needs a value"},
+        {{"K", "--log"}, {}, "--log needs a value"},
         {{"--kiosks", "K"}, {}, "unknown option: --kiosks"},
         {{"K"}, {"LUMIVOX_KIOSK=soon"}, "LUMIVOX_KIOSK must be seconds"},
-        {{"--log=" + std::string("/nonexistent/dir/v.csv"), "K"}, {}, "Can't open the log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         r = play(c.args, "", c.env);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 2) << "a wrong command line";
+        EXPECT_NE(r.err.find("\nUsage: lumishow [OPTIONS] NAME\n"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+    // A log that cannot be written is a file's trouble, not the command line's.
+    r = play({"--log=/nonexistent/dir/v.csv", "K"}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Can't open the log"), std::string::npos) << r.err;
 }
 
 TEST_F(Kiosk, TheLogTellsTheVisitLineForLine) {
@@ -280,25 +285,31 @@ TEST_F(Kiosk, TheLogTellsTheVisitLineForLine) {
     RunResult r = play({"--kiosk=10", "--log=" + log, "K"}, script);
     EXPECT_EQ(r.status, 0) << r.err;
     // 18 ticks are 988 ms; 200 ticks 10.985 s (truncated).
-    EXPECT_EQ(read_text(log), "time,event,slide,slide_name,control,control_description,x,y\n"
-                              "1980-01-01T00:00:00.000Z,start,,,,,,\n"
-                              "1980-01-01T00:00:00.000Z,shown,1,S1,,,,\n"
-                              "1980-01-01T00:00:00.000Z,click,1,S1,1,Jump to Slide: S2,2989,2985\n"
-                              "1980-01-01T00:00:00.000Z,shown,2,S2,,,,\n"
-                              "1980-01-01T00:00:00.988Z,miss,2,S2,,,9389,417\n"
-                              "1980-01-01T00:00:00.988Z,click,2,S2,1,Jump to Slide: S3,2989,2985\n"
-                              "1980-01-01T00:00:00.988Z,shown,3,S3,,,,\n"
-                              "1980-01-01T00:00:10.985Z,idle,3,S3,,,,\n"
-                              "1980-01-01T00:00:10.985Z,shown,1,S1,,,,\n"
-                              "1980-01-01T00:00:10.985Z,click,1,S1,1,Jump to Slide: S2,,\n"
-                              "1980-01-01T00:00:10.985Z,shown,2,S2,,,,\n"
-                              "1980-01-01T00:00:10.985Z,end,2,S2,,,,\n");
+    // The start and loaded lines name the show and its content hash; every line has the
+    // columns of the header.
+    std::string text = read_text(log);
+    const std::regex hash("[0-9a-f]{64}");
+    EXPECT_EQ(std::regex_replace(text, hash, "HASH"),
+              "time,event,slide,slide_name,control,control_description,x,y,show,version,missed\n"
+              "1980-01-01T00:00:00.000Z,start,,,,,,,K,HASH,\n"
+              "1980-01-01T00:00:00.000Z,loaded,,,,,,,K,HASH,\n"
+              "1980-01-01T00:00:00.000Z,shown,1,S1,,,,,,,\n"
+              "1980-01-01T00:00:00.000Z,click,1,S1,1,Jump to Slide: S2,2989,2985,,,\n"
+              "1980-01-01T00:00:00.000Z,shown,2,S2,,,,,,,\n"
+              "1980-01-01T00:00:00.988Z,miss,2,S2,,,9389,417,,,\n"
+              "1980-01-01T00:00:00.988Z,click,2,S2,1,Jump to Slide: S3,2989,2985,,,\n"
+              "1980-01-01T00:00:00.988Z,shown,3,S3,,,,,,,\n"
+              "1980-01-01T00:00:10.985Z,idle,3,S3,,,,,,,\n"
+              "1980-01-01T00:00:10.985Z,shown,1,S1,,,,,,,\n"
+              "1980-01-01T00:00:10.985Z,click,1,S1,1,Jump to Slide: S2,,,,,\n"
+              "1980-01-01T00:00:10.985Z,shown,2,S2,,,,,,,\n"
+              "1980-01-01T00:00:10.985Z,end,2,S2,,,,,,,\n");
     // A second run appends; a line an earlier run left cut is closed first.
     std::ofstream(log, std::ios::app) << "1980-01-01T00:00:11.000Z,cli";
     r = play({"--log=" + log, "K"}, std::string(kClickA) + "\n" + kClickB + "\n");
     EXPECT_EQ(r.status, 0) << r.err;
     std::string all = read_text(log);
-    EXPECT_NE(all.find("S2,,,,\n1980-01-01T00:00:11.000Z,cli\n1980-01-01T00:00:00.000Z,start,,"),
+    EXPECT_NE(all.find("S2,,,,,,,\n1980-01-01T00:00:11.000Z,cli\n1980-01-01T00:00:00.000Z,start,,"),
               std::string::npos)
         << all;
     EXPECT_EQ(all.find("time,event", 1), std::string::npos) << "one header";
@@ -330,7 +341,7 @@ TEST_F(Kiosk, ALogKilledAtAnyMomentHoldsOnlyWholeLines) {
         size_t n = 0;
         while (std::getline(lines, line)) {
             ++n;
-            EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7) << line;
+            EXPECT_EQ(std::count(line.begin(), line.end(), ','), 10) << line;
         }
         EXPECT_GT(n, static_cast<size_t>(3 * (round + 1))) << "each run added its lines";
     }

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "tests/support/show_fixture.h"
+#include "tests/support/text_snapshot.h"
 
 using namespace testing_support;
 
@@ -90,21 +92,23 @@ TEST_F(ShowProgram, FirstListedAreaWinsAndBordersHit) {
 }
 
 TEST_F(ShowProgram, TimedJumpToItselfRedrawsEveryDelay) {
-    // Each redraw opens and reads the slide file once more: the kernel tells each close of it.
-    // The real clock keeps the player two ticks between them.
+    // Each redraw is a line of the visit log (the slide file itself is read once a run): the
+    // kernel tells each write of it. The real clock keeps the player two ticks between them.
     write_slide("LOOP.SLD", 1);
     LvpBytes b = LvpBytes::plain(1);
     b.slide(1, "LOOP").timed_jump(1, 1, 2).end().write("LOOP.LVP");
+    const std::string log = folder.file("LOOP.CSV");
+    std::ofstream(log).close();
     int watch = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, folder.file("LOOP.SLD").c_str(), IN_CLOSE_NOWRITE), 0);
+    ASSERT_GE(inotify_add_watch(watch, log.c_str(), IN_MODIFY), 0);
     pid_t pid = fork();
     if (pid == 0) {
         setenv("LUMIVOX_DISPLAY", "headless", 1);
         unsetenv("LUMIVOX_CLOCK");
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
-        execl(program("lumishow").c_str(), "lumishow", "LOOP", nullptr);
+        execl(program("lumishow").c_str(), "lumishow", ("--log=" + log).c_str(), "LOOP", nullptr);
         _exit(127);
     }
     int redraws = 0;
@@ -113,12 +117,12 @@ TEST_F(ShowProgram, TimedJumpToItselfRedrawsEveryDelay) {
         pollfd ready{watch, POLLIN, 0};
         if (poll(&ready, 1, 10000) != 1) break;
         alignas(inotify_event) char events[4096];
-        ssize_t n = read(watch, events, sizeof events);
-        for (ssize_t at = 0; at < n;) {
-            auto* e = reinterpret_cast<inotify_event*>(events + at);
-            redraws += (e->mask & IN_CLOSE_NOWRITE) != 0;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-        }
+        if (read(watch, events, sizeof events) <= 0) break;
+        const std::string lines = read_text(log);
+        redraws = 0;
+        for (size_t at = lines.find(",shown,"); at != std::string::npos;
+             at = lines.find(",shown,", at + 1))
+            ++redraws;
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -202,9 +206,11 @@ TEST_F(ShowProgram, FailuresEachGiveTheirMessage) {
 TEST_F(ShowProgram, UsageAndUnreadablePresentations) {
     for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"A", "B"}}) {
         RunResult r = play(args, "");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Lumivox Presentation System\n\nUsage:   LUMISHOW <infile>\nExample: "
-                         "LUMISHOW MYFILE\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("\nUsage: lumishow [OPTIONS] NAME\n  --kiosk[=SECONDS]"),
+                  std::string::npos)
+            << r.err;
     }
     RunResult r = play({"nothing"}, "");
     EXPECT_EQ(r.status, 1);

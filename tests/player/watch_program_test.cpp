@@ -106,3 +106,31 @@ TEST_F(Watch, ASlideWrittenInTwoHalvesIsNeverShownHalf) {
     EXPECT_TRUE(shows_marker(whole, 5));
     EXPECT_FALSE(shows_marker(whole, 1));
 }
+
+TEST_F(Watch, AFileLeftDamagedIsSaidOnceOnTheStandardErrorAndTheShowGoesOn) {
+    // Half of a presentation, left so: the writer has stopped, and the file is damaged.
+    once_seen(
+        folder.file("before.png"),
+        [this] {
+            LvpBytes b = LvpBytes::plain(1);
+            b.slide(1, "S1").exit(1, kRightHalf).end();
+            std::vector<uint8_t> half = b.bytes();
+            half.resize(half.size() / 2);
+            write_bytes(folder.file("W.LVP"), half);
+        },
+        writers);
+    // Four seconds in short waits, so that the watch looks between them: twice what it waits
+    // after the last change before it says anything.
+    std::string script = "snap before\n";
+    for (int i = 0; i < 18; ++i)
+        script += "ticks 4\n";
+    RunResult r = watch(script + "snap after\n" + kRightClick + "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows_marker(snap("after"), 1)) << "the old picture stays";
+    size_t said = 0;
+    for (size_t at = r.err.find("lumishow: W.LVP: "); at != std::string::npos;
+         at = r.err.find("lumishow: W.LVP: ", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << r.err;
+    EXPECT_EQ(r.out, "\nLumivox 1.00\n") << "nothing on the standard output";
+}

@@ -30,6 +30,27 @@ double lit_share_within(const Picture& a, const Picture& b, int radius) {
     return shown ? static_cast<double>(near) / shown : 1.0;
 }
 
+Picture scaled_picture(const Picture& p, int width, int height) {
+    Picture out;
+    out.width = width;
+    out.height = height;
+    out.rgb.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out.rgb[static_cast<size_t>(y) * width + x] =
+                p.at(static_cast<int>((x + 0.5) * p.width / width),
+                     static_cast<int>((y + 0.5) * p.height / height));
+    return out;
+}
+
+double same_colour_share(const Picture& a, const Picture& b) {
+    if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 0;
+    size_t same = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        same += a.rgb[i] == b.rgb[i];
+    return static_cast<double>(same) / a.rgb.size();
+}
+
 Picture read_picture(const std::string& png_path) {
     // A picture of two grey colours decodes as a bitmap: ppmtoppm makes every kind a pixmap.
     return read_ppm_command("pngtopnm '" + png_path + "' 2>/dev/null | ppmtoppm 2>/dev/null");

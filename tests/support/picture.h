@@ -21,6 +21,13 @@ struct Picture {
 // none): how two renderings of one drawing agree when their scalings may part by a pixel.
 double lit_share_within(const Picture& a, const Picture& b, int radius);
 
+// The picture scaled to width x height, each pixel the colour of the one its centre falls on: the
+// screen's picture as a display that scales it by whole pixels shows it.
+Picture scaled_picture(const Picture& p, int width, int height);
+
+// The share of the pixels of two pictures of one size that have the same colour.
+double same_colour_share(const Picture& a, const Picture& b);
+
 // Reads a PNG file; an empty picture when it is missing or unreadable.
 Picture read_picture(const std::string& png_path);
 

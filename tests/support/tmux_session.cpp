@@ -71,6 +71,15 @@ std::vector<std::string> TmuxSession::capture() const {
     return rows;
 }
 
+std::vector<std::string> TmuxSession::capture_cells() const {
+    std::vector<std::string> rows;
+    std::istringstream in(tmux("capture-pane -p -e -N"));
+    std::string line;
+    while (std::getline(in, line))
+        rows.push_back(line);
+    return rows;
+}
+
 bool TmuxSession::wait_for(const std::function<bool(const std::vector<std::string>&)>& test) const {
     return wait_until(
         "screen", [&] { return test(capture()); },

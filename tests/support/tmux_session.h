@@ -15,6 +15,10 @@ class TmuxSession {
     bool running() const { return m_ok; }
     // The pane's text, one string a row.
     std::vector<std::string> capture() const;
+    // The pane cell for cell with its colours and attributes (as SGR sequences) and the blanks
+    // at the ends of its rows, one string a row: two screens are the same cells when these are
+    // equal.
+    std::vector<std::string> capture_cells() const;
     // Waits until the screen satisfies the test (10 s at most); on expiry the test fails with
     // the pane as it was.
     bool wait_for(const std::function<bool(const std::vector<std::string>&)>& test) const;

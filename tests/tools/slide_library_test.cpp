@@ -149,6 +149,7 @@ TEST_F(LibraryPrograms, SldlibRefusesBadInputAndKeepsTheOldLibrary) {
     struct Case {
         std::vector<std::string> args;
         const char* said;
+        int status = 1;
     };
     const Case cases[] = {
         {{"-c", "SHOWLIB", "A.SLD", "TEXT.SLD"}, "TEXT.SLD: is no slide file"},
@@ -157,12 +158,13 @@ TEST_F(LibraryPrograms, SldlibRefusesBadInputAndKeepsTheOldLibrary) {
         {{"-x", "SHOWLIB", "NOPE"}, "holds no slide NOPE"},
         {{"-x", "MISSING", "A"}, "MISSING.SLB: cannot be read"},
         {{"A.SLD"}, "A.SLD: is no slide library"},
-        {{"-x"}, "usage"},
+        {{"-x"}, "Usage: sldlib LIB\n", 2},
+        {{"-c", "-x", "SHOWLIB", "A.SLD"}, "-c and -x are one at a time", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
         RunResult r = tool("sldlib", c.args);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
         EXPECT_EQ(read_bytes(folder.file("SHOWLIB.SLB")), before);
     }

@@ -23,7 +23,8 @@ long peak_kilobytes(const std::string& report) {
 } // namespace
 
 // A compiled file of 93 bytes whose second slide claims its block starts near 2 GB: the first
-// block would run "up to the next block", far past the end of the file.
+// block would run "up to the next block", far past the end of the file. It ends at the file's
+// end instead, and the second, which lies past it, is the slide refused.
 TEST(WebInput, AnOffsetPastTheFileIsRefusedBeforeAnythingIsAllocated) {
     TempFolder folder;
     LvpBytes b;
@@ -37,7 +38,7 @@ TEST(WebInput, AnOffsetPastTheFileIsRefusedBeforeAnythingIsAllocated) {
     here.cwd = folder.path();
     RunResult r = run("/usr/bin/time", {"-v", program("lumiweb"), "DAMAGED"}, here);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("Can't read the data of slide 1."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Can't read the data of slide 2."), std::string::npos) << r.out;
     const long peak = peak_kilobytes(r.err);
     ASSERT_GT(peak, 0) << r.err;
     EXPECT_LT(peak, 50 * 1024) << "kilobytes at the peak";

@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "tests/support/imported_slides.h"
 #include "tests/support/show_fixture.h"
 #include "tests/support/text_snapshot.h"
 
@@ -534,4 +535,88 @@ TEST_F(WebShow, AtSixHundredAndFortyTheSharpPageAgreesWithThePixels) {
         EXPECT_GE(lit_share_within(pixels, sharp, 1), 0.99);
         EXPECT_GE(lit_share_within(sharp, pixels, 1), 0.99);
     }
+}
+
+// The importer's logo and photograph on a sharp page at 1600 x 900 (a stage of 1200 x 900) and
+// 1920 x 1440: the stage shows the slide's picture scaled, fills of one row of pixels included,
+// colour for colour but for a few pixels, and as much of it lit.
+TEST_F(WebShow, ImportedPicturesOnASharpPageShowAsThePictureScaled) {
+    const std::vector<std::string> slides = write_imported_slides(folder.path());
+    ASSERT_EQ(slides.size(), 2u) << "sldimport or ImageMagick failed";
+    const struct {
+        int width, height, stage_left, stage_width, stage_height;
+    } sizes[] = {{1600, 900, 200, 1200, 900}, {1920, 1440, 0, 1920, 1440}};
+    std::string steps;
+    for (const std::string& slide : slides) {
+        LvpBytes::plain(1).slide(1, slide).exit(1).end().write(folder.file(slide + ".LVP"));
+        ASSERT_EQ(web({"--sharp", slide}).status, 0);
+        ASSERT_EQ(run(program("sldraw"), {folder.file(slide + ".SLD"), folder.file(slide + ".png")})
+                      .status,
+                  0);
+        steps += (steps.empty() ? "" : ",") + open(folder.file(slide + ".html")) + "," +
+                 eval("document.getElementById('sharpness').style.visibility = 'hidden'");
+        for (const auto& size : sizes)
+            steps += ",{\"viewport\": [" + std::to_string(size.width) + ", " +
+                     std::to_string(size.height) + "]},{\"shot\": \"" +
+                     folder.file(slide + std::to_string(size.width) + ".png") + "\"}";
+    }
+    std::vector<std::string> a = browse(folder, steps);
+    ASSERT_EQ(a.size(), slides.size()) << ::testing::PrintToString(a);
+    for (const std::string& slide : slides) {
+        const Picture pixels = read_picture(folder.file(slide + ".png"));
+        ASSERT_EQ(pixels.width, 640);
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(slide + " at " + std::to_string(size.width));
+            const Picture shot =
+                read_picture(folder.file(slide + std::to_string(size.width) + ".png"));
+            ASSERT_EQ(shot.width, size.width);
+            Picture stage;
+            stage.width = size.stage_width;
+            stage.height = size.stage_height;
+            for (int y = 0; y < size.stage_height; ++y)
+                for (int x = 0; x < size.stage_width; ++x)
+                    stage.rgb.push_back(shot.at(size.stage_left + x, y));
+            const Picture scaled = scaled_picture(pixels, size.stage_width, size.stage_height);
+            EXPECT_GE(same_colour_share(stage, scaled), 0.99);
+            EXPECT_NEAR(static_cast<double>(stage.lit_count()) / stage.rgb.size(),
+                        static_cast<double>(scaled.lit_count()) / scaled.rgb.size(), 0.005);
+        }
+    }
+}
+
+// On a sharp page a slide drawn over another adds its shapes to the sharp picture: the picture
+// after the overlay is the one drawn whole from every shape (as a change of the window's size
+// draws it), and has both slides in it.
+TEST_F(WebShow, AnOverlayOnASharpPageAddsToThePictureAsAWholeDrawingWould) {
+    tools::SldBytes base, over;
+    base.header(639, 479).colour(2).fill({{40, 40}, {300, 60}, {200, 400}});
+    for (int16_t y = 20; y < 480; y += 37)
+        base.vector(0, y, 639, static_cast<int16_t>(479 - y));
+    over.header(639, 479).colour(14).fill({{350, 100}, {600, 100}, {600, 101}, {350, 101}});
+    for (int16_t x = 330; x < 640; x += 23)
+        over.vector(x, 0, static_cast<int16_t>(x - 300), 479);
+    ASSERT_TRUE(base.end().write(folder.file("BASE.SLD")));
+    ASSERT_TRUE(over.end().write(folder.file("OVER.SLD")));
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "BASE").overlay(1, 2);
+    b.slide(2, "OVER").exit(1);
+    b.end().write(folder.file("SHOW.LVP"));
+    ASSERT_EQ(web({"--sharp", "SHOW"}).status, 0);
+    const std::string hide =
+        eval("document.getElementById('sharpness').style.visibility = 'hidden'");
+    std::vector<std::string> a = browse(
+        folder, "{\"viewport\": [1600, 1200]}," + open(folder.file("SHOW.html")) + "," + hide +
+                    ",{\"shot\": \"" + folder.file("base.png") + "\"},{\"click\": [800, 600]}," +
+                    eval("lumivox.slide") + ",{\"shot\": \"" + folder.file("added.png") +
+                    "\"},{\"viewport\": [1600, 1201]},{\"viewport\": [1600, 1200]},{\"shot\": \"" +
+                    folder.file("whole.png") + "\"}");
+    ASSERT_EQ(a.size(), 2u) << ::testing::PrintToString(a);
+    EXPECT_EQ(a[1], "2");
+    const Picture before = read_picture(folder.file("base.png"));
+    const Picture added = read_picture(folder.file("added.png"));
+    const Picture whole = read_picture(folder.file("whole.png"));
+    ASSERT_EQ(added.width, 1600);
+    EXPECT_EQ(differing_pixels(added, whole), 0u);
+    EXPECT_GT(differing_pixels(added, before), 10000u) << "the overlay shows";
+    EXPECT_GT(before.lit_count(), 50000u);
 }

@@ -193,6 +193,8 @@ TEST_F(ColourSettings, AProgramFileThatCannotBeChangedIsSaidAndTheColoursStayFor
         ::chmod(folder.path().c_str(), 0777);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(lines_hold(rows("refused"), "Ooops... Couldn't change EXE file."));
+        EXPECT_TRUE(lines_hold(rows("refused"), "Permission denied")) << "why";
+        EXPECT_TRUE(lines_hold(rows("refused"), "Nor the settings file")) << "nor the fallback";
         EXPECT_EQ(at("main", 2, 12), "8E") << "the colours stay for the run";
         EXPECT_EQ(read_bytes(folder.file("lumiedit")), before);
         ::chmod(folder.file("lumiedit").c_str(), 0755);
@@ -221,6 +223,8 @@ TEST_F(ColourSettings, ColoursOfAProgramTheUserCannotChangeGoToTheConfiguration)
     ASSERT_EQ(r.status, 0) << r.err;
     if (user < 0) GTEST_SKIP() << "only another user meets a program file it may not change";
     EXPECT_TRUE(lines_hold(rows("saved"), "Colors saved in")) << "it says where";
+    EXPECT_TRUE(lines_hold(rows("saved"), "The program file cannot be changed: ")) << "and why";
+    EXPECT_TRUE(lines_hold(rows("saved"), "Permission denied"));
     EXPECT_FALSE(lines_hold(rows("saved"), "Ooops"));
     EXPECT_EQ(read_bytes(folder.file("lumiedit")), before) << "the program file unchanged";
     const std::vector<uint8_t> kept =
@@ -243,4 +247,36 @@ TEST_F(ColourSettings, ClickingAColourChoosesIt) {
     EXPECT_TRUE(lines_hold(rows("clicked"), "Yellow")) << "Current Colors names it";
     // The status window's "Current File:" text, at row 8 from column 10, in normal text.
     EXPECT_EQ(at("main", 8, 10), "0E") << "normal text is yellow now";
+}
+
+// A program file the user may change but whose copy cannot be written (a full disk, here the
+// write limit): the box says the program file could not be changed and why, and the colours do
+// not go quietly into the settings file.
+TEST_F(ColourSettings, AFullDiskIsSaidAndTheColoursDoNotGoToTheSettingsFile) {
+    fs::create_directories(folder.file("home"));
+    env = {"XDG_CONFIG_HOME=" + folder.file("home") + "/config", "HOME=" + folder.file("home")};
+    const std::vector<uint8_t> before = read_bytes(folder.file("lumiedit"));
+    std::ofstream(snapshots + "/script.txt")
+        << std::string(kStart) + kColourMenu + kYellowOnDarkGray + "key Esc\n" + kYes +
+               "snap refused\nkey Enter\nsnap main\n" + kQuitYes;
+    RunOptions options;
+    options.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
+                   "LUMIVOX_INPUT=" + snapshots + "/script.txt", "LUMIVOX_SNAPSHOTS=" + snapshots};
+    options.env.insert(options.env.end(), env.begin(), env.end());
+    options.cwd = folder.path();
+    // Room for the snapshots, not for a copy of the program.
+    options.file_size_limit = 256 * 1024;
+    ASSERT_GT(before.size(), static_cast<size_t>(options.file_size_limit));
+    RunResult r = run(folder.file("lumiedit"), {}, options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(lines_hold(rows("refused"), "Ooops... Couldn't change EXE file."));
+    EXPECT_TRUE(lines_hold(rows("refused"), "lumiedit: File too large")) << "and why";
+    EXPECT_TRUE(lines_hold(rows("refused"), "The colors stay for this run."));
+    EXPECT_FALSE(lines_hold(rows("refused"), "Colors saved in"));
+    EXPECT_FALSE(fs::exists(folder.file("home") + "/config/lumivox/lumiedit.settings"));
+    EXPECT_EQ(at("main", 2, 12), "8E") << "the colours stay for the run";
+    EXPECT_EQ(read_bytes(folder.file("lumiedit")), before);
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".lumivox-", 0), std::string::npos)
+            << entry.path();
 }

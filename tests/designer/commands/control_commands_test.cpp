@@ -13,6 +13,7 @@
 #include "designer/commands/file_commands.h"
 #include "designer/commands/slide_commands.h"
 #include "designer/designer_state.h"
+#include "designer/listed_slides.h"
 #include "designer/widgets/boxes.h"
 #include "designer/widgets/selection_lists.h"
 #include "platform/backends/headless_host.h"
@@ -65,7 +66,6 @@ class Commands : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("LUMIVOX_SNAPSHOTS", folder.path().c_str(), 1);
-        core::set_error_reporter(designer::error_box);
         tools::SldBytes s;
         s.header(639, 479).end().write(folder.file("A.SLD"));
     }
@@ -229,7 +229,7 @@ TEST_F(Commands, AListOfTwelveControlsPagesWithItsIndicator) {
     b.end();
     open(b, "snap first\nkey End\nsnap second\nkey Enter\n");
     char text[designer::kControlTextSize];
-    EXPECT_EQ(designer::select_control(designer::state().presentation,
+    EXPECT_EQ(designer::select_control(designer::listed_slides(),
                                        *designer::state().presentation.slides, text),
               12);
     std::vector<std::string> first = rows("first"), second = rows("second");

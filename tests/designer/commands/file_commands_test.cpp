@@ -1,6 +1,7 @@
 // The file commands in the designer's own process, where a test can change the presentation
 // as the slide and control commands do: Close and Quit with changes, Test of unsaved changes,
 // and a save that fails.
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "core/error_report.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
+#include "core/presentation_writer.h"
 #include "designer/commands/file_commands.h"
 #include "designer/designer_frame.h"
 #include "designer/designer_state.h"
@@ -33,7 +35,6 @@ class FileCommands : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("LUMIVOX_SNAPSHOTS", folder.path().c_str(), 1);
-        core::set_error_reporter(designer::error_box);
         // Slide 1 jumps to slide 2 from its left half; slide 3 is there to be jumped to.
         for (int k = 1; k <= 3; ++k)
             write_slide("S" + std::to_string(k) + ".sld", k);
@@ -180,12 +181,11 @@ TEST_F(FileCommands, AFolderThatCannotBeEnteredIsADosErrorOnOpen) {
 }
 
 TEST_F(FileCommands, ASaveThatPassesTheWriteLimitFailsAndASaveWithoutItSucceeds) {
-    open_show("");
+    // Under the limit no snapshot can be written: the box is answered unseen, and its words
+    // are the writer's report, taken as the designer takes it.
+    open_show("key Enter\n");
     change_the_jump();
-    // The message is caught where it is reported: under the limit no snapshot could be written.
-    static std::vector<std::string> messages;
-    messages.clear();
-    core::set_error_reporter(+[](const char* m, int16_t) { messages.push_back(m); });
+    core::Report said;
     // As the designer runs: SIGXFSZ ignored, so that the write fails with EFBIG instead.
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old_limit{};
@@ -194,20 +194,27 @@ TEST_F(FileCommands, ASaveThatPassesTheWriteLimitFailsAndASaveWithoutItSucceeds)
     limit.rlim_cur = 16;
     setrlimit(RLIMIT_FSIZE, &limit);
     designer::file_save();
+    const bool written = core::write_presentation(designer::state().presentation,
+                                                  folder.file("SHOW").c_str(), false, false, said);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
-    core::set_error_reporter(designer::error_box);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Can't write file: " + folder.file("SHOW.LVP") + ": File too large");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(said.message, "Can't write file: " + folder.file("SHOW.LVP") + ": File too large");
     EXPECT_TRUE(designer::state().modified);
     EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), original) << "byte for byte";
 
+    // The failed save had made SHOW.BAK a second name of SHOW.LVP; the retry's backup finds
+    // them one file.
     designer::file_save();
     EXPECT_FALSE(designer::state().modified);
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".lumivox-", 0), std::string::npos)
+            << "no temporary left: " << entry.path();
     core::free_presentation(designer::state().presentation);
-    ASSERT_EQ(
-        core::read_presentation(designer::state().presentation, folder.file("SHOW").c_str(), -1),
-        3);
+    core::Report report;
+    ASSERT_EQ(core::read_presentation(designer::state().presentation, folder.file("SHOW").c_str(),
+                                      -1, report),
+              3);
     EXPECT_EQ(designer::state().presentation.slides->controls->target, 3) << "the change is saved";
 }
 
@@ -245,10 +252,77 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedOnDisk) {
         EXPECT_FALSE(designer::state().modified);
         EXPECT_EQ(read_bytes(folder.file("SHOW.LVP")), theirs);
         core::free_presentation(designer::state().presentation);
+        core::Report report;
         ASSERT_EQ(core::read_presentation(designer::state().presentation,
-                                          folder.file("MINE").c_str(), -1),
+                                          folder.file("MINE").c_str(), -1, report),
                   3);
         EXPECT_EQ(designer::state().presentation.slides->controls->target, 3)
             << "the designer's version";
     }
+}
+
+// Save asks about the file only when its bytes are not those the designer read or wrote: a new
+// time alone (a bare touch, the same bytes written again) asks nothing.
+TEST_F(FileCommands, SaveAsksOnlyWhenTheBytesOnDiskChanged) {
+    struct Case {
+        const char* name;
+        void (*meddle)(const std::string& path, const std::vector<uint8_t>& bytes);
+        bool asked;
+    };
+    const Case cases[] = {
+        {"a bare touch",
+         [](const std::string& path, const std::vector<uint8_t>&) {
+             fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+         },
+         false},
+        {"the same bytes written again",
+         [](const std::string& path, const std::vector<uint8_t>& bytes) {
+             fs::remove(path);
+             write_bytes(path, bytes);
+         },
+         false},
+        {"one byte changed, the size kept",
+         [](const std::string& path, const std::vector<uint8_t>& bytes) {
+             std::vector<uint8_t> other = bytes;
+             other[other.size() - 2] ^= 1;
+             write_bytes(path, other);
+             fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+         },
+         true},
+        {"a byte added",
+         [](const std::string& path, const std::vector<uint8_t>& bytes) {
+             std::vector<uint8_t> other = bytes;
+             other.push_back(0);
+             write_bytes(path, other);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes(folder.file("SHOW.LVP"), original);
+        // An answer of No, should it ask.
+        open_show("snap asked\nkey Down\nkey Enter\n");
+        change_the_jump();
+        c.meddle(folder.file("SHOW.LVP"), original);
+        fs::remove(folder.file("asked.txt"));
+        designer::file_save();
+        EXPECT_EQ(lines_hold(rows("asked"), "File changed on disk.  Overwrite [Y/N]?"), c.asked);
+        EXPECT_EQ(designer::state().modified, c.asked) << "saved unless asked (and told No)";
+        designer::reset_state();
+        ui::text_kit_end();
+    }
+}
+
+// SHOW.BAK already a second name of SHOW.LVP (a save that failed after its backup, another
+// designer's save): the backup and the save leave no temporary file behind.
+TEST_F(FileCommands, ABackupThatIsAlreadyTheFileLeavesNoTemporary) {
+    open_show("");
+    change_the_jump();
+    fs::create_hard_link(folder.file("SHOW.LVP"), folder.file("SHOW.BAK"));
+    designer::file_save();
+    EXPECT_FALSE(designer::state().modified);
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".lumivox-", 0), std::string::npos)
+            << entry.path();
+    EXPECT_EQ(read_bytes(folder.file("SHOW.BAK")), original) << "the backup is the old file";
 }

@@ -1,4 +1,6 @@
 // The pick list: layout, paging, keys, the page indicator, arrows, the mouse, the monochrome bar.
+#include <set>
+
 #include "designer/settings_record.h"
 #include "designer/widgets/pick_list.h"
 #include "tests/support/headless_text.h"
@@ -181,4 +183,40 @@ TEST(PickList, MonochromeBarIsTheNormalColourTurnedAround) {
     designer::pick_list(5, 14, 17, 66, 0, 0x01, 0x8A, 0x30, items.pointers.data(), 0, nullptr);
     ui::set_monochrome(false);
     EXPECT_EQ(captured().at(6, 17).attribute, 0xA8) << "bits 0-2 and 4-6 exchanged, 3 and 7 kept";
+}
+
+// A list of any length asks only for the lines it shows: the page it opens on, the page a key
+// moves to, and the lines a typed name is looked for in.
+TEST(PickList, AsksOnlyForTheLinesItDraws) {
+    struct Case {
+        const char* keys;
+        int16_t chosen;
+        int most_asked; // distinct lines asked for
+    };
+    // 32,000 items of one column on 11 rows.
+    const Case cases[] = {
+        {"key Enter\n", 0, 11},
+        {"key PgDn\nkey Enter\n", 11, 22},
+        {"key End\nkey Enter\n", 31999, 22},
+        {"key Down\nkey Down\nkey Enter\n", 2, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::set<int> asked;
+        std::string line;
+        designer::PickItems items;
+        items.count = 32000;
+        items.width = 48;
+        items.line = [&](int index) {
+            asked.insert(index);
+            line = "ITEM" + std::to_string(index);
+            return line.c_str();
+        };
+        HeadlessText t(std::string("key F10\n") + c.keys);
+        EXPECT_EQ(designer::pick_list(5, 14, 17, 66, 0, 0x01, 0x02, 0x30, items, 0, nullptr),
+                  c.chosen);
+        EXPECT_LE(static_cast<int>(asked.size()), c.most_asked);
+        EXPECT_TRUE(asked.count(c.chosen)) << "the chosen line was drawn";
+        EXPECT_EQ(slice(captured(), 6, 15, 21), " ITEM0 ") << "the first page as it opened";
+    }
 }

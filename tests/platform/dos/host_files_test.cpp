@@ -76,12 +76,12 @@ TEST(HostNames, OneNameOneFile) {
     const Case cases[] = {
         {"lumicomp", {"q1.2024"}, false, "QSLIDE", "q1.2024.LVP"},
         {"lumicomp", {"q1.2024.lvp"}, false, "QSLIDE", "q1.2024.LVP"},
-        {"lumicomp", {"q1.2024", "out.v1"}, false, "QSLIDE", "OUT.V1.LVP"},
+        {"lumicomp", {"q1.2024", "out.v1"}, false, "QSLIDE", "out.v1.LVP"},
         {"lumicomp", {"a.b.c"}, false, "ABC", "a.b.c.LVP"},
         {"lumicomp", {"demo.txt"}, false, "DEMOSLIDE", "DEMO.LVP"},
         {"lumicomp", {"demo.txt"}, true, "TXTSLIDE", "DEMO.TXT.LVP"},
-        {"lumicomp", {"demo.txt", "made"}, true, "TXTSLIDE", "MADE.LVP"},
-        {"lumimake", {"q1.2024"}, false, "QSLIDE", "Q1.2024"},
+        {"lumicomp", {"demo.txt", "made"}, true, "TXTSLIDE", "made.LVP"},
+        {"lumimake", {"q1.2024"}, false, "QSLIDE", "q1.2024"},
         {"lumimake", {"a.b.c", "MADE"}, false, "ABC", "MADE"},
         {"lumidump", {"q1.2024"}, false, "QSLIDE", ""},
         {"lumidump", {"demo.txt"}, true, "TXTSLIDE", ""},
@@ -258,7 +258,7 @@ TEST(HostNames, LinksReadOnlyFilesAndLongNamesAreReplacedSafely) {
          {"SHOW", std::string(250, 'n')},
          false,
          0,
-         [] { EXPECT_EQ(parsed(std::string(250, 'N') + ".LVP"), std::make_pair(1, true)); }},
+         [] { EXPECT_EQ(parsed(std::string(250, 'n') + ".LVP"), std::make_pair(1, true)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +287,7 @@ TEST(HostNames, LinksReadOnlyFilesAndLongNamesAreReplacedSafely) {
     plain_show("SHOW.LVP", "S1");
     RunResult r = run_program("lumimake", {"SHOW", std::string(250, 'm')});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(fs::exists(std::string(250, 'M')));
+    EXPECT_TRUE(fs::exists(std::string(250, 'm')));
 }
 
 TEST(HostNames, CompilesAtOnceInOneFolderKeepApart) {
@@ -400,7 +400,7 @@ TEST(HostNames, ExactSpellingsWinAndDrivesKeepTheirRoot) {
     fs::create_directory("out");
     RunResult r = run_program("lumicomp", {"SHOW", folder.file("out/res")});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(fs::exists("out/RES.LVP"));
+    EXPECT_TRUE(fs::exists("out/res.LVP"));
     EXPECT_TRUE(fs::is_empty("Out"));
 
     // C:\..\outside stays on drive C, as DOS kept ".." at a drive's root.

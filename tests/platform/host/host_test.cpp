@@ -1,11 +1,18 @@
 // The host's faces taking turns: the probe on the headless host and on a real terminal under
 // tmux (text, graphics, text again, a child command, mouse reports), every way out giving the
 // terminal back, and the show's messages reaching the text screen.
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "core/loaded_show.h"
 #include "core/presentation.h"
 #include "core/presentation_reader.h"
 #include "platform/backends/headless_host.h"
@@ -73,12 +80,13 @@ TEST(ConsoleText, ShowMessagesAppearOnTheTextScreenAtTheCursor) {
     platform::bios::use_virtual_clock(true);
     platform::backends::install_headless_host("snap message\nkey x\n");
     core::Presentation presentation;
-    ASSERT_EQ(core::read_presentation(presentation, "SHOW", 0), 1);
+    core::LoadedShow show(presentation);
+    ASSERT_EQ(show.load("SHOW", 0), 1);
     namespace ui = platform::textui;
     ASSERT_TRUE(ui::text_kit_init());
     ui::clear_screen(0x1F);
     ui::screen_goto(10, 4);
-    EXPECT_FALSE(show::run_show(presentation, "SHOW", true, false));
+    EXPECT_FALSE(show::run_show(show, true, false));
     std::vector<std::string> rows;
     std::istringstream in(read_text(folder.file("message.txt")));
     for (std::string line; std::getline(in, line);)
@@ -279,5 +287,72 @@ TEST(TerminalHost, AShowWhoseInputHasEndedEndsInsteadOfWaiting) {
         RunResult r = run(program("lumishow"), {"SHOW"}, options);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("Lumivox 1.00"), std::string::npos);
+    }
+}
+
+// A program that holds SIGTERM and SIGHUP to finish something first (the visit log's last line,
+// the designer's unsaved work) ends when one comes while its script waits on the real clock,
+// not when the wait is over: "ticks 400" is 22 seconds.
+TEST(HeadlessHost, EndingSignalsEndARealClockWaitAtOnce) {
+    struct Case {
+        const char* name;
+        const char* program;
+        std::vector<std::string> args;
+        int signal;
+        const char* ready; // the snapshot taken just before the wait
+    };
+    const Case cases[] = {
+        {"lumishow --log, SIGTERM", "lumishow", {"--log=visits.csv", "SHOW"}, SIGTERM, "ready.png"},
+        {"lumishow --log, SIGHUP", "lumishow", {"--log=visits.csv", "SHOW"}, SIGHUP, "ready.png"},
+        {"lumiedit, SIGTERM", "lumiedit", {"SHOW"}, SIGTERM, "ready.txt"},
+        {"lumiedit, SIGHUP", "lumiedit", {"SHOW"}, SIGHUP, "ready.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        tools::SldBytes().header(639, 479).rectangle(10, 10, 600, 400).end().write("A.SLD");
+        LvpBytes::plain(1).slide(1, "A").exit(1).end().write("SHOW.LVP");
+        std::ofstream("script.txt") << "snap ready\nticks 400\nsnap after\n";
+        const std::string path = program(c.program);
+        std::vector<std::string> words = {c.program};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        pid_t pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            setenv("LUMIVOX_DISPLAY", "headless", 1);
+            setenv("LUMIVOX_INPUT", "script.txt", 1);
+            setenv("LUMIVOX_SNAPSHOTS", ".", 1);
+            std::vector<char*> argv;
+            for (std::string& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        const bool waiting = poll_until([&] { return std::filesystem::exists(c.ready); });
+        EXPECT_TRUE(waiting) << "the program never reached its wait";
+        kill(pid, c.signal);
+        // Far less than the wait's 22 seconds, and far more than ending takes on a loaded machine.
+        int status = 0;
+        const bool ended = poll_until([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                                      std::chrono::seconds(10));
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "the signal waited for the script's wait to end";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        EXPECT_FALSE(std::filesystem::exists("after.png") || std::filesystem::exists("after.txt"));
+        if (std::string(c.program) == "lumishow") {
+            std::ifstream log("visits.csv");
+            std::string line, last;
+            while (std::getline(log, line))
+                last = line;
+            EXPECT_NE(last.find(",end,1,"), std::string::npos) << "the log's last line: " << last;
+        }
     }
 }

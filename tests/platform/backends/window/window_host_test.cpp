@@ -466,6 +466,30 @@ TEST(WindowHost, TestInTheDesignerSaysWhileACommandRuns) {
     EXPECT_EQ(editor.wait_for(20), 0);
 }
 
+// Slide View in the designer's window draws the slide in its own colours, as the player does,
+// with the description of its control in yellow over it.
+TEST(WindowHost, TheDesignersSlideViewShowsTheSlideInItsColours) {
+    XvfbSession x;
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    green_half_slide().write("A.SLD");
+    LvpBytes::plain(1).slide(1, "A").exit(1, {6000, 2000, 9000, 5000}).end().write("SHOW.LVP");
+    Child editor(program("lumiedit"), {"SHOW"}, window_env(x));
+    wait_for_screen(x, folder.file("opening.png"),
+                    [](const Picture& p) { return count_colour(p, 0x00AA00) > 10000u; });
+    // Off the opening page; Slide, Select, the first slide; Slide, View.
+    for (const char* key : {"Return", "s", "s", "Return", "s", "v"})
+        x.shell(std::string("xdotool search --name Lumivox windowfocus --sync key ") + key);
+    auto viewed = [](const Picture& p) {
+        return picture_up(p) && count_colour(p, 0xFFFF55) > 100u;
+    };
+    Picture view = wait_for_screen(x, folder.file("view.png"), viewed);
+    EXPECT_TRUE(picture_up(view)) << "the slide's light green, not one colour for every slide";
+    EXPECT_GT(count_colour(view, 0xFFFF55), 100u) << "the control outlined and described";
+    x.shell("xdotool search --name Lumivox windowfocus --sync key space key q key y");
+    EXPECT_EQ(editor.wait_for(20), 0);
+}
+
 TEST(WindowHost, CtrlCOrClosingTheDesignersWindowWithChangesAsksFirst) {
     XvfbSession x;
     ASSERT_TRUE(x.running());

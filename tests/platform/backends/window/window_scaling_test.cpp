@@ -18,6 +18,7 @@
 #include "show/graphics_startup.h"
 #include "show/slide_renderer.h"
 #include "tests/platform/backends/window/window_support.h"
+#include "tests/support/imported_slides.h"
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/picture.h"
 #include "tests/support/program_runner.h"
@@ -252,4 +253,109 @@ TEST(SharpPicture, AtTheScreensSizeItAgreesWithThePixels) {
     platform::graphics::keep_drawn_vectors(false);
     platform::graphics::close_graph();
     unsetenv("LUMIVOX_ADAPTER");
+}
+
+// The importer's pictures drawn sharp where a window of 1600 x 900 (its 4:3 area of 1200 x 900)
+// and one of 1920 x 1440 show them: the fills, one-row runs among them, cover the device as the
+// screen's picture scaled covers it, with no row of black between them.
+TEST(SharpPicture, AnImportedPictureCoversWhatThePictureScaledCovers) {
+    TempFolder folder;
+    const std::vector<std::string> slides = write_imported_slides(folder.path());
+    ASSERT_EQ(slides.size(), 2u) << "sldimport or ImageMagick failed";
+    setenv("LUMIVOX_ADAPTER", "vga", 1);
+    platform::backends::install_headless_host();
+    ASSERT_TRUE(show::start_graphics());
+    platform::graphics::keep_drawn_vectors(true);
+    const platform::graphics::Framebuffer& fb = platform::graphics::framebuffer();
+    std::array<uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<size_t>(i)] =
+            platform::graphics::palette_rgb(fb, static_cast<uint8_t>(i));
+    const struct { int width, height; } sizes[] = {{1200, 900}, {1920, 1440}};
+    for (const std::string& slide : slides) {
+        platform::graphics::clear_device();
+        FILE* f = std::fopen(folder.file(slide + ".SLD").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        show::draw_slide(f, -1);
+        std::fclose(f);
+        ASSERT_TRUE(platform::graphics::drawn_vectors().complete);
+        Picture pixels;
+        pixels.width = fb.width;
+        pixels.height = fb.height;
+        for (uint8_t index : fb.pixels)
+            pixels.rgb.push_back(colours[index]);
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(slide + " at " + std::to_string(size.width));
+            Picture sharp;
+            sharp.width = size.width;
+            sharp.height = size.height;
+            sharp.rgb =
+                platform::backends::sharp_picture(platform::graphics::drawn_vectors(), colours,
+                                                  fb.width, fb.height, size.width, size.height);
+            const Picture scaled = scaled_picture(pixels, size.width, size.height);
+            const double lit = static_cast<double>(sharp.lit_count()) / sharp.rgb.size();
+            const double plain = static_cast<double>(scaled.lit_count()) / scaled.rgb.size();
+            EXPECT_NEAR(lit, plain, 0.005) << "lit share, sharp against the pixels scaled";
+            EXPECT_GE(same_colour_share(sharp, scaled), 0.995);
+        }
+    }
+    platform::graphics::keep_drawn_vectors(false);
+    platform::graphics::close_graph();
+    unsetenv("LUMIVOX_ADAPTER");
+}
+
+// The importer's pictures in a sharp window of 1600 x 900 and of 1920 x 1440: the area that shows
+// the slide is the screen's picture scaled, colour for colour but for a few pixels at the edges
+// of runs, where the old drawing left a band of black under every row of fills.
+TEST(Window, SharpImportedPicturesShowAsThePictureScaled) {
+    XvfbSession x("2000x1500x24");
+    ASSERT_TRUE(x.running());
+    TempFolder folder;
+    const std::vector<std::string> slides = write_imported_slides(folder.path());
+    ASSERT_EQ(slides.size(), 2u) << "sldimport or ImageMagick failed";
+    for (const std::string& slide : slides) {
+        SCOPED_TRACE(slide);
+        ASSERT_EQ(run(program("sldraw"), {slide + ".SLD", slide + ".png"}).status, 0);
+        const Picture pixels = read_picture(folder.file(slide + ".png"));
+        ASSERT_EQ(pixels.width, 640);
+        LvpBytes::plain(1).slide(1, slide).exit(1).end().write("SHOW.LVP");
+        Child show(
+            program("lumishow"), {"SHOW"},
+            {"DISPLAY=" + x.display(), "LUMIVOX_DISPLAY=window", "LUMIVOX_SHARP=1", kNoLeakCheck});
+        ASSERT_FALSE(wait_for_screen(x, folder.file("first.png"), [](const Picture& p) {
+                         return count_colour(p, 0x000000) + 100000 < p.rgb.size();
+                     }).empty());
+        for (const auto& [width, height] : {std::pair{1600, 900}, std::pair{1920, 1440}}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+            x.shell("xdotool search --name Lumivox windowmove --sync 0 0 windowsize --sync " +
+                    std::to_string(width) + " " + std::to_string(height));
+            const WindowGeometry w = lumivox_window(x);
+            ASSERT_EQ(w.width, width);
+            ASSERT_EQ(w.height, height);
+            const int shown_w = std::min(width, height * 4 / 3), shown_h = shown_w * 3 / 4;
+            const Picture scaled = scaled_picture(pixels, shown_w, shown_h);
+            // The window's area of the slide, cut from a screenshot.
+            auto area = [&](const Picture& p) {
+                Picture a;
+                a.width = shown_w;
+                a.height = shown_h;
+                const int left = w.x + (width - shown_w) / 2, top = w.y + (height - shown_h) / 2;
+                for (int y = 0; y < shown_h; ++y)
+                    for (int x = 0; x < shown_w; ++x)
+                        a.rgb.push_back(left + x < p.width && top + y < p.height
+                                            ? p.at(left + x, top + y)
+                                            : 0xFFFFFFFFu);
+                return a;
+            };
+            const Picture shot =
+                wait_for_screen(x, folder.file("sharp.png"), [&](const Picture& p) {
+                    return same_colour_share(area(p), scaled) >= 0.99;
+                });
+            ASSERT_FALSE(shot.empty());
+            const Picture shown = area(shot);
+            EXPECT_GE(same_colour_share(shown, scaled), 0.99) << folder.file("sharp.png");
+            EXPECT_NEAR(static_cast<double>(shown.lit_count()) / shown.rgb.size(),
+                        static_cast<double>(scaled.lit_count()) / scaled.rgb.size(), 0.005);
+        }
+    }
 }
