@@ -66,55 +66,13 @@ tools::SldBytes slide_of(const Canvas& canvas) {
         for (const Block& b : split)
             blocks[start[static_cast<size_t>(b.colour & 0xFF)]++] = b;
     }
-    // A vector covers the pixels of a row or a column from end to end, as a fill does; a narrow
-    // block is a few of them, in offset records (5 bytes) near the last point, where its fill
-    // would take 36 bytes. This keeps pictures' slides, whose blocks are mostly small, small.
-    int last_x = 0, last_y = 0;
-    auto near = [&](int x, int y) {
-        return std::abs(x - last_x) <= 127 && std::abs(y - last_y) <= 127;
-    };
-    auto line_cost = [&](int fx, int fy, int tx, int ty) {
-        return near(fx, fy) && near(tx, ty) ? 5 : 8;
-    };
-    auto line = [&](int fx, int fy, int tx, int ty) {
-        if (near(fx, fy) && near(tx, ty))
-            s.offset_vector(static_cast<int8_t>(fx - last_x), static_cast<int8_t>(fy - last_y),
-                            static_cast<int8_t>(tx - last_x), static_cast<int8_t>(ty - last_y));
-        else
-            s.vector(static_cast<int16_t>(fx), static_cast<int16_t>(fy), static_cast<int16_t>(tx),
-                     static_cast<int16_t>(ty));
-        last_x = fx;
-        last_y = fy;
-    };
-    constexpr int kFillBytes = 36;
+    // Every block a fill, however narrow: the sharp outputs draw a fill over the area of its
+    // pixels at any size, where a vector would become a hairline.
     for (const Block& b : blocks) {
         colour(b.colour);
-        const int x1 = b.x1, x2 = b.x2, y1 = top - b.y1, y2 = top - b.y2;
-        const bool rows = x2 - x1 >= b.y2 - b.y1;
-        const int count = rows ? b.y2 - b.y1 + 1 : x2 - x1 + 1;
-        int cost = 0;
-        // Counted from where the last record leaves the point: each line starts near the last.
-        if (count * 5 < kFillBytes) {
-            int saved_x = last_x, saved_y = last_y;
-            for (int k = 0; k < count && cost < kFillBytes; ++k) {
-                int fx = rows ? x1 : x1 + k, fy = rows ? y1 - k : y1;
-                cost += line_cost(fx, fy, rows ? x2 : fx, rows ? fy : y2);
-                last_x = fx;
-                last_y = fy;
-            }
-            last_x = saved_x;
-            last_y = saved_y;
-        }
-        if (count * 5 < kFillBytes && cost < kFillBytes) {
-            for (int k = 0; k < count; ++k) {
-                int fx = rows ? x1 : x1 + k, fy = rows ? y1 - k : y1;
-                line(fx, fy, rows ? x2 : fx, rows ? fy : y2);
-            }
-            continue;
-        }
-        auto sx1 = static_cast<int16_t>(x1), sx2 = static_cast<int16_t>(x2);
-        auto sy1 = static_cast<int16_t>(y1), sy2 = static_cast<int16_t>(y2);
-        s.fill({{sx1, sy1}, {sx2, sy1}, {sx2, sy2}, {sx1, sy2}});
+        auto x1 = static_cast<int16_t>(b.x1), x2 = static_cast<int16_t>(b.x2);
+        auto y1 = static_cast<int16_t>(top - b.y1), y2 = static_cast<int16_t>(top - b.y2);
+        s.fill({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
     }
     auto cell = [](double v, int limit) {
         return static_cast<int16_t>(std::clamp(static_cast<int>(std::floor(v)), 0, limit - 1));

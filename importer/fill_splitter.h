@@ -20,9 +20,8 @@ struct Block {
 // a row, merged with the same run of the rows below.
 std::vector<Block> split_into_blocks(const Canvas& canvas);
 
-// The slide of the canvas: 640 x 480 extents, each block a fill of 4 vertices in its colour, or,
-// where that takes fewer bytes, the vectors of its rows or columns; then the lines as vectors;
-// no colour record is repeated.
+// The slide of the canvas: 640 x 480 extents, each block a fill of 4 vertices in its colour,
+// then the lines as vectors; no colour record is repeated.
 tools::SldBytes slide_of(const Canvas& canvas);
 
 } // namespace importer

@@ -91,15 +91,13 @@ Imported import(const TempFolder& folder, const std::string& source,
     return r;
 }
 
-// Every fill of a slide's text form has 1 to 10 vertices, every record has its own line, and
-// something is drawn (narrow blocks are vectors, not fills).
+// Every fill of a slide's text form has 1 to 10 vertices, and every record has its own line.
 void expect_small_fills(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     int fills = 0;
     while (std::getline(in, line)) {
         EXPECT_NE(line.rfind("bytes", 0), 0u) << line;
-        if (line.rfind("vector ", 0) == 0 || line.rfind("offset ", 0) == 0) ++fills;
         if (line.rfind("fill ", 0) != 0) continue;
         std::istringstream words(line.substr(5));
         std::string w;
@@ -194,7 +192,7 @@ TEST(SvgImport, EachFeatureLooksAsRsvgDrawsIt) {
     struct Case {
         const char* name;
         std::string body;
-        std::vector<std::string> options;
+        std::vector<std::string> options = {};
     };
     const Case cases[] = {
         {"a style sheet", R"~(viewBox="0 0 100 75"><style>rect { fill: red } .a { fill: lime }
@@ -922,7 +920,9 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
             run("/usr/bin/time", {"-v", program("sldimport"), path, folder.file("out.sld")}, quick);
         EXPECT_EQ(r.status, status) << r.err.substr(0, 600);
         EXPECT_NE(r.err.find(said), std::string::npos) << r.err.substr(0, 600);
-        if (status != 0) EXPECT_NE(r.err.find("sldimport: "), std::string::npos) << r.err;
+        if (status != 0) {
+            EXPECT_NE(r.err.find("sldimport: "), std::string::npos) << r.err;
+        }
         long size = fs::is_regular_file(path) ? static_cast<long>(fs::file_size(path)) : 0;
         long peak = peak_kilobytes(r.err);
         EXPECT_GT(peak, 0) << r.err;
