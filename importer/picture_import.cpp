@@ -56,7 +56,7 @@ uint32_t little(const std::string& b, size_t at, int bytes) {
 }
 
 // gdk-pixbuf's BMP and GIF loaders allocate by their headers before they ask the size: a BMP's
-// header length and a GIF's screen are checked here first.
+// header length and the start of its pixels, and a GIF's screen, are checked here first.
 bool header_is_sound(const std::string& b, const Format& format, std::string& error) {
     const std::string name = format.loader;
     double width = 0, height = 0;
@@ -67,6 +67,11 @@ bool header_is_sound(const std::string& b, const Format& format, std::string& er
                 std::end(kHeaderSizes) ||
             b.size() < 14 + header) {
             error = "is a damaged BMP picture: its header is of no size BMP has";
+            return false;
+        }
+        // Where its pixels begin: the loader gathers everything before that first.
+        if (little(b, 10, 4) > b.size()) {
+            error = "is a damaged BMP picture: its pixels begin past its end";
             return false;
         }
         width = std::fabs(header == 12 ? little(b, 18, 2) : static_cast<int32_t>(little(b, 18, 4)));
