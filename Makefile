@@ -15,7 +15,10 @@ PACKAGES += libcsv-dev   # the visit log's CSV lines, written by lumishow and re
 PACKAGES += time   # peak memory of a run, measured by the tests
 PACKAGES += zlib1g-dev   # lumiweb packs the frames it draws ahead
 PACKAGES += libssl-dev   # the visit log's content hash of a show (SHA-256)
-PACKAGES += nlohmann-json3-dev   # lumilog --format=json
+PACKAGES += nlohmann-json3-dev   # lumilog --format=json, the player's MQTT status
+PACKAGES += libsystemd-dev   # the player's notices to systemd: ready, watchdog, status
+PACKAGES += libmosquitto-dev mosquitto   # the player's MQTT channel, and a broker for its tests
+PACKAGES += curl   # the fetch-and-swap recipe for content from a web server, and its test
 
 .PHONY: all deps print-packages build test demo bench fuzz clean install uninstall
 
@@ -114,8 +117,13 @@ INSTALLED_PROGRAMS += sldtext sldraw lvptext lumihelp   # the authoring tools
 INSTALLED_PROGRAMS += sldlib sldimport   # slide libraries, and slides from drawings and pictures
 MAN1 := $(addsuffix .1,$(INSTALLED_PROGRAMS))
 KIOSK_UNIT := $(DESTDIR)$(PREFIX)/share/lumivox/lumivox-kiosk@.service
+# Content from a web server: the fetch-and-swap script and its systemd service and timer.
+FETCH_SCRIPT := $(DESTDIR)$(PREFIX)/bin/lumivox-fetch
+FETCH_UNIT := $(DESTDIR)$(PREFIX)/share/lumivox/lumivox-fetch@.service
+FETCH_TIMER := $(DESTDIR)$(PREFIX)/share/lumivox/lumivox-fetch@.timer
 INSTALLED_FILES := $(addprefix $(DESTDIR)$(PREFIX)/bin/,$(INSTALLED_PROGRAMS)) \
                    $(DESTDIR)$(PREFIX)/share/lumivox/LUMIEDIT.HLP $(KIOSK_UNIT) \
+                   $(FETCH_SCRIPT) $(FETCH_UNIT) $(FETCH_TIMER) \
                    $(addprefix $(DESTDIR)$(MANDIR)/man1/,$(MAN1)) $(DESTDIR)$(MANDIR)/man5/lumivox.5
 
 install: build
@@ -125,6 +133,10 @@ install: build
 	install -m 0644 $(BUILD)/bin/LUMIEDIT.HLP $(DESTDIR)$(PREFIX)/share/lumivox/
 	sed 's|@BINDIR@|$(PREFIX)/bin|g' 'player/lumivox-kiosk@.service.in' > '$(KIOSK_UNIT)'
 	chmod 0644 '$(KIOSK_UNIT)'
+	install -m 0755 player/lumivox-fetch '$(FETCH_SCRIPT)'
+	sed 's|@BINDIR@|$(PREFIX)/bin|g' 'player/lumivox-fetch@.service.in' > '$(FETCH_UNIT)'
+	chmod 0644 '$(FETCH_UNIT)'
+	install -m 0644 'player/lumivox-fetch@.timer' '$(FETCH_TIMER)'
 	install -m 0644 $(addprefix man/,$(MAN1)) $(DESTDIR)$(MANDIR)/man1/
 	install -m 0644 man/lumivox.5 $(DESTDIR)$(MANDIR)/man5/
 

@@ -11,13 +11,14 @@
 
 int main(int argc, char** argv) {
     show::ShowOptions options;
+    fleet::FleetOptions fleet_options;
     std::vector<std::string> words;
     if (auto end = player::read_player_command_line(argc, argv, core::embedded_offset() > 0,
-                                                    options, words))
+                                                    options, fleet_options, words))
         return *end;
     // The host is chosen at start: it also supplies the keys of every message.
     // A window asked for by name and not to be had is an error, not a reason to play elsewhere.
     if (!platform::backends::install_host_from_environment(platform::backends::make_window_host))
         return 1;
-    return player::player_main(core::presentation, options, words);
+    return player::player_main(core::presentation, options, fleet_options, words);
 }

@@ -20,7 +20,12 @@ enum Option {
     Log,
     Watch,
     Start,
-    Sharp
+    Sharp,
+    Screenshot,
+    Schedule,
+    Mqtt,
+    MqttAuth,
+    Device
 };
 
 // Whole seconds from 1 to a day: a kiosk that went home at once could never be used.
@@ -67,8 +72,21 @@ const core::ProgramAbout& player_about() {
             {"start", 0, Value::Required, Start, "N", "starts at slide N"},
             {"sharp", 0, Value::None, Sharp, nullptr,
              "in the window, lines as sharp as the screen can show them"},
+            {"screenshot", 0, Value::Required, Screenshot, "FILE",
+             "SIGUSR1 writes the screen to FILE as PNG"},
+            {"schedule", 0, Value::Required, Schedule, "FILE",
+             "plays the show FILE names for the day and time, switching\n"
+             "between visits (lines as: Mon-Fri 08:00-12:00 MORNING);\n"
+             "NAME, then optional, plays when no line matches"},
+            {"mqtt", 0, Value::Required, Mqtt, "URL",
+             "status and commands through the broker at URL\n"
+             "(mqtt://HOST[:PORT] or mqtts://HOST[:PORT])"},
+            {"mqtt-auth", 0, Value::Required, MqttAuth, "FILE",
+             "the broker's user (first line) and password (second)"},
+            {"device", 0, Value::Required, Device, "NAME",
+             "the name in the broker's topics (default: the host's name)"},
         },
-        1,
+        0,
         1};
     return about;
 }
@@ -76,7 +94,7 @@ const core::ProgramAbout& player_about() {
 } // namespace
 
 std::optional<int> read_player_command_line(int argc, char** argv, bool self_running,
-                                            show::ShowOptions& options,
+                                            show::ShowOptions& options, fleet::FleetOptions& fleet,
                                             std::vector<std::string>& words) {
     bool areas_on_miss_given = false;
     if (const char* env = std::getenv("LUMIVOX_KIOSK"); env && *env) {
@@ -128,6 +146,25 @@ std::optional<int> read_player_command_line(int argc, char** argv, bool self_run
         case Sharp:
             options.sharp = true;
             return true;
+        case Screenshot:
+            fleet.screenshot_path = value;
+            return !value.empty() || (problem = "--screenshot needs a file name", false);
+        case Schedule:
+            fleet.schedule_path = value;
+            return !value.empty() || (problem = "--schedule needs a file name", false);
+        case Mqtt:
+            fleet.mqtt_url = value;
+            return !value.empty() || (problem = "--mqtt needs a broker's URL", false);
+        case MqttAuth:
+            fleet.mqtt_auth_path = value;
+            return !value.empty() || (problem = "--mqtt-auth needs a file name", false);
+        case Device:
+            fleet.device = value;
+            if (!fleet::valid_device_name(value)) {
+                problem = "--device takes a name without /, + or #: " + value;
+                return false;
+            }
+            return true;
         case Start: {
             char* end = nullptr;
             long n = std::strtol(value.c_str(), &end, 10);
@@ -146,6 +183,10 @@ std::optional<int> read_player_command_line(int argc, char** argv, bool self_run
                                 self_running ? core::Unknown::Ignored : core::Unknown::Refused);
     if (line.end) return line.end;
     words = std::move(line.words);
+    if (words.empty() && fleet.schedule_path.empty() && !self_running)
+        return core::wrong_usage(player_about(), "no name given");
+    if (!fleet.mqtt_auth_path.empty() && fleet.mqtt_url.empty())
+        return core::wrong_usage(player_about(), "--mqtt-auth goes with --mqtt");
     if (options.kiosk) {
         options.area_keys = true;
         if (!areas_on_miss_given) options.show_areas_on_miss = true;

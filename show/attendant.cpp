@@ -30,6 +30,8 @@ constexpr uint32_t kFlashTicks = 9;
 constexpr uint32_t kRefusalTicks = 55;
 // How often a watched show looks at its files: changes show within a second.
 constexpr uint32_t kWatchTicks = 4;
+// The longest a kiosk's visit holds back a change of the show: ten minutes.
+constexpr uint32_t kHeldChangeSeconds = 600;
 
 uint32_t seconds_to_ticks(uint32_t seconds) {
     return static_cast<uint32_t>(uint64_t{seconds} * bios::kTicksPerDay / 86400);
@@ -265,8 +267,30 @@ Attention Attendant::wait(const Slide& slide, const Control* timed, bool watchin
         if (m_options.kiosk && m_visited)
             next.consider(bios::ticks_after(m_last_input, m_idle_ticks));
         if (watching) {
-            if (m_watch_changed && m_watch_changed()) return done({Attention::Kind::Reload});
-            next.consider(bios::ticks_after(now, kWatchTicks));
+            if (!m_change_held && m_watch_changed && m_watch_changed()) {
+                m_change_held = true;
+                m_change_seen = now;
+            }
+            if (m_change_held) {
+                const uint32_t given_up =
+                    bios::ticks_after(m_change_seen, seconds_to_ticks(kHeldChangeSeconds));
+                if (!m_options.kiosk || !m_visited || bios::ticks_from(given_up, now) >= 0) {
+                    m_change_held = false;
+                    return done({Attention::Kind::Reload});
+                }
+                next.consider(given_up);
+            } else {
+                next.consider(bios::ticks_after(now, kWatchTicks));
+            }
+        }
+        if (Fleet* fleet = m_options.fleet) {
+            const FleetCommand command = fleet->serve(!m_options.kiosk || !m_visited);
+            if (command.kind != FleetCommand::Kind::None) {
+                Attention a{Attention::Kind::Fleet};
+                a.command = command;
+                return done(a);
+            }
+            if (std::optional<uint32_t> at = fleet->due()) next.consider(*at);
         }
         if (bios::input_ended()) return done({Attention::Kind::Lost});
         if (next.at)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "show/fleet.h"
 #include "show/show_options.h"
 
 namespace core {
@@ -21,16 +22,18 @@ class VisitLog;
 // How a wait ended.
 struct Attention {
     enum class Kind {
-        Hit,   // `control` was clicked or followed with Enter
-        Timed, // the slide's timed control is due
-        Idle,  // nobody touched the show for the kiosk's time
-        Leave, // the attendant's exit keys, or Esc in a test run
-        Lost,  // no input can come any more
-        Reload // a file of the show changed
+        Hit,    // `control` was clicked or followed with Enter
+        Timed,  // the slide's timed control is due
+        Idle,   // nobody touched the show for the kiosk's time
+        Leave,  // the attendant's exit keys, or Esc in a test run
+        Lost,   // no input can come any more
+        Reload, // a file of the show changed (a kiosk's: nobody is visiting, or it waited long)
+        Fleet   // the fleet asked something of the show: `command`
     } kind;
     const core::Control* control = nullptr;
     bool clicked = false; // with the click's position in ten-thousandths of the screen
     int32_t x = 0, y = 0;
+    FleetCommand command = {};
 };
 
 class Attendant {
@@ -42,8 +45,10 @@ class Attendant {
 
     // Waits on the slide that is shown: for a click or Enter on an area, the slide's timed
     // control (kiosk: areas stay live meanwhile; null when it has none or it is not waited
-    // for here), the idle time, the exit keys, or a changed file when `watching`. A click on
-    // no area is logged (and shows the areas when asked) and the wait goes on.
+    // for here), the idle time, the exit keys, a changed file when `watching`, or the fleet's
+    // command. A kiosk takes a changed file, and the fleet's switch of show, only while nobody
+    // visits it (a visit that goes on for ten minutes gives way all the same). A click on no
+    // area is logged (and shows the areas when asked) and the wait goes on.
     Attention wait(const core::Slide& slide, const core::Control* timed, bool watching);
 
     // Shows a box of two lines over the slide until a click, a key or about three seconds.
@@ -76,6 +81,9 @@ class Attendant {
     uint32_t m_idle_ticks = 0;
     uint32_t m_last_input = 0;
     bool m_visited = false;
+    // A change of the show's files that a kiosk holds back until its visit ends, seen then.
+    bool m_change_held = false;
+    uint32_t m_change_seen = 0;
     bool m_pointer_shown = false;
     uint32_t m_pointer_still_since = 0;
     int16_t m_pointer_x = -1, m_pointer_y = -1;

@@ -7,6 +7,8 @@
 
 namespace show {
 
+class Fleet;
+
 // Seconds without input before a kiosk goes back to its first slide, unless told otherwise.
 inline constexpr uint32_t kDefaultKioskSeconds = 120;
 
@@ -25,11 +27,12 @@ struct ShowOptions {
     bool watch = false;      // reload when the presentation or a slide file changes
     int16_t start_slide = 0; // 0: the presentation's first slide
     bool sharp = false;      // lines drawn at the display's resolution where it has more
+    Fleet* fleet = nullptr;  // told what the show does, and asked at each look at the input
 
     // True when the show needs more from its wait than a click: keys, times of its own, files,
     // or misses to log.
     bool attended() const {
-        return kiosk || area_keys || show_areas_on_miss || watch || !log_path.empty();
+        return kiosk || area_keys || show_areas_on_miss || watch || !log_path.empty() || fleet;
     }
 };
 

@@ -21,6 +21,7 @@
 #include "platform/host/host.h"
 #include "platform/textui/console_text.h"
 #include "show/attendant.h"
+#include "show/fleet.h"
 #include "show/graphics_startup.h"
 #include "show/pointer_input.h"
 #include "show/show_internal.h"
@@ -276,7 +277,11 @@ bool run_show(core::LoadedShow& loaded, bool test_mode, bool copy_warning,
         watch = std::make_unique<ShowWatch>(loaded);
         attendant.watch_with([&watch] { return watch->changed(); });
     }
-    if (log.is_open()) log.set_version(loaded.name(), core::show_content_hash(loaded));
+    if (options.fleet) {
+        log.tell_each([fleet = options.fleet](const VisitRecord& r) { fleet->heard(r); });
+    }
+    if (log.is_open() || options.fleet)
+        log.set_version(loaded.name(), core::show_content_hash(loaded));
     log.event(VisitEvent::Start, nullptr);
     log.event(VisitEvent::Loaded, nullptr);
     const Slide* slide = nullptr;
@@ -331,12 +336,14 @@ bool run_show(core::LoadedShow& loaded, bool test_mode, bool copy_warning,
         redraw = true;
 
         const Control* timed = first_timed_control(*slide);
-        if (timed && !options.kiosk) {
+        // A fleet is served while a timed slide waits, as a kiosk's areas stay live then.
+        const bool timed_in_wait = options.kiosk || options.fleet;
+        if (timed && !timed_in_wait) {
             // Only the low 16 bits of the delay count, as the tick wait takes a word.
             platform::bios::wait_ticks(static_cast<uint16_t>(timed->delay));
         }
         const Control* hit = nullptr;
-        if (!timed || options.kiosk) {
+        if (!timed || timed_in_wait) {
             if (!options.attended()) {
                 if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) {
                     stop_telling();
@@ -346,7 +353,7 @@ bool run_show(core::LoadedShow& loaded, bool test_mode, bool copy_warning,
                 log.event(VisitEvent::Click, slide, hit);
             } else {
                 Attention a =
-                    attendant.wait(*slide, options.kiosk ? timed : nullptr, watch != nullptr);
+                    attendant.wait(*slide, timed_in_wait ? timed : nullptr, watch != nullptr);
                 switch (a.kind) {
                 case Attention::Kind::Hit:
                     hit = a.control;
@@ -363,7 +370,7 @@ bool run_show(core::LoadedShow& loaded, bool test_mode, bool copy_warning,
                     if (core::LoadedShow* fresh = watch->reload(current)) {
                         shown = fresh;
                         log.describe_from(fresh->presentation());
-                        if (log.is_open())
+                        if (log.is_open() || options.fleet)
                             log.set_version(fresh->name(), core::show_content_hash(*fresh));
                         log.event(VisitEvent::Loaded, nullptr);
                         home = fresh->presentation().first_slide;
@@ -377,6 +384,27 @@ bool run_show(core::LoadedShow& loaded, bool test_mode, bool copy_warning,
                         redraw = false;
                     }
                     continue;
+                case Attention::Kind::Fleet:
+                    if (a.command.kind == FleetCommand::Kind::First) {
+                        go_home();
+                        continue;
+                    }
+                    if (a.command.kind == FleetCommand::Kind::Slide) {
+                        if (find_slide(shown->presentation(), a.command.slide)) {
+                            history_push(current);
+                            current = a.command.slide;
+                            last_kind = 0;
+                        } else {
+                            options.fleet->trouble("no slide " + std::to_string(a.command.slide));
+                            redraw = false;
+                        }
+                        continue;
+                    }
+                    // The player goes on with the show the fleet now wants.
+                    stop_telling();
+                    log.event(VisitEvent::End, slide);
+                    gfx::close_graph();
+                    return true;
                 case Attention::Kind::Leave:
                 case Attention::Kind::Lost:
                     stop_telling();

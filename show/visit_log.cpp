@@ -38,7 +38,7 @@ bool VisitLog::write(const VisitRecord& r) {
 
 void VisitLog::event(VisitEvent e, const core::Slide* slide, const core::Control* control,
                      bool has_position, int32_t x, int32_t y) {
-    if (!is_open()) return;
+    if (!is_open() && !m_listener) return;
     VisitRecord r;
     r.time = platform::bios::wall_clock_milliseconds();
     r.event = e;
@@ -57,6 +57,8 @@ void VisitLog::event(VisitEvent e, const core::Slide* slide, const core::Control
         r.show = m_show;
         r.version = m_version;
     }
+    if (m_listener) m_listener(r);
+    if (!is_open()) return;
     if (m_stopped) {
         VisitRecord resumed;
         resumed.time = r.time;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/dos/append_file.h"
@@ -32,6 +33,10 @@ class VisitLog {
     // false after a message on the standard error when it cannot be.
     bool open(const std::string& path);
     bool is_open() const { return m_file.is_open() || m_stopped; }
+    // Each event's record also goes to `listener`, whether the log is open or not.
+    void tell_each(std::function<void(const VisitRecord&)> listener) {
+        m_listener = std::move(listener);
+    }
 
     // One line: the time, the event, the slide (number and file name), the control (number and
     // description) and the click's position in ten-thousandths of the screen; a missing slide,
@@ -45,6 +50,7 @@ class VisitLog {
     bool write(const VisitRecord& r);
 
     const core::Presentation* m_presentation;
+    std::function<void(const VisitRecord&)> m_listener;
     platform::dos::AppendFile m_file;
     std::string m_path;
     std::string m_show;

@@ -1,6 +1,7 @@
 // Tick counting and waiting, with a virtual clock so that headless runs never really wait.
 #include "platform/bios/ticks.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -19,11 +20,41 @@ uint64_t g_virtual_passed = 0;
 uint64_t g_budget = 0;
 uint64_t g_spent = 0;
 void (*g_exhausted)() = nullptr;
+// The virtual clock's first midnight: 1980-01-01, unless LUMIVOX_CLOCK_START names another.
+constexpr int64_t k1980 = 315532800000;
+int64_t g_virtual_started_at = -1; // ms since 1970 of LUMIVOX_CLOCK_START; -1: none
+
+// LUMIVOX_CLOCK_START=YYYY-MM-DDTHH:MM[:SS], local time: where the virtual clock starts, for
+// runs that must meet a time of day or a day of the week (a schedule's).
+void read_virtual_start() {
+    const char* text = std::getenv("LUMIVOX_CLOCK_START");
+    if (!text || !*text) return;
+    tm t{};
+    int seconds = 0;
+    char end = 0;
+    const int n = std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                              &t.tm_hour, &t.tm_min, &seconds, &end);
+    if ((n != 5 && n != 6) || t.tm_hour > 23 || t.tm_min > 59 || seconds > 59) {
+        std::fprintf(stderr, "LUMIVOX_CLOCK_START is not YYYY-MM-DDTHH:MM[:SS]: %s\n", text);
+        return;
+    }
+    const int of_day = t.tm_hour * 3600 + t.tm_min * 60 + seconds;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    t.tm_hour = t.tm_min = 0;
+    t.tm_isdst = -1;
+    const time_t midnight = std::mktime(&t);
+    if (midnight == static_cast<time_t>(-1)) return;
+    g_virtual_started_at = (int64_t{midnight} + of_day) * 1000;
+    g_virtual = static_cast<uint32_t>(int64_t{of_day} * kTicksPerDay / 86400);
+    g_virtual_start = g_virtual;
+}
 
 bool is_virtual() {
     if (g_mode < 0) {
         const char* v = std::getenv("LUMIVOX_CLOCK");
         g_mode = v && std::strcmp(v, "virtual") == 0 ? 1 : 0;
+        if (g_mode == 1) read_virtual_start();
     }
     return g_mode == 1;
 }
@@ -67,7 +98,9 @@ uint32_t ticks_after(uint32_t start, uint32_t n) {
 
 int64_t wall_clock_milliseconds() {
     if (is_virtual()) {
-        constexpr int64_t k1980 = 315532800000;
+        if (g_virtual_started_at >= 0)
+            return g_virtual_started_at +
+                   static_cast<int64_t>(g_virtual_passed * 86400000 / kTicksPerDay);
         uint64_t ticks = g_virtual_start + g_virtual_passed;
         return k1980 + static_cast<int64_t>(ticks * 86400000 / kTicksPerDay);
     }

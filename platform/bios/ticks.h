@@ -19,6 +19,7 @@ uint32_t ticks_after(uint32_t start, uint32_t n);
 
 // Milliseconds since 1970-01-01 UTC: the host's clock, or under the virtual clock 1980-01-01
 // (the PC's first date) plus the virtual ticks that have passed, so that runs repeat exactly.
+// LUMIVOX_CLOCK_START=YYYY-MM-DDTHH:MM[:SS] (local time) starts the virtual clock there instead.
 int64_t wall_clock_milliseconds();
 
 // Moves the virtual clock forward (no effect on the real clock).

@@ -31,17 +31,13 @@ void pack_row(const uint8_t* pixels, int width, int bits, std::vector<png_byte>&
             static_cast<png_byte>((pixels[x] & mask) << (8 - bits * (x % per_byte + 1)));
 }
 
-} // namespace
-
-bool write_png(const Framebuffer& fb, const std::string& path) {
+// The picture through libpng to wherever `to_output` points it (a file, memory).
+bool encode(const Framebuffer& fb, void (*to_output)(png_structp png, void* output), void* output) {
     if (fb.width <= 0 || fb.height <= 0) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(f);
         return false;
     }
     const int colours = palette_size(fb);
@@ -56,10 +52,9 @@ bool write_png(const Framebuffer& fb, const std::string& path) {
     std::vector<png_byte> row;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
         return false;
     }
-    png_init_io(png, f);
+    to_output(png, output);
     png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height),
                  bits, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -76,7 +71,36 @@ bool write_png(const Framebuffer& fb, const std::string& path) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return true;
+}
+
+void to_file(png_structp png, void* file) {
+    png_init_io(png, static_cast<FILE*>(file));
+}
+
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+void to_memory(png_structp png, void* bytes) {
+    png_set_write_fn(png, bytes, append_bytes, nullptr);
+}
+
+} // namespace
+
+bool write_png(const Framebuffer& fb, const std::string& path) {
+    if (fb.width <= 0 || fb.height <= 0) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = encode(fb, to_file, f);
+    return std::fclose(f) == 0 && ok;
+}
+
+std::vector<uint8_t> png_bytes(const Framebuffer& fb) {
+    std::vector<uint8_t> bytes;
+    if (!encode(fb, to_memory, &bytes)) bytes.clear();
+    return bytes;
 }
 
 } // namespace platform::graphics

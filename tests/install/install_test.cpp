@@ -206,6 +206,8 @@ TEST(Install, TheKioskUnitStartsAMadeShowAndPassesVerify) {
     const std::string unit = prefix + "/share/lumivox/lumivox-kiosk@.service";
     const std::string text = read_text(unit);
     EXPECT_NE(text.find("\nRestart=always\n"), std::string::npos);
+    EXPECT_NE(text.find("\nType=notify\n"), std::string::npos) << "ready when it shows";
+    EXPECT_NE(text.find("\nWatchdogSec="), std::string::npos) << "restarted when it hangs";
     EXPECT_NE(text.find("\nExecStart=" + prefix + "/bin/%i\n"), std::string::npos) << text;
 
     // A made show installed as the unit expects it, and the unit checked for that instance.
@@ -231,6 +233,14 @@ TEST(Install, TheKioskUnitStartsAMadeShowAndPassesVerify) {
         return command_output("systemd-analyze verify " + copy + " 2>&1; echo rc=$?");
     };
     EXPECT_EQ(verify("booth"), "rc=0\n");
+    // The fetch-and-swap recipe's service and timer, beside it.
+    for (const char* kind : {".service", ".timer"}) {
+        const std::string copy = folder.file(std::string("lumivox-fetch@booth") + kind);
+        fs::copy_file(prefix + "/share/lumivox/lumivox-fetch@" + kind, copy);
+        EXPECT_EQ(command_output("systemd-analyze verify " + copy + " 2>&1; echo rc=$?"), "rc=0\n")
+            << kind;
+    }
+    EXPECT_TRUE(fs::exists(prefix + "/bin/lumivox-fetch"));
     EXPECT_NE(verify("ABSENT").find("ABSENT is not executable"), std::string::npos)
         << "the check would see a show that is not there";
     // What the unit starts is a kiosk: its Exit control no longer ends the show.

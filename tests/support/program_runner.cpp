@@ -109,6 +109,7 @@ RunResult run(const std::string& given_path, const std::vector<std::string>& arg
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (options.started) options.started(pid);
     signal(SIGPIPE, SIG_IGN);
     if (!options.input.empty())
         (void)!write(in_pipe[1], options.input.data(), options.input.size());

@@ -1,6 +1,7 @@
 // Runs a built program as a child process and collects what it printed and its exit status.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct RunOptions {
     // Run as this user id (root can then meet permissions). The built programs are run from
     // copies in a folder that user can reach, whatever the folders above the build allow.
     int user = -1;
+    // Told the child's process id once it runs, for a test that signals it while run() waits
+    // on another thread.
+    std::function<void(int pid)> started;
 };
 
 // The path of a built program in the build's bin folder.
