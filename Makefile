@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-dev libgtest-dev \
             libgmock-dev libbenchmark-dev netpbm xvfb xdotool x11-utils libx11-dev tmux git clang clang-format \
             libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base chromium
-PACKAGES += libxml2-dev libdxflib-dev librsvg2-dev libgdk-pixbuf-2.0-dev webp-pixbuf-loader   # sldimport: SVG drawn by librsvg, DXF, pictures (gdk-pixbuf, WebP through its loader)
+PACKAGES += libxml2-dev libdxflib-dev librsvg2-dev libcairo2-dev libgdk-pixbuf-2.0-dev webp-pixbuf-loader   # sldimport: SVG drawn by librsvg through cairo, DXF, pictures (gdk-pixbuf, WebP through its loader)
 PACKAGES += librsvg2-bin python3-ezdxf   # the importer's tests: independent renderings of SVG and DXF
 PACKAGES += libqpdf-dev qpdf poppler-utils   # vector output and its checks
 PACKAGES += faketime   # the same-bytes tests run each writer at two other times
