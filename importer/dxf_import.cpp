@@ -31,6 +31,8 @@ constexpr int kMostSteps = 4096;
 // Points a drawing may grow to at most: blocks inserted in arrays within arrays multiply, and a
 // few bytes of a file could otherwise ask for more than any memory.
 constexpr uint64_t kMostPoints = 2'000'000;
+// Insertions laid down at most, blocks within blocks counted one by one.
+constexpr long kMostInsertions = 100'000;
 // Coordinates further out than this are no drawing's: a slide could show nothing else beside them.
 constexpr double kFarthest = 1e15;
 // dxflib reads a line into a buffer of this many characters and loops on a longer one.
@@ -421,13 +423,23 @@ class Reader : public DL_CreationAdapter {
                                 "insertions of blocks not defined");
             return;
         }
-        if (depth > 16) {
+        if (depth > 16 || std::find(m_laying.begin(), m_laying.end(), d.name) != m_laying.end()) {
             m_left_out.left_out("block inside itself", "blocks inside themselves");
             return;
         }
+        // Blocks of many insertions of blocks of many insertions multiply the work before they
+        // multiply the points: insertions are counted too.
+        if (++m_laid_down > kMostInsertions) {
+            if (m_laid_down == kMostInsertions + 1)
+                m_left_out.left_out("insertion past 100,000 insertions",
+                                    "insertions past 100,000 insertions");
+            return;
+        }
         std::vector<Shape> shapes = found->second;
+        m_laying.push_back(d.name);
         for (const Placement& inner : m_placements[d.name])
             lay_down(inner, depth + 1, shapes);
+        m_laying.pop_back();
         double angle = d.angle * M_PI / 180, ca = std::cos(angle), sa = std::sin(angle);
         int cols = std::max(1, d.cols), rows = std::max(1, d.rows);
         // Counted in points, which are what takes the memory.
@@ -763,6 +775,8 @@ class Reader : public DL_CreationAdapter {
     std::vector<Shape>* m_block = nullptr;
     std::string m_block_name;
     std::map<std::string, std::vector<Placement>> m_placements;
+    std::vector<std::string> m_laying; // the blocks being laid down, outermost first
+    long m_laid_down = 0;
     Point m_base;
     bool m_polyline = false, m_closed = false, m_polyline_planar = true;
     ObjectPlane m_pending_plane;

@@ -826,6 +826,25 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
             return u;
         }() + "</g>";
     uses += "</svg>";
+    // A block holding itself, and blocks of ten insertions of the one below, eight deep.
+    auto block = [](const std::string& name, const std::string& body) {
+        return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n" + body +
+               "0\nENDBLK\n8\n0\n";
+    };
+    auto insert = [](const std::string& name) {
+        return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n1\n20\n1\n";
+    };
+    const std::string itself = "0\nSECTION\n2\nBLOCKS\n" + block("B", insert("B") + line) +
+                               "0\nENDSEC\n" + dxf_entities(insert("B") + line);
+    std::string fanned = block("L0", line);
+    for (int level = 1; level <= 8; ++level) {
+        std::string inserts;
+        for (int k = 0; k < 10; ++k)
+            inserts += insert("L" + std::to_string(level - 1));
+        fanned += block("L" + std::to_string(level), inserts);
+    }
+    const std::string fan =
+        "0\nSECTION\n2\nBLOCKS\n" + fanned + "0\nENDSEC\n" + dxf_entities(insert("L8") + line);
     std::string ihdr =
         "IHDR" + big_endian(32768) + big_endian(32768) + std::string("\x08\x06\0\0\0", 5);
     std::string huge_png = "\x89PNG\r\n\x1a\n" + big_endian(13) + ihdr + big_endian(png_crc(ihdr)) +
@@ -873,6 +892,8 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
          "declares -5"},
         {"far-line.dxf", dxf_entities(line + "0\nLINE\n10\n1e308\n20\n0\n11\n0\n21\n1\n"), 0,
          "1 entity with coordinates beyond 1e15"},
+        {"block-in-itself.dxf", itself, 0, "1 block inside itself"},
+        {"fanned-blocks.dxf", fan, 0, "past 100,000 insertions"},
         {"only-far.dxf", dxf_entities("0\nLINE\n10\n1e308\n20\n0\n11\n0\n21\n1\n"), 1,
          "draws nothing"},
         {"curves.svg", curves, 0, ""},
