@@ -12,6 +12,7 @@
 #include "core/presentation_names.h"
 #include "core/program_options.h"
 #include "fleet/show_schedule.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/host_choice.h"
 
 namespace {
@@ -45,6 +46,7 @@ int check_show(const std::string& given, bool dot, const std::string& prefix) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     bool dot = false;
     std::string schedule_path;
     enum { Dot, ScheduleFile };

@@ -14,6 +14,7 @@
 #include "core/presentation_writer.h"
 #include "core/replacing_file.h"
 #include "core/slide_records.h"
+#include "platform/dos/host_files.h"
 
 namespace compiler {
 
@@ -40,7 +41,7 @@ int compiler_main(core::Presentation& presentation, const std::vector<std::strin
     // when complete: the old output (in the one-argument form, the input) stays until then.
     core::ReplacingFile replacing(output);
     if (!replacing.ready()) {
-        std::printf("\nCan't create file: %s\n", output.c_str());
+        std::printf("\nCan't create file: %s: %s\n", output.c_str(), replacing.failure().c_str());
         return 1;
     }
     core::Report report;
@@ -60,8 +61,11 @@ int compiler_main(core::Presentation& presentation, const std::vector<std::strin
     }
     const bool closed = std::fclose(presentation.file) == 0;
     presentation.file = nullptr;
-    if (!closed || !replacing.commit()) {
-        std::printf("\nCan't write file: %s\n", output.c_str());
+    const std::string reason = !closed              ? platform::dos::last_failure()
+                               : replacing.commit() ? ""
+                                                    : replacing.failure();
+    if (!reason.empty()) {
+        std::printf("\nCan't write file: %s: %s\n", output.c_str(), reason.c_str());
         return 1;
     }
     std::printf("\n\nLumivox 1.00\n");

@@ -7,6 +7,7 @@
 #include "core/path_utils.h"
 #include "core/presentation_names.h"
 #include "core/presentation_reader.h"
+#include "core/shown_text.h"
 #include "core/slide_library.h"
 #include "core/slide_walk.h"
 #include "platform/dos/dos_paths.h"
@@ -141,6 +142,21 @@ bool library_member(const std::string& slide_name, std::string& library, std::st
     library = slide_name.substr(0, open);
     member = slide_name.substr(open + 1, slide_name.size() - open - 2);
     return member.find_first_of("()") == std::string::npos;
+}
+
+std::string slide_failure(const SlideBytes& slide) {
+    const std::string name = printable(slide.shown);
+    std::string reason;
+    if (slide.result == SlideOpening::MissingFile || slide.result == SlideOpening::MissingLibrary ||
+        slide.result == SlideOpening::Unreadable) {
+        bool missing = true;
+        reason = platform::dos::unreadable_reason(platform::dos::host_path(slide.path), missing);
+        if (missing) reason.clear();
+        if (reason.empty() && slide.result == SlideOpening::Unreadable)
+            reason = "its bytes could not all be read";
+    }
+    if (reason.empty()) return "Can't find slide file " + name + ".";
+    return "Can't read slide file " + name + ": " + reason;
 }
 
 SlideBytes library_slide(const std::string& library_path, const std::string& member) {

@@ -52,6 +52,11 @@ struct SlideBytes {
     FILE* stream() const;
 };
 
+// What a program says of a slide that was not opened: "Can't find slide file X." when nothing
+// has its name, else "Can't read slide file X: " and why (a folder, a file the user may not
+// read, a read that failed).
+std::string slide_failure(const SlideBytes& slide);
+
 // A stream that reads these bytes (null when none can be made); the caller closes it, and the
 // bytes must outlive it.
 FILE* open_bytes(std::string_view bytes);

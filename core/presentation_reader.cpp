@@ -15,6 +15,7 @@
 #include "core/presentation_names.h"
 #include "core/read_fault.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 #include "platform/dos/own_executable.h"
 
 namespace core {
@@ -127,7 +128,17 @@ int16_t read_presentation(Presentation& p, const char* name, int32_t embedded_of
         f = platform::dos::open_file(shown, "rb");
     }
     if (!f) {
-        report = {Report::Kind::Failure, "Can't find file: " + upper_case(shown),
+        // "Can't find" only for a file that is not there: one that is there but cannot be read
+        // (a folder, a device, no permission) needs another remedy, which its reason names.
+        bool missing = true;
+        const std::string reason =
+            embedded_offset > 0
+                ? platform::dos::last_failure()
+                : platform::dos::unreadable_reason(platform::dos::host_path(shown), missing);
+        report = {Report::Kind::Failure,
+                  missing || reason.empty()
+                      ? "Can't find file: " + upper_case(shown)
+                      : "Can't read file: " + upper_case(shown) + ": " + reason,
                   help_number(HelpTopic::FileNotFound)};
         return -1;
     }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "core/file_copies.h"
@@ -155,10 +156,34 @@ bool keep_as_backup(const std::string& path, const std::string& backup) {
     return copy.ready() && copy_file(kept, copy.temporary()) && copy.commit();
 }
 
+bool replace_with_bytes(const std::string& path, const void* data, size_t size, std::string& reason,
+                        Naming naming) {
+    ReplacingFile replacing(path, naming);
+    if (!replacing.ready()) {
+        reason = replacing.failure();
+        return false;
+    }
+    FILE* f = std::fopen(replacing.temporary().c_str(), "wb");
+    bool ok = f && std::fwrite(data, 1, size, f) == size;
+    // The reason of the first failure: a failed write's, before fclose can change it.
+    if (!ok) reason = platform::dos::last_failure();
+    if (f && std::fclose(f) != 0 && ok) {
+        ok = false;
+        reason = platform::dos::last_failure();
+    }
+    if (!ok) return false;
+    if (replacing.commit()) return true;
+    reason = replacing.failure();
+    return false;
+}
+
 ReplacingFile::ReplacingFile(const std::string& path, Naming naming)
     : m_plan(plan_replacement(path, naming)) {
     if (m_plan.allowed) m_temporary = create_temporary_in(dir_of(m_plan.target));
-    if (m_temporary.empty()) m_failure = platform::dos::last_failure();
+    if (!m_plan.allowed)
+        m_failure = std::strerror(EACCES);
+    else if (m_temporary.empty())
+        m_failure = platform::dos::last_failure();
 }
 
 ReplacingFile::~ReplacingFile() {

@@ -1,6 +1,7 @@
 // Replacing a file as one step that a crash, a full disk or a signal cannot leave half done.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,11 @@ bool replace_file(const std::string& complete, const std::string& destination);
 // when there is no file to keep. On failure `backup` is as it was and last_failure says why.
 bool keep_as_backup(const std::string& path, const std::string& backup);
 
+// Replaces the file at `path` with the bytes in one step, as a ReplacingFile does; false, with
+// the host's reason in `reason`, when the old file stays as it was.
+bool replace_with_bytes(const std::string& path, const void* data, size_t size, std::string& reason,
+                        Naming naming = Naming::Dos);
+
 // A file written under a temporary name beside the one it replaces and put in its place by
 // `commit`; whatever ends the program first (a return, a failure, a signal), the temporary is
 // removed and the old file stays as it was.
@@ -76,7 +82,8 @@ class ReplacingFile {
     bool commit();
     // Removes the temporary now; the old file stays.
     void abandon();
-    // The host's reason for the last failure ("No space left on device"), empty when none.
+    // The host's reason for the last failure ("No space left on device", "Permission denied"
+    // for a file the user may not write), empty when none.
     const std::string& failure() const { return m_failure; }
     // True when the new file has the target's name: after a commit that failed only because the
     // folder could not be put on the disk, the new file is in place all the same.

@@ -92,7 +92,10 @@ bool append_slide_files(Presentation& p, LoadedShow& show, int32_t search_start,
         report = {Report::Kind::Failure, std::move(message), 0};
         return false;
     };
-    auto write_failed = [&] { return failed(std::string("\nCan't write file: ") + output); };
+    auto write_failed = [&] {
+        return failed(std::string("\nCan't write file: ") + output + ": " +
+                      platform::dos::last_failure());
+    };
     // Data positions are signed 32-bit numbers in the format.
     auto too_large = [&] {
         const std::string message = kTooLargeMessage;
@@ -124,9 +127,7 @@ bool append_slide_files(Presentation& p, LoadedShow& show, int32_t search_start,
         // The compiled file carries the slide's own bytes, from a library too.
         const SlideBytes& slide = show.slide_named(s->file_name ? s->file_name : "");
         const std::string& path = slide.shown;
-        if (slide.result == SlideOpening::Unreadable)
-            return failed("\nCan't read slide file " + printable(path) + ".");
-        if (!slide.opened()) return failed("\nCan't find slide file " + printable(path) + ".");
+        if (!slide.opened()) return failed("\n" + slide_failure(slide));
         if (written && written->device == slide.device && written->inode == slide.inode)
             return failed("\nSlide file " + printable(path) + " is the file being written.");
         // The file as it was found on the host (case and separators resolved), so the user

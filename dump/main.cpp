@@ -1,9 +1,11 @@
 // lumidump: lists a presentation file.
 #include "core/program_options.h"
 #include "dump/presentation_dump.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/host_choice.h"
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     static const core::ProgramAbout about = {
         "lumidump",
         "NAME",

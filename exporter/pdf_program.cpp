@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "core/shown_text.h"
 #include "exporter/show_pdf.h"
 #include "exporter/slide_vectors.h"
+#include "platform/dos/host_files.h"
+#include "platform/graphics/adapters.h"
 #include "show/graphics_startup.h"
 
 namespace exporter {
@@ -45,12 +48,21 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
         "naming it; a timed control turns the page in presentation mode.",
         {{"colours", 0, core::Option::Value::Required, 0, "16|256",
           "the colours lumishow shows on VGA (16) or on svga (256)"},
-         {"colors", 0, core::Option::Value::Required, 0, "16|256", "the same as --colours"}},
+         {"colors", 0, core::Option::Value::Required, 0, "16|256", "the same as --colours"},
+         {"screen", 0, core::Option::Value::Required, 1, "WxH",
+          "pages of a screen of WIDTHxHEIGHT pixels (a point a pixel),\n"
+          "the slides stretched to it, in the 256 colours"}},
         1,
         2};
     bool cad_colours = false;
+    std::optional<platform::graphics::ScreenSize> screen;
     const core::CommandLine line = core::read_command_line(
-        argc, argv, about, [&](int, const std::string& value, std::string& problem) {
+        argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
+            if (id == 1) {
+                screen = platform::graphics::read_screen_option(
+                    value, platform::graphics::NativeScreen::Refused, problem);
+                return screen.has_value();
+            }
             cad_colours = value == "256";
             if (value == "16" || value == "256") return true;
             problem = "--colours takes 16 or 256: " + value;
@@ -68,6 +80,7 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
     }
     // The screen whose pictures the pages are: the player's VGA, or svga's 256 colours.
     setenv("LUMIVOX_ADAPTER", cad_colours ? "svga" : "vga", 1);
+    if (screen) platform::graphics::use_screen(*screen);
     if (!show::start_graphics()) {
         std::fprintf(stderr, "lumipdf: no graphics mode\n");
         return 1;
@@ -75,15 +88,20 @@ int pdf_main(core::Presentation& p, int argc, char** argv) {
     const std::string out = pdf_name(names.size() == 2 ? names[1] : name);
     core::ReplacingFile replacing(out);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
-    std::string error = f ? "" : "cannot create it";
+    std::string error =
+        f ? ""
+          : "cannot create it: " +
+                (replacing.ready() ? platform::dos::last_failure() : replacing.failure());
     bool ok = f && write_show_pdf(show, core::base_name_of(name), screen_of_graphics(), f, error);
+    // A write that failed without words of its own takes the host's.
+    if (f && !ok && error.empty()) error = "cannot write it: " + platform::dos::last_failure();
     if (f && std::fclose(f) != 0 && ok) {
         ok = false;
-        error = "cannot write it";
+        error = "cannot write it: " + platform::dos::last_failure();
     }
     core::close_presentation_file(p);
     if (!ok || !replacing.commit()) {
-        if (ok) error = replacing.failure();
+        if (ok) error = "cannot write it: " + replacing.failure();
         // The reason may quote a slide's name from the file: its control characters escaped.
         std::fprintf(stderr, "lumipdf: %s: %s\n", out.c_str(), core::printable(error).c_str());
         return 1;

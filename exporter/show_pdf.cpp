@@ -11,6 +11,7 @@
 #include "exporter/show_pages.h"
 #include "exporter/unicode_text.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 #include "platform/graphics/font8x8.h"
 
 namespace exporter {
@@ -50,7 +51,7 @@ bool draw_page(VectorCanvas& canvas, const Page& page, core::LoadedShow& show, c
         const core::SlideBytes& bytes = show.slide(*s);
         FILE* f = bytes.stream();
         if (!f) {
-            error = "slide " + std::to_string(s->number) + ": can't read " + bytes.shown;
+            error = "slide " + std::to_string(s->number) + ": " + core::slide_failure(bytes);
             return false;
         }
         draw_slide_vectors(canvas, f, screen, first);

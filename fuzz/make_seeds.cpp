@@ -131,6 +131,15 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> b = testing_support::read_bytes(e.path().string());
         if (b.size() > 31 && b.size() < 65536) save_trip(e.path().filename().string(), 1, b, 31);
     }
+    // The text forms themselves (choice 6: a slide's, 2: a presentation's), with the names and
+    // commands that need quoting.
+    for (auto& e : fs::directory_iterator(LUMIVOX_SOURCE_DIR "/examples"))
+        if (e.path().extension() == ".sldtext" || e.path().extension() == ".lvptext")
+            save_trip(e.path().filename().string(), e.path().extension() == ".sldtext" ? 6 : 2,
+                      testing_support::read_bytes(e.path().string()), 0);
+    const std::string quoting = "first 1\nslide 1 \"data=12 X\"\nslide 2 data=40 \" B\"\n"
+                                "command 1 0 0 9 9 \"a\\x0ab\"\nslide 3 \"data=\"\n";
+    save_trip("quoting.lvptext", 2, std::vector<uint8_t>(quoting.begin(), quoting.end()), 0);
 
     // The importer's seeds: a choice byte (the name: 0 .svg, 1 .dxf, 2 .png), then a drawing or a
     // picture.

@@ -6,22 +6,27 @@
 
 namespace importer {
 
-Canvas::Canvas() : m_cells(static_cast<size_t>(kWidth) * kHeight, kEmpty) {}
+Canvas::Canvas(int width, int height)
+    : m_width(width), m_height(height), m_cells(static_cast<size_t>(width) * height, kEmpty) {}
 
 void Canvas::set(int x, int y, int colour) {
-    if (x >= 0 && y >= 0 && x < kWidth && y < kHeight)
-        m_cells[static_cast<size_t>(y) * kWidth + x] = static_cast<int16_t>(colour);
+    if (x >= 0 && y >= 0 && x < m_width && y < m_height)
+        m_cells[static_cast<size_t>(y) * m_width + x] = static_cast<int16_t>(colour);
+}
+
+void Canvas::paint_all(int colour) {
+    std::fill(m_cells.begin(), m_cells.end(), static_cast<int16_t>(colour));
 }
 
 void Canvas::fill(const std::vector<Ring>& rings, FillRule rule, int colour) {
-    double top = kHeight, bottom = -1;
+    double top = m_height, bottom = -1;
     for (const Ring& r : rings)
         for (const Point& p : r) {
             top = std::min(top, p.y);
             bottom = std::max(bottom, p.y);
         }
     int first = std::max(0, static_cast<int>(std::floor(top - 0.5)));
-    int last = std::min(kHeight - 1, static_cast<int>(std::ceil(bottom + 0.5)));
+    int last = std::min(m_height - 1, static_cast<int>(std::ceil(bottom + 0.5)));
     struct Crossing {
         double x;
         int winding;
@@ -51,9 +56,9 @@ void Canvas::fill(const std::vector<Ring>& rings, FillRule rule, int colour) {
             int from = static_cast<int>(std::ceil(crossings[i].x - 0.5));
             int to = static_cast<int>(std::ceil(crossings[i + 1].x - 0.5)) - 1;
             from = std::max(from, 0);
-            to = std::min(to, kWidth - 1);
+            to = std::min(to, m_width - 1);
             for (int x = from; x <= to; ++x)
-                m_cells[static_cast<size_t>(j) * kWidth + x] = static_cast<int16_t>(colour);
+                m_cells[static_cast<size_t>(j) * m_width + x] = static_cast<int16_t>(colour);
         }
     }
 }
@@ -62,9 +67,9 @@ void Canvas::stroke(const std::vector<Ring>& runs, double width, int colour) {
     double h = width / 2;
     auto segment = [&](Point a, Point b) {
         int x0 = std::max(0, static_cast<int>(std::floor(std::min(a.x, b.x) - h - 1)));
-        int x1 = std::min(kWidth - 1, static_cast<int>(std::ceil(std::max(a.x, b.x) + h)));
+        int x1 = std::min(m_width - 1, static_cast<int>(std::ceil(std::max(a.x, b.x) + h)));
         int y0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - h - 1)));
-        int y1 = std::min(kHeight - 1, static_cast<int>(std::ceil(std::max(a.y, b.y) + h)));
+        int y1 = std::min(m_height - 1, static_cast<int>(std::ceil(std::max(a.y, b.y) + h)));
         double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
         for (int j = y0; j <= y1; ++j)
             for (int i = x0; i <= x1; ++i) {
@@ -72,7 +77,7 @@ void Canvas::stroke(const std::vector<Ring>& runs, double width, int colour) {
                 double t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
                 double ex = px - t * dx, ey = py - t * dy;
                 if (ex * ex + ey * ey <= h * h)
-                    m_cells[static_cast<size_t>(j) * kWidth + i] = static_cast<int16_t>(colour);
+                    m_cells[static_cast<size_t>(j) * m_width + i] = static_cast<int16_t>(colour);
             }
     };
     for (const Ring& r : runs) {

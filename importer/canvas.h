@@ -1,5 +1,6 @@
 // The picture an import paints before it becomes a slide: a grid of slide colours, one cell a
-// pixel of the 640 x 480 screen the slide is made for, and the thin lines drawn as vectors.
+// pixel of the screen the slide is made for (640 x 480 unless asked), and the thin lines drawn
+// as vectors.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +33,9 @@ class Canvas {
     static constexpr int kHeight = 480;
     static constexpr int16_t kEmpty = -1;
 
-    Canvas();
+    Canvas(int width = kWidth, int height = kHeight);
+    int width() const { return m_width; }
+    int height() const { return m_height; }
     // Paints the pixels inside the rings (closed, however many, holes by the rule).
     void fill(const std::vector<Ring>& rings, FillRule rule, int colour);
     // Paints the pixels within half the width of the runs (round ends and joins); a closed run
@@ -40,13 +43,16 @@ class Canvas {
     void stroke(const std::vector<Ring>& runs, double width, int colour);
     // Keeps a line of a pixel's width, drawn after the painted pixels.
     void line(Point from, Point to, int colour);
+    // Paints every pixel: the page under a drawing.
+    void paint_all(int colour);
     // Paints one pixel, for pictures.
     void set(int x, int y, int colour);
 
-    int16_t at(int x, int y) const { return m_cells[static_cast<size_t>(y) * kWidth + x]; }
+    int16_t at(int x, int y) const { return m_cells[static_cast<size_t>(y) * m_width + x]; }
     const std::vector<Line>& lines() const { return m_lines; }
 
   private:
+    int m_width, m_height;
     std::vector<int16_t> m_cells;
     std::vector<Line> m_lines;
 };

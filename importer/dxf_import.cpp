@@ -912,17 +912,12 @@ bool import_dxf(const std::string& text, const ImportOptions& options, Canvas& c
         error = "draws nothing a slide can show (no entity in model space that has a shape)";
         return false;
     }
-    if (options.background)
-        canvas.fill({{{0, 0},
-                      {Canvas::kWidth, 0},
-                      {Canvas::kWidth, Canvas::kHeight},
-                      {0, Canvas::kHeight}}},
-                    FillRule::NonZero, slide_colour(*options.background, options.colours));
+    if (options.background) canvas.paint_all(slide_colour(*options.background, options.colours));
     // A drawing of one point or one line still gets extents to fit.
     double w = std::max(x1 - x0, 1e-9), h = std::max(y1 - y0, 1e-9);
     if (x1 - x0 < 1e-9 || y1 - y0 < 1e-9) w = h = std::max({x1 - x0, y1 - y0, 1.0});
-    Affine m =
-        place(x0 - (w - (x1 - x0)) / 2, y0 - (h - (y1 - y0)) / 2, w, h, false, options.stretch);
+    Affine m = place(canvas, x0 - (w - (x1 - x0)) / 2, y0 - (h - (y1 - y0)) / 2, w, h, false,
+                     options.stretch);
     for (const Shape& s : reader.model) {
         Outline o;
         for (const Ring& r : s.runs) {

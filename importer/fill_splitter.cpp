@@ -13,14 +13,14 @@ std::vector<Block> split_into_blocks(const Canvas& canvas) {
     // are matched against the runs of the row above that are still growing.
     std::vector<Block> blocks;
     std::vector<size_t> open, next;
-    for (int y = 0; y < Canvas::kHeight; ++y) {
+    for (int y = 0; y < canvas.height(); ++y) {
         next.clear();
         size_t above = 0;
         int x = 0;
-        while (x < Canvas::kWidth) {
+        while (x < canvas.width()) {
             int c = canvas.at(x, y);
             int start = x;
-            while (x < Canvas::kWidth && canvas.at(x, y) == c)
+            while (x < canvas.width() && canvas.at(x, y) == c)
                 ++x;
             if (c == Canvas::kEmpty) continue;
             while (above < open.size() && blocks[open[above]].x1 < start)
@@ -43,8 +43,8 @@ std::vector<Block> split_into_blocks(const Canvas& canvas) {
 
 tools::SldBytes slide_of(const Canvas& canvas) {
     tools::SldBytes s;
-    const int16_t top = Canvas::kHeight - 1;
-    s.header(Canvas::kWidth - 1, top);
+    const auto top = static_cast<int16_t>(canvas.height() - 1);
+    s.header(static_cast<int16_t>(canvas.width() - 1), top);
     int current = -1;
     auto colour = [&](int c) {
         if (c == current) return;
@@ -79,10 +79,10 @@ tools::SldBytes slide_of(const Canvas& canvas) {
     };
     for (const Line& l : canvas.lines()) {
         colour(l.colour);
-        s.vector(cell(l.from.x, Canvas::kWidth),
-                 static_cast<int16_t>(top - cell(l.from.y, Canvas::kHeight)),
-                 cell(l.to.x, Canvas::kWidth),
-                 static_cast<int16_t>(top - cell(l.to.y, Canvas::kHeight)));
+        s.vector(cell(l.from.x, canvas.width()),
+                 static_cast<int16_t>(top - cell(l.from.y, canvas.height())),
+                 cell(l.to.x, canvas.width()),
+                 static_cast<int16_t>(top - cell(l.to.y, canvas.height())));
     }
     return s.end();
 }

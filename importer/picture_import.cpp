@@ -147,21 +147,21 @@ bool decode(const std::string& bytes, const Format& format, GdkPixbuf*& picture,
 }
 
 // Each screen pixel the average of the picture's pixels under it, weighted by their coverage.
-Raster scaled_to_screen(GdkPixbuf* picture, bool stretch) {
+Raster scaled_to_screen(GdkPixbuf* picture, const Canvas& canvas, bool stretch) {
     const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
     const int channels = gdk_pixbuf_get_n_channels(picture),
               stride = gdk_pixbuf_get_rowstride(picture);
     const bool alpha = gdk_pixbuf_get_has_alpha(picture);
     const guchar* pixels = gdk_pixbuf_read_pixels(picture);
-    Raster raster;
-    Affine m = place(0, 0, width, height, true, stretch);
+    Raster raster(canvas);
+    Affine m = place(canvas, 0, 0, width, height, true, stretch);
     double sx = 1 / m.a, sy = 1 / m.d;
-    for (int j = 0; j < Canvas::kHeight; ++j) {
+    for (int j = 0; j < raster.height; ++j) {
         double py0 = (j - m.f) * sy, py1 = (j + 1 - m.f) * sy;
         if (py1 <= 0 || py0 >= height) continue;
         int y0 = std::max(0, static_cast<int>(std::floor(py0)));
         int y1 = std::min(height, std::max(y0 + 1, static_cast<int>(std::ceil(py1))));
-        for (int i = 0; i < Canvas::kWidth; ++i) {
+        for (int i = 0; i < raster.width; ++i) {
             double px0 = (i - m.e) * sx, px1 = (i + 1 - m.e) * sx;
             if (px1 <= 0 || px0 >= width) continue;
             int x0 = std::max(0, static_cast<int>(std::floor(px0)));
@@ -208,7 +208,7 @@ bool import_picture(const std::string& bytes, const ImportOptions& options, Canv
     if (!format || !header_is_sound(bytes, *format, error) ||
         !decode(bytes, *format, picture, error))
         return false;
-    Raster raster = scaled_to_screen(picture, options.stretch);
+    Raster raster = scaled_to_screen(picture, canvas, options.stretch);
     g_object_unref(picture);
     bool any = false;
     for (uint32_t p : raster.argb)

@@ -21,8 +21,9 @@ double Affine::scale() const {
     return std::sqrt(std::fabs(a * d - b * c));
 }
 
-Affine place(double x, double y, double width, double height, bool y_down, bool stretch) {
-    const double w = Canvas::kWidth, h = Canvas::kHeight;
+Affine place(const Canvas& onto, double x, double y, double width, double height, bool y_down,
+             bool stretch) {
+    const double w = onto.width(), h = onto.height();
     if (width <= 0) width = 1;
     if (height <= 0) height = 1;
     double sx = w / width, sy = h / height;

@@ -1,5 +1,5 @@
-// Where a source's drawing goes on the slide: its extents letterboxed into the 4:3 screen as the
-// player stretches slides, or stretched over the whole screen.
+// Where a source's drawing goes on the slide: its extents letterboxed into the screen the slide is
+// made for, which the player stretches over its own, or stretched over the whole screen.
 #pragma once
 
 #include "importer/canvas.h"
@@ -17,7 +17,8 @@ struct Affine {
 };
 
 // The map of the source rectangle (x, y, width, height; y down when `y_down`, else up, as in
-// CAD drawings) onto the screen: centred and uniformly scaled to fit unless `stretch`.
-Affine place(double x, double y, double width, double height, bool y_down, bool stretch);
+// CAD drawings) onto the canvas's screen: centred and uniformly scaled to fit unless `stretch`.
+Affine place(const Canvas& onto, double x, double y, double width, double height, bool y_down,
+             bool stretch);
 
 } // namespace importer

@@ -59,8 +59,8 @@ class NearestColours {
 
 // A pixel of a flat region: one of its neighbours across and one of those above and below have
 // its very colour (a gradation or a photograph changes from pixel to pixel in some direction).
-bool locally_flat(const std::vector<uint32_t>& shade, int x, int y) {
-    const int w = Canvas::kWidth, h = Canvas::kHeight;
+bool locally_flat(const std::vector<uint32_t>& shade, int width, int height, int x, int y) {
+    const int w = width, h = height;
     const size_t i = static_cast<size_t>(y) * w + x;
     const uint32_t c = shade[i];
     bool across = (x > 0 && shade[i - 1] == c) || (x + 1 < w && shade[i + 1] == c);
@@ -71,7 +71,7 @@ bool locally_flat(const std::vector<uint32_t>& shade, int x, int y) {
 } // namespace
 
 bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& canvas) {
-    const int w = Canvas::kWidth, h = Canvas::kHeight;
+    const int w = raster.width, h = raster.height;
     const uint32_t bg = options.background.value_or(0);
     constexpr uint32_t kUnpainted = 0xFFFFFFFF;
     // Each pixel laid over the background, as 0xRRGGBB, or unpainted.
@@ -119,7 +119,7 @@ bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& ca
                     seen = c;
                     common = counts[c] >= least;
                 }
-                flat += common && locally_flat(shade, x, y);
+                flat += common && locally_flat(shade, w, h, x, y);
             }
     // Many colours each in a large share is a gradation drawn large, not a drawing.
     const bool graded = flat_colours > kMostFlatColours;
@@ -149,7 +149,7 @@ bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& ca
         for (int x = 0; x < w; ++x) {
             size_t i = static_cast<size_t>(y) * w + x;
             if (shade[i] == kUnpainted) continue;
-            varied[i] = graded || count_of(shade[i]) < least || !locally_flat(shade, x, y);
+            varied[i] = graded || count_of(shade[i]) < least || !locally_flat(shade, w, h, x, y);
         }
     // The error carried into this row and the next, three channels a pixel.
     std::vector<float> here(static_cast<size_t>(w) * 3), below(static_cast<size_t>(w) * 3);

@@ -13,8 +13,12 @@ namespace importer {
 // One pixel a cell of the canvas, as cairo keeps them: 0xAARRGGBB, the colour premultiplied by
 // its coverage.
 struct Raster {
-    std::vector<uint32_t> argb = std::vector<uint32_t>(size_t{Canvas::kWidth} * Canvas::kHeight, 0);
-    uint32_t& at(int x, int y) { return argb[static_cast<size_t>(y) * Canvas::kWidth + x]; }
+    explicit Raster(const Canvas& canvas)
+        : width(canvas.width()), height(canvas.height()),
+          argb(static_cast<size_t>(width) * height, 0) {}
+    int width, height;
+    std::vector<uint32_t> argb;
+    uint32_t& at(int x, int y) { return argb[static_cast<size_t>(y) * width + x]; }
 };
 
 // Paints the raster on the canvas: each pixel laid over the background (black, as the player's

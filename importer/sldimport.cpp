@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -14,6 +11,9 @@
 #include "importer/fill_splitter.h"
 #include "importer/import_options.h"
 #include "importer/source_kind.h"
+#include "platform/backends/ending_signals.h"
+#include "platform/dos/host_files.h"
+#include "platform/graphics/adapters.h"
 #include "tools/sld_writer.h"
 
 namespace {
@@ -44,8 +44,8 @@ bool parse_colour(const char* text, uint32_t& rgb) {
 // True when the import painted something, and all of it in colour 0.
 bool drawn_only_in_black(const importer::Canvas& canvas) {
     bool painted = false;
-    for (int y = 0; y < importer::Canvas::kHeight; ++y)
-        for (int x = 0; x < importer::Canvas::kWidth; ++x) {
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
             const int16_t c = canvas.at(x, y);
             if (c > 0) return false;
             painted |= c == 0;
@@ -60,7 +60,8 @@ bool drawn_only_in_black(const importer::Canvas& canvas) {
 } // namespace
 
 int main(int argc, char** argv) {
-    enum { Colours, Stretch, Background, Dither };
+    platform::end_at_once_on_signals();
+    enum { Colours, Stretch, Background, Dither, Screen };
     using Value = core::Option::Value;
     static const core::ProgramAbout about = {
         "sldimport",
@@ -75,13 +76,24 @@ int main(int argc, char** argv) {
          {"background", 0, Value::Required, Background, "COLOUR",
           "the page the source is drawn on: black, white or #RRGGBB"},
          {"dither", 0, Value::Required, Dither, "yes|no",
-          "photographs and gradients dithered at 16 colours (the default), or not"}},
+          "photographs and gradients dithered at 16 colours (the default), or not"},
+
+         {"screen", 0, Value::Required, Screen, "WxH",
+          "a slide for a screen of WIDTHxHEIGHT pixels, in its shape (640x480)"}},
         2,
         2};
     importer::ImportOptions options;
+    platform::graphics::ScreenSize screen{false, importer::Canvas::kWidth,
+                                          importer::Canvas::kHeight};
     const core::CommandLine line = core::read_command_line(
         argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
             uint32_t rgb;
+            if (id == Screen) {
+                auto size = platform::graphics::read_screen_option(
+                    value, platform::graphics::NativeScreen::Refused, problem);
+                if (size) screen = *size;
+                return size.has_value();
+            }
             if (id == Colours && (value == "16" || value == "256")) {
                 options.colours =
                     value == "16" ? importer::Colours::Vga16 : importer::Colours::Cad256;
@@ -101,17 +113,9 @@ int main(int argc, char** argv) {
         });
     if (line.end) return *line.end;
     std::string in = line.words[0], out = line.words[1];
-    // A device or a pipe may never end (/dev/zero) or never begin: only files are read.
-    std::error_code kind_error;
-    if (std::filesystem::status(in, kind_error).type() != std::filesystem::file_type::regular)
-        return fail(in,
-                    kind_error || !std::filesystem::exists(in, kind_error)
-                        ? "cannot be read"
-                        : "is no regular file (a device, a pipe or a folder), which is not read");
-    std::ifstream file(in, std::ios::binary);
-    if (!file) return fail(in, "cannot be read");
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return fail(in, "cannot be read");
+    std::string bytes, reason;
+    if (!platform::dos::read_regular_file(in, bytes, reason))
+        return fail(in, "cannot be read: " + reason);
     // A drawing that takes the renderer longer than any real one (strokes hundreds of pixels
     // wide over a million segments) ends the run with a word rather than hold it for minutes.
     std::thread([in] {
@@ -120,7 +124,7 @@ int main(int argc, char** argv) {
                      in.c_str(), kMostSeconds);
         std::_Exit(1);
     }).detach();
-    importer::Canvas canvas;
+    importer::Canvas canvas(screen.width, screen.height);
     importer::LeftOut left_out;
     std::string error;
     if (!importer::import_source(in, bytes, options, canvas, left_out, error))
@@ -136,7 +140,7 @@ int main(int argc, char** argv) {
     if (out.size() < 4 || (out.compare(out.size() - 4, 4, ".SLD") != 0 &&
                            out.compare(out.size() - 4, 4, ".sld") != 0))
         out += ".SLD";
-    if (!tools::write_bytes(importer::slide_of(canvas).bytes(), out))
-        return fail(out, "cannot be written");
+    if (!tools::write_bytes(importer::slide_of(canvas).bytes(), out, &reason))
+        return fail(out, "cannot be written: " + reason);
     return 0;
 }

@@ -235,7 +235,7 @@ bool document_size(RsvgHandle* handle, double& width, double& height) {
         height = box.height;
         return true;
     }
-    RsvgRectangle screen{0, 0, Canvas::kWidth, Canvas::kHeight}, ink, logical;
+    RsvgRectangle screen{0, 0, 640, 480}, ink, logical;
     if (rsvg_handle_get_geometry_for_layer(handle, nullptr, &screen, &ink, &logical, nullptr) &&
         ink.width > 0 && ink.height > 0) {
         width = ink.x + ink.width;
@@ -245,8 +245,8 @@ bool document_size(RsvgHandle* handle, double& width, double& height) {
     return false;
 }
 
-bool render(const std::string& text, const ImportOptions& options, Raster& raster,
-            std::string& error) {
+bool render(const std::string& text, const ImportOptions& options, const Canvas& canvas,
+            Raster& raster, std::string& error) {
     GInputStream* stream =
         g_memory_input_stream_new_from_data(text.data(), static_cast<gssize>(text.size()), nullptr);
     GError* e = nullptr;
@@ -266,10 +266,10 @@ bool render(const std::string& text, const ImportOptions& options, Raster& raste
         return false;
     }
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(raster.argb.data()), CAIRO_FORMAT_ARGB32, Canvas::kWidth,
-        Canvas::kHeight, Canvas::kWidth * 4);
+        reinterpret_cast<unsigned char*>(raster.argb.data()), CAIRO_FORMAT_ARGB32, raster.width,
+        raster.height, raster.width * 4);
     cairo_t* cr = cairo_create(surface);
-    Affine m = place(0, 0, width, height, true, options.stretch);
+    Affine m = place(canvas, 0, 0, width, height, true, options.stretch);
     cairo_translate(cr, m.e, m.f);
     cairo_scale(cr, m.a, m.d);
     RsvgRectangle viewport{0, 0, width, height};
@@ -294,17 +294,17 @@ bool import_svg(const std::string& source, const ImportOptions& options, Canvas&
     const std::string& text = gzipped(source) ? unpacked : source;
     bool soft = false, read = false, drawn = false;
     std::string read_error, draw_error;
-    Raster raster;
+    Raster raster(canvas);
     // A document that declares no entity is drawn while it is read (each by its own parser); one
     // that does is read first, so that librsvg never sees entities that multiply.
     if (text.find("<!ENTITY") == std::string::npos) {
         xmlInitParser();
         std::thread reading([&] { read = read_document(text, left_out, soft, read_error); });
-        drawn = render(text, options, raster, draw_error);
+        drawn = render(text, options, canvas, raster, draw_error);
         reading.join();
     } else {
         read = read_document(text, left_out, soft, read_error);
-        drawn = read && render(text, options, raster, draw_error);
+        drawn = read && render(text, options, canvas, raster, draw_error);
     }
     if (!read || !drawn) {
         error = read ? draw_error : read_error;

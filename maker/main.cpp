@@ -2,9 +2,11 @@
 #include "core/presentation.h"
 #include "core/program_options.h"
 #include "maker/self_running_maker.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/host_choice.h"
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     static const core::ProgramAbout about = {
         "lumimake",
         "NAME [OUT]",

@@ -43,6 +43,12 @@ int fail(const char* message) {
     return 1;
 }
 
+// The system's own words, then which file failed and the host's reason: the player that cannot
+// be read, or the output that cannot be made or written.
+int fail(const std::string& message, const std::string& reason) {
+    return fail((message + ": " + reason).c_str());
+}
+
 // Moves each data position of an appended compiled presentation by the base.
 bool move_data_offsets(core::Presentation& presentation, int32_t base) {
     std::vector<int32_t> fields = core::collect_offset_fields(presentation, base);
@@ -84,10 +90,20 @@ int maker_main(core::Presentation& presentation, const std::vector<std::string>&
     core::ReplacingFile out(output);
     const std::optional<unsigned> player_mode = platform::dos::file_mode(player);
     if (player_mode) out.set_mode(*player_mode);
-    if (!player_mode || !out.ready() || !core::copy_file(player, out.temporary()))
-        return fail("\nCan't clone LUMISHOW.EXE");
+    const std::string to_output = "\nCan't clone LUMISHOW.EXE to " + output;
+    if (!player_mode) return fail("\nCan't clone LUMISHOW.EXE", platform::dos::last_failure());
+    if (!out.ready()) return fail(to_output, out.failure());
+    if (!core::copy_file(player, out.temporary())) {
+        const std::string reason = platform::dos::last_failure();
+        std::string unreadable;
+        if (FILE* readable = platform::dos::open_regular_file(player, unreadable))
+            std::fclose(readable);
+        else
+            return fail("\nCan't clone LUMISHOW.EXE", unreadable);
+        return fail(to_output, reason);
+    }
     const std::optional<int64_t> copy_size = platform::dos::file_size(out.temporary());
-    if (!copy_size) return fail("\nCan't clone LUMISHOW.EXE");
+    if (!copy_size) return fail(to_output, platform::dos::last_failure());
     const auto base = static_cast<int32_t>(*copy_size);
 
     core::set_embedded_offset(base);
@@ -96,16 +112,18 @@ int maker_main(core::Presentation& presentation, const std::vector<std::string>&
                                              core::launch_record(), core::kLaunchRecordSize, 0);
     if (patched == 3)
         return fail("\nThe player has no launch record: it cannot carry a presentation.");
-    if (patched != 0) return fail("\nCan't clone LUMISHOW.EXE");
+    if (patched != 0) return fail(to_output, platform::dos::last_failure());
 
     if (compiled) {
         // Checked before a byte is copied: nothing two gigabytes long is written to be refused.
         const std::optional<int64_t> size =
             platform::dos::file_size(platform::dos::host_path(input));
         if (size && base + *size > INT32_MAX) return fail(core::kTooLargeMessage);
-        if (!core::append_file(input, out.temporary())) return fail("Trouble appending LVP file.");
+        if (!core::append_file(input, out.temporary()))
+            return fail("Trouble appending LVP file to " + output, platform::dos::last_failure());
         presentation.file = platform::dos::open_file(out.temporary(), "r+b");
-        if (!presentation.file) return fail("Trouble appending LVP file.");
+        if (!presentation.file)
+            return fail("Trouble appending LVP file to " + output, platform::dos::last_failure());
     } else if (core::Report report; !core::write_presentation(presentation, out.temporary().c_str(),
                                                               output.c_str(), true, true, report)) {
         core::print_report(report);
@@ -114,7 +132,7 @@ int maker_main(core::Presentation& presentation, const std::vector<std::string>&
     std::printf("\n");
     if (compiled) {
         if (!move_data_offsets(presentation, base))
-            return fail(("\nCan't write file: " + output).c_str());
+            return fail("\nCan't write file: " + output, platform::dos::last_failure());
     } else if (core::Report appended; !core::append_slide_files(
                    presentation, show, base, output.c_str(), core::print_including, appended)) {
         core::print_report(appended);
@@ -122,10 +140,9 @@ int maker_main(core::Presentation& presentation, const std::vector<std::string>&
     }
     FILE* f = presentation.file;
     presentation.file = nullptr;
-    if (std::fclose(f) != 0 || !out.commit()) {
-        std::printf("\nCan't write file: %s\n", output.c_str());
-        return 1;
-    }
+    if (std::fclose(f) != 0)
+        return fail("\nCan't write file: " + output, platform::dos::last_failure());
+    if (!out.commit()) return fail("\nCan't write file: " + output, out.failure());
     std::printf("\n\nLumivox 1.00\n");
     return 0;
 }

@@ -4,12 +4,14 @@
 
 #include "core/launch_record.h"
 #include "core/presentation.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/host_choice.h"
 #include "platform/backends/window_host.h"
 #include "player/player.h"
 #include "player/player_options.h"
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     show::ShowOptions options;
     fleet::FleetOptions fleet_options;
     std::vector<std::string> words;

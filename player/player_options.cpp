@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/program_options.h"
+#include "platform/graphics/adapters.h"
 
 namespace player {
 
@@ -21,6 +22,8 @@ enum Option {
     Watch,
     Start,
     Sharp,
+    Screen,
+    Aspect,
     Screenshot,
     Schedule,
     Mqtt,
@@ -72,6 +75,12 @@ const core::ProgramAbout& player_about() {
             {"start", 0, Value::Required, Start, "N", "starts at slide N"},
             {"sharp", 0, Value::None, Sharp, nullptr,
              "in the window, lines as sharp as the screen can show them"},
+            {"screen", 0, Value::Required, Screen, "WxH|native",
+             "a screen of WIDTHxHEIGHT pixels, or the display's own size,\n"
+             "with the 256 CAD colours"},
+            {"aspect", 0, Value::Required, Aspect, "fill|keep",
+             "fill: slides stretched to the screen; keep: in their own\n"
+             "shape on black"},
             {"screenshot", 0, Value::Required, Screenshot, "FILE",
              "SIGUSR1 writes the screen to FILE as PNG"},
             {"schedule", 0, Value::Required, Schedule, "FILE",
@@ -145,6 +154,18 @@ std::optional<int> read_player_command_line(int argc, char** argv, bool self_run
             return true;
         case Sharp:
             options.sharp = true;
+            return true;
+        case Screen: {
+            options.screen = platform::graphics::read_screen_option(
+                value, platform::graphics::NativeScreen::Allowed, problem);
+            return options.screen.has_value();
+        }
+        case Aspect:
+            if (value != "fill" && value != "keep") {
+                problem = "--aspect takes fill or keep: " + value;
+                return false;
+            }
+            options.keep_aspect = value == "keep";
             return true;
         case Screenshot:
             fleet.screenshot_path = value;

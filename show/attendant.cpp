@@ -125,8 +125,9 @@ void Attendant::draw_outline(const Control& c) {
     gfx::set_write_mode(gfx::XorPut);
     gfx::set_color(15);
     gfx::set_line_style(gfx::SolidLine, 0, gfx::kNormalWidth);
-    int x1 = to_pixels(c.x1, m_max_x), y1 = to_pixels(c.y1, m_max_y);
-    int x2 = to_pixels(c.x2, m_max_x), y2 = to_pixels(c.y2, m_max_y);
+    const ScreenBox box = drawn_slide_box();
+    int x1 = to_pixels(c.x1, box.left, box.right), y1 = to_pixels(c.y1, box.top, box.bottom);
+    int x2 = to_pixels(c.x2, box.left, box.right), y2 = to_pixels(c.y2, box.top, box.bottom);
     bool hidden = m_pointer_shown;
     if (hidden) mouse_hide();
     // Just outside the area, two pixels wide: a slide often draws its own frame on the area's
@@ -209,7 +210,8 @@ Attention Attendant::wait(const Slide& slide, const Control* timed, bool watchin
         if (!driver && !m_pointer_shown) mouse_hide();
         if (pressed) {
             noticed_input();
-            int32_t x = to_units(px, m_max_x), y = to_units(py, m_max_y);
+            const ScreenBox box = drawn_slide_box();
+            int32_t x = to_units(px, box.left, box.right), y = to_units(py, box.top, box.bottom);
             if (const Control* hit = hit_control(slide, x, y))
                 return done({Attention::Kind::Hit, hit, true, x, y});
             m_log.event(VisitEvent::Miss, &slide, nullptr, true, x, y);

@@ -165,7 +165,8 @@ bool emulated_query(int16_t button, uint16_t& left_count, uint16_t& right_count)
 }
 
 bool wide_screen_halved() {
-    return gfx::get_max_x() == 319;
+    // The DOS driver's quirk of 320-wide modes; a screen of any size counts its own pixels.
+    return gfx::get_max_x() == 319 && !gfx::framebuffer().square_pixels;
 }
 
 // The driver answers a button query with the position of the last press (release) as well.

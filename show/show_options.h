@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/graphics/adapters.h"
 
 namespace show {
 
@@ -27,7 +30,10 @@ struct ShowOptions {
     bool watch = false;      // reload when the presentation or a slide file changes
     int16_t start_slide = 0; // 0: the presentation's first slide
     bool sharp = false;      // lines drawn at the display's resolution where it has more
-    Fleet* fleet = nullptr;  // told what the show does, and asked at each look at the input
+    // A screen of this size (or the display's) instead of the adapter LUMIVOX_ADAPTER names.
+    std::optional<platform::graphics::ScreenSize> screen;
+    bool keep_aspect = false; // slides in their own shape on black, not stretched to the screen
+    Fleet* fleet = nullptr;   // told what the show does, and asked at each look at the input
 
     // True when the show needs more from its wait than a click: keys, times of its own, files,
     // or misses to log.

@@ -97,7 +97,7 @@ const Control* first_timed_control(const Slide& slide) {
 enum class Wait { Hit, Escape };
 
 // Waits for a click on a control area (or, in test mode, for Esc).
-Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, const Control*& hit) {
+Wait wait_for_hit(const Slide& slide, bool test_mode, const Control*& hit) {
     for (;;) {
         mouse_show();
         bool pressed = false;
@@ -125,7 +125,9 @@ Wait wait_for_hit(const Slide& slide, bool test_mode, int max_x, int max_y, cons
             }
             continue;
         }
-        hit = hit_control(slide, to_units(px, max_x), to_units(py, max_y));
+        const ScreenBox box = drawn_slide_box();
+        hit = hit_control(slide, to_units(px, box.left, box.right),
+                          to_units(py, box.top, box.bottom));
         if (hit) return Wait::Hit;
     }
 }
@@ -166,14 +168,6 @@ const Control* hit_control(const Slide& slide, int32_t x, int32_t y) {
     for (const Control* c = slide.controls; c; c = c->next)
         if (c->x1 <= x && x <= c->x2 && c->y1 <= y && y <= c->y2) return c;
     return nullptr;
-}
-
-int32_t to_units(int pixel, int largest) {
-    return largest > 0 ? int32_t{pixel} * 10000 / largest : 0;
-}
-
-int to_pixels(int32_t units, int largest) {
-    return static_cast<int>(int32_t{units} * largest / 10000);
 }
 
 void history_clear() {
@@ -258,6 +252,8 @@ bool run_show(core::LoadedShow& loaded, bool test_mode, bool copy_warning,
     if (!options.log_path.empty() && !log.open(options.log_path)) return false;
     // Before graphics start, so that the window is made full screen and stays so.
     if (options.kiosk) platform::lock_for_kiosk();
+    if (options.screen) platform::graphics::use_screen(*options.screen);
+    set_slide_fit(options.keep_aspect ? SlideFit::KeepAspect : SlideFit::Stretch);
     if (!start_graphics()) {
         platform::textui::console_write("No graphics mode found.\n");
         return fail(test_mode);
@@ -345,7 +341,7 @@ bool run_show(core::LoadedShow& loaded, bool test_mode, bool copy_warning,
         const Control* hit = nullptr;
         if (!timed || timed_in_wait) {
             if (!options.attended()) {
-                if (wait_for_hit(*slide, test_mode, max_x, max_y, hit) == Wait::Escape) {
+                if (wait_for_hit(*slide, test_mode, hit) == Wait::Escape) {
                     stop_telling();
                     log.event(VisitEvent::End, slide);
                     return true;

@@ -6,6 +6,7 @@
 #include "core/loaded_show.h"
 #include "core/slide_walk.h"
 #include "platform/graphics/bgi.h"
+#include "show/slide_fit.h"
 
 namespace show {
 
@@ -16,15 +17,19 @@ namespace gfx = platform::graphics;
 // The two-colour modes draw a fixed colour in this one.
 constexpr int kTwoColourScreenColour = 6;
 
-// Slide points to screen points. Product, quotient, then the subtraction, in double; only the
-// result is truncated. A slide with many records maps through tables of every 16-bit value,
-// filled by the same formula, so that its points cost a look-up instead of two divisions.
+// Slide points to the points of the slide's box on the screen (the whole screen, stretched).
+// Product, quotient, then the subtraction, in double; only the result is truncated. A slide with
+// many records maps through tables of every 16-bit value, filled by the same formula, so that its
+// points cost a look-up instead of two divisions.
 class Mapping {
   public:
-    Mapping(int max_x, int max_y) : m_max_x(max_x), m_max_y(max_y) {}
-    void set_extents(int16_t high_x, int16_t high_y) {
+    void set_extents(int16_t high_x, int16_t high_y, const ScreenBox& box) {
         m_high_x = high_x;
         m_high_y = high_y;
+        m_left = box.left;
+        m_top = box.top;
+        m_max_x = box.right - box.left;
+        m_max_y = box.bottom - box.top;
     }
     bool drawable() const { return m_high_x != 0 && m_high_y != 0; }
 
@@ -43,10 +48,10 @@ class Mapping {
     static constexpr int kPointsBeforeTables = 1 << 16;
 
     int map_x(int16_t sx) const {
-        return static_cast<int>(static_cast<double>(sx) * m_max_x / m_high_x);
+        return m_left + static_cast<int>(static_cast<double>(sx) * m_max_x / m_high_x);
     }
     int map_y(int16_t sy) const {
-        return static_cast<int>(m_max_y - static_cast<double>(sy) * m_max_y / m_high_y);
+        return m_top + static_cast<int>(m_max_y - static_cast<double>(sy) * m_max_y / m_high_y);
     }
 
     void count() {
@@ -59,7 +64,7 @@ class Mapping {
         }
     }
 
-    int m_max_x, m_max_y;
+    int m_left = 0, m_top = 0, m_max_x = 0, m_max_y = 0;
     int16_t m_high_x = 0, m_high_y = 0;
     int m_points = 0;
     std::vector<int> m_tables;
@@ -77,10 +82,13 @@ void set_colour(int c, int16_t fixed_colour, int max_colour) {
 class ScreenDrawing {
   public:
     ScreenDrawing(int16_t fixed_colour)
-        : m_map(gfx::get_max_x(), gfx::get_max_y()), m_fixed_colour(fixed_colour),
-          m_max_colour(gfx::get_max_color()) {}
+        : m_fixed_colour(fixed_colour), m_max_colour(gfx::get_max_color()) {}
 
-    void extents(int16_t high_x, int16_t high_y) { m_map.set_extents(high_x, high_y); }
+    void extents(int16_t high_x, int16_t high_y) {
+        const ScreenBox box = slide_box(high_x, high_y);
+        m_map.set_extents(high_x, high_y, box);
+        remember_drawn_slide_box(box);
+    }
 
     void vector(core::SlidePoint from, core::SlidePoint to) {
         if (!m_map.drawable()) return;

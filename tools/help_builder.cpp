@@ -17,6 +17,8 @@
 #include "core/replacing_file.h"
 #include "designer/help/help_file.h"
 #include "designer/help/help_format.h"
+#include "platform/backends/ending_signals.h"
+#include "platform/dos/host_files.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ constexpr int64_t kLargestOffset = INT32_MAX;
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     static const core::ProgramAbout about = {
         "lumihelp",
         "SOURCE LUMIEDIT.HLP",
@@ -90,9 +93,14 @@ int main(int argc, char** argv) {
     if (command.end) return *command.end;
     const char* const source = command.words[0].c_str();
     const char* const target = command.words[1].c_str();
-    FILE* in = std::fopen(source, "rb");
+    // A named pipe is read as it comes (a generated source of any size, as the builder reads
+    // it in one pass until it refuses it); a folder or a device is refused at once.
+    std::string reason;
+    FILE* in = platform::dos::is_fifo(source) ? std::fopen(source, "rb")
+                                              : platform::dos::open_regular_file(source, reason);
+    if (!in && reason.empty()) reason = platform::dos::last_failure();
     if (!in) {
-        std::fprintf(stderr, "lumihelp: cannot read %s\n", source);
+        std::fprintf(stderr, "lumihelp: cannot read %s: %s\n", source, reason.c_str());
         return 1;
     }
     std::setvbuf(in, nullptr, _IOFBF, 1 << 20);
@@ -191,7 +199,9 @@ int main(int argc, char** argv) {
     core::ReplacingFile replacing(target, core::Naming::Host);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
     if (!f) {
-        std::fprintf(stderr, "lumihelp: cannot write %s\n", target);
+        std::fprintf(
+            stderr, "lumihelp: cannot write %s: %s\n", target,
+            (replacing.ready() ? platform::dos::last_failure() : replacing.failure()).c_str());
         return 1;
     }
     core::BinaryWriter out(f);
@@ -233,11 +243,17 @@ int main(int argc, char** argv) {
     }
     if (in_category) end_category();
     out.flush();
-    bool ok = out.ok() && !std::ferror(in);
+    if (std::ferror(in)) {
+        std::fprintf(stderr, "lumihelp: cannot read %s: %s\n", source,
+                     platform::dos::last_failure().c_str());
+        return 1;
+    }
     std::fclose(in);
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || !replacing.commit()) {
-        std::fprintf(stderr, "lumihelp: cannot write %s\n", target);
+    std::string failure = out.ok() ? "" : out.failure();
+    if (std::fclose(f) != 0 && failure.empty()) failure = platform::dos::last_failure();
+    if (failure.empty() && !replacing.commit()) failure = replacing.failure();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "lumihelp: cannot write %s: %s\n", target, failure.c_str());
         return 1;
     }
     return 0;

@@ -17,7 +17,6 @@
 //                                    a file may hold though the designer gives none of them
 // A name or command may be quoted ("..." with \", \\ and \xHH) to keep blanks at its ends.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,58 +26,66 @@
 #include "core/presentation_names.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
+#include "core/shown_text.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 #include "tools/presentation_text_form.h"
+#include "tools/text_lines.h"
 
 namespace {
 
 int fail(const std::string& file, int line, const std::string& what) {
-    std::fprintf(stderr, "lvptext: %s:%d: %s\n", file.c_str(), line, what.c_str());
+    std::fprintf(stderr, "lvptext: %s:%d: %s\n", core::printable(file).c_str(), line, what.c_str());
     return 1;
 }
 
 // Prints NAME.LVP as the text form.
 int print_text(const std::string& name) {
-    std::string path = core::presentation_to_read(name);
-    FILE* f = platform::dos::open_file(path, "rb");
-    if (!f) return fail(path, 0, "cannot be read");
-    std::vector<uint8_t> bytes;
-    char block[4096];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
-        bytes.insert(bytes.end(), block, block + n);
-    bool bad = std::ferror(f);
-    std::fclose(f);
-    if (bad) return fail(path, 0, "cannot be read");
+    std::string path = core::presentation_to_read(name), file, reason;
+    if (!platform::dos::read_regular_file(platform::dos::host_path(path), file, reason))
+        return fail(path, 0, "cannot be read: " + reason);
+    std::vector<uint8_t> bytes(file.begin(), file.end());
     std::string error;
     bool compiled = false;
     if (!tools::print_presentation_text(bytes, std::cout, error, compiled))
         return fail(path, 0, error);
     if (compiled)
-        std::fprintf(stderr, "lvptext: %s is compiled: printed as its plain form\n", path.c_str());
+        std::fprintf(stderr, "lvptext: %s is compiled: printed as its plain form\n",
+                     core::printable(path).c_str());
     std::cout.flush();
     return std::cout ? 0 : fail(path, 0, "the text cannot be written");
 }
 
+// The system's own messages, with the host's reason after them.
 bool write_file(const std::vector<uint8_t>& bytes, const std::string& path) {
     core::ReplacingFile replacing(path);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
     if (!f) {
-        std::printf("Can't create file: %s\n", path.c_str());
+        const std::string reason =
+            replacing.ready() ? platform::dos::last_failure() : replacing.failure();
+        std::printf("Can't create file: %s: %s\n", core::printable(path).c_str(), reason.c_str());
         return false;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || !replacing.commit()) {
-        std::printf("Can't write file: %s\n", path.c_str());
-        return false;
+    std::string reason = ok ? "" : platform::dos::last_failure();
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        reason = platform::dos::last_failure();
     }
-    return true;
+    if (ok && !replacing.commit()) {
+        ok = false;
+        reason = replacing.failure();
+    }
+    if (!ok)
+        std::printf("Can't write file: %s: %s\n", core::printable(path).c_str(), reason.c_str());
+    return ok;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     bool print = false;
     static const core::ProgramAbout about = {
         "lvptext",
@@ -96,16 +103,18 @@ int main(int argc, char** argv) {
                                               : "a text file and the presentation to write");
     if (print) return print_text(command.words[0]);
     const char* const source = command.words[0].c_str();
-    std::ifstream text(source);
-    if (!text) return fail(source, 0, "cannot be read");
+    std::vector<std::string> lines;
+    std::string error;
+    if (!tools::read_lines(source, lines, error))
+        return fail(source, 0, "cannot be read: " + error);
     // The one presentation of this program, built here from the text and written out.
     core::OwnedPresentation presentation;
     tools::PresentationTextParser parser(presentation);
-    std::string line, error;
     int number = 0;
-    while (std::getline(text, line)) {
+    for (const std::string& line : lines) {
         ++number;
-        if (!parser.line(line, error)) return fail(source, number, error);
+        if (!parser.line(line, error))
+            return fail(source, number, error + ": " + tools::quoted_line(line));
     }
     std::vector<uint8_t> bytes = parser.bytes();
     if (bytes.empty()) return fail(source, number, "out of memory");

@@ -14,6 +14,8 @@
 #include "core/numbering.h"
 #include "core/presentation_reader.h"
 #include "core/presentation_writer.h"
+#include "core/shown_text.h"
+#include "tools/text_lines.h"
 
 namespace tools {
 
@@ -50,10 +52,11 @@ bool is_blank(char c) {
 }
 
 // A text written as it stands unless a reader of lines could not take it back so: empty, with
-// blanks at either end, control characters, or a quote first. Then it is quoted, with \\, \"
-// and \xHH.
+// blanks at either end, control characters, a quote first, or "data=" first, which a slide's
+// line reads as its data position. Then it is quoted, with \\, \" and \xHH.
 std::string text_field(const std::string& s) {
-    bool plain = !s.empty() && !is_blank(s.front()) && !is_blank(s.back()) && s.front() != '"';
+    bool plain = !s.empty() && !is_blank(s.front()) && !is_blank(s.back()) && s.front() != '"' &&
+                 s.rfind("data=", 0) != 0;
     for (unsigned char c : s)
         if (c < 0x20 || c == 0x7F) plain = false;
     if (plain) return s;
@@ -178,6 +181,10 @@ const char* word_of(int16_t kind) {
 } // namespace
 
 bool PresentationTextParser::line(const std::string& text, std::string& error) {
+    if (text.find('\0') != std::string::npos) {
+        error = kNulInLine;
+        return false;
+    }
     std::istringstream in(text);
     std::string word;
     // A line whose first word starts with # is a comment; commands may hold # themselves.
@@ -327,7 +334,8 @@ bool print_presentation_text(const std::vector<uint8_t>& file, std::ostream& out
         if (s->data_offset != -1) out << " data=" << s->data_offset;
         out << ' ' << text_field(s->file_name ? s->file_name : "") << '\n';
         for (const core::Control* c = s->controls; c; c = c->next) {
-            out << "# " << core::describe_control(p, c, false) << '\n';
+            // Escaped: a line break in a command would end the comment and start a record.
+            out << "# " << core::printable(core::describe_control(p, c, false)) << '\n';
             out << word_of(c->kind) << ' ' << c->number;
             switch (core::lvp::control_payload(c->kind)) {
             case core::lvp::ControlPayload::TargetAndDelay:

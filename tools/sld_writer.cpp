@@ -2,6 +2,7 @@
 #include "tools/sld_writer.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -98,6 +99,14 @@ SldBytes& SldBytes::head(uint8_t low, uint8_t high) {
     return raw({low, high});
 }
 
+std::optional<int32_t> plain_ratio(int16_t high_x, int16_t high_y) {
+    if (!high_y) return 10000000;
+    const double ratio = 10000000.0 * high_x / high_y;
+    // The conversion below truncates; a value past the field's range has no int32_t at all.
+    if (ratio <= -2147483649.0 || ratio >= 2147483648.0) return std::nullopt;
+    return static_cast<int32_t>(ratio);
+}
+
 SldBytes& SldBytes::header(int16_t high_x, int16_t high_y, int level, bool big_endian) {
     SldHeader h;
     h.high_x = high_x;
@@ -124,9 +133,7 @@ SldBytes& SldBytes::header(const SldHeader& h) {
         return raw({static_cast<uint8_t>(h.fill_flag & 0xFF),
                     static_cast<uint8_t>(h.fill_flag >> 8), h.filler});
     }
-    int32_t ratio = h.ratio_set ? h.ratio
-                    : h.high_y  ? static_cast<int32_t>(10000000.0 * h.high_x / h.high_y)
-                                : 10000000;
+    int32_t ratio = h.ratio_set ? h.ratio : plain_ratio(h.high_x, h.high_y).value_or(INT32_MAX);
     if (m_big_endian) {
         word(static_cast<int16_t>(ratio >> 16)).word(static_cast<int16_t>(ratio & 0xFFFF));
     } else {
@@ -207,8 +214,8 @@ std::string missing_strokes(const std::string& s) {
     return missing;
 }
 
-int text_width(const std::string& s, int height) {
-    return s.empty() ? 0 : static_cast<int>(s.size()) * height - height / 3;
+int64_t text_width(const std::string& s, int height) {
+    return s.empty() ? 0 : static_cast<int64_t>(s.size()) * height - height / 3;
 }
 
 SldBytes& SldBytes::text(int x, int y, int height, const std::string& s) {
@@ -244,13 +251,12 @@ std::vector<TextStroke> text_strokes(double x, double y, double height, const st
     return out;
 }
 
-bool write_bytes(const std::vector<uint8_t>& bytes, const std::string& path) {
-    core::ReplacingFile replacing(path, core::Naming::Host);
-    FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0) ok = false;
-    return ok && replacing.commit();
+bool write_bytes(const std::vector<uint8_t>& bytes, const std::string& path, std::string* reason) {
+    std::string why;
+    const bool ok =
+        core::replace_with_bytes(path, bytes.data(), bytes.size(), why, core::Naming::Host);
+    if (!ok && reason) *reason = why;
+    return ok;
 }
 
 bool SldBytes::write(const std::string& path) const {

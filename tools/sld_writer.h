@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,9 +26,15 @@ struct SldHeader {
     uint16_t test = 0; // level 2: the byte-order word as a little-endian reader sees it
 };
 
+// The aspect-ratio field of a level-2 header when none is given: ten million times HIGHX over
+// HIGHY (ten million for a HIGHY of 0); nullopt when that passes what the 32-bit field holds.
+std::optional<int32_t> plain_ratio(int16_t high_x, int16_t high_y);
+
 class SldBytes {
   public:
     // The header: level 1 (34 bytes, old format) or 2 (31 bytes); big-endian for level 2 only.
+    // A level-2 ratio left unset whose plain value the field cannot hold is written as the
+    // largest the field holds.
     SldBytes& header(int16_t high_x, int16_t high_y, int level = 2, bool big_endian = false);
     SldBytes& header(const SldHeader& h);
     SldBytes& colour(uint8_t c);
@@ -59,8 +66,10 @@ class SldBytes {
     bool m_big_endian = false;
 };
 
-// Writes the bytes as the file at the host path, replacing it only once they are all on disk.
-bool write_bytes(const std::vector<uint8_t>& bytes, const std::string& path);
+// Writes the bytes as the file at the host path, replacing it only once they are all on disk;
+// false, with the host's reason in `reason` when given, when the old file stays.
+bool write_bytes(const std::vector<uint8_t>& bytes, const std::string& path,
+                 std::string* reason = nullptr);
 
 // One stroke of a text: a line from (x1, y1) to (x2, y2), y upwards.
 struct TextStroke {
@@ -73,7 +82,7 @@ std::vector<TextStroke> text_strokes(double x, double y, double height, const st
 // the order they come; a UTF-8 sequence counts as one character. They are drawn as blanks.
 std::string missing_strokes(const std::string& s);
 
-// Width of a text in slide units at a capital height.
-int text_width(const std::string& s, int height);
+// Width of a text in slide units at a capital height (as wide as any text's, however long).
+int64_t text_width(const std::string& s, int height);
 
 } // namespace tools

@@ -8,9 +8,12 @@
 #include "core/loaded_show.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
+#include "core/shown_text.h"
 #include "exporter/slide_picture.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/headless_host.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 #include "platform/graphics/bgi.h"
 #include "platform/graphics/png_writer.h"
 #include "show/graphics_startup.h"
@@ -26,22 +29,32 @@ bool is_png_name(const std::string& path) {
     return end == ".png";
 }
 
+int cannot_write(const char* path, const std::string& reason) {
+    std::fprintf(stderr, "sldraw: cannot write %s: %s\n", core::printable(path).c_str(),
+                 reason.c_str());
+    return 1;
+}
+
 int write_vectors(FILE* slide, exporter::PictureFormat format, const char* path) {
     core::ReplacingFile picture(path, core::Naming::Host);
-    FILE* out = picture.ready() ? std::fopen(picture.temporary().c_str(), "wb") : nullptr;
-    bool ok =
-        out && exporter::write_slide_picture(slide, exporter::screen_of_graphics(), format, out);
-    if (out && std::fclose(out) != 0) ok = false;
-    if (!ok || !picture.commit()) {
-        std::fprintf(stderr, "sldraw: cannot write %s\n", path);
-        return 1;
+    if (!picture.ready()) return cannot_write(path, picture.failure());
+    FILE* out = std::fopen(picture.temporary().c_str(), "wb");
+    if (!out) return cannot_write(path, platform::dos::last_failure());
+    bool ok = exporter::write_slide_picture(slide, exporter::screen_of_graphics(), format, out);
+    std::string reason = ok ? "" : platform::dos::last_failure();
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        reason = platform::dos::last_failure();
     }
+    if (!ok) return cannot_write(path, reason);
+    if (!picture.commit()) return cannot_write(path, picture.failure());
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     static const core::ProgramAbout about = {
         "sldraw",
         "SLIDE.SLD|LIB(NAME) [PICTURE.{png,svg,pdf}]",
@@ -68,7 +81,12 @@ int main(int argc, char** argv) {
     const core::SlideBytes named = core::named_slide(slide);
     FILE* f = named.stream();
     if (!f) {
-        std::fprintf(stderr, "sldraw: cannot read %s\n", slide);
+        bool missing = true;
+        std::string reason =
+            platform::dos::unreadable_reason(platform::dos::host_path(slide), missing);
+        if (reason.empty()) reason = "no such slide in the library";
+        std::fprintf(stderr, "sldraw: cannot read %s: %s\n", core::printable(slide).c_str(),
+                     reason.c_str());
         return 1;
     }
     platform::backends::install_headless_host();
@@ -85,13 +103,10 @@ int main(int argc, char** argv) {
     std::fclose(f);
     if (picture_named) {
         core::ReplacingFile picture(picture_path, core::Naming::Host);
-        if (!picture.ready() ||
-            !platform::graphics::write_png(platform::graphics::framebuffer(),
-                                           picture.temporary()) ||
-            !picture.commit()) {
-            std::fprintf(stderr, "sldraw: cannot write %s\n", picture_path);
-            return 1;
-        }
+        if (!picture.ready()) return cannot_write(picture_path, picture.failure());
+        if (!platform::graphics::write_png(platform::graphics::framebuffer(), picture.temporary()))
+            return cannot_write(picture_path, platform::dos::last_failure());
+        if (!picture.commit()) return cannot_write(picture_path, picture.failure());
     }
     return 0;
 }

@@ -15,14 +15,19 @@
 #include "core/path_utils.h"
 #include "core/program_options.h"
 #include "core/replacing_file.h"
+#include "core/shown_text.h"
 #include "core/slide_header.h"
 #include "core/slide_library.h"
+#include "platform/backends/ending_signals.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/host_files.h"
 
 namespace {
 
+// Names come from the command line and the library's directory: their control characters are
+// escaped, so that none can command the terminal.
 int fail(const std::string& what) {
-    std::fprintf(stderr, "sldlib: %s\n", what.c_str());
+    std::fprintf(stderr, "sldlib: %s\n", core::printable(what).c_str());
     return 1;
 }
 
@@ -31,46 +36,31 @@ std::string library_path(const std::string& name) {
     return core::name_ext_of(name).find('.') == std::string::npos ? name + ".SLB" : name;
 }
 
-bool read_file(const std::string& path, std::vector<uint8_t>& out) {
-    FILE* f = platform::dos::open_file(path, "rb");
-    if (!f) return false;
-    out.clear();
-    char block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
-        out.insert(out.end(), block, block + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string& why) {
+    std::string bytes;
+    if (!platform::dos::read_regular_file(platform::dos::host_path(path), bytes, why)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 bool write_file(const std::string& path, const void* data, size_t size, std::string& why) {
-    core::ReplacingFile out(path);
-    FILE* f = out.ready() ? std::fopen(out.temporary().c_str(), "wb") : nullptr;
-    if (!f) {
-        why = out.allowed() ? "cannot be created" : "may not be replaced";
-        return false;
-    }
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || !out.commit()) {
-        why = out.failure().empty() ? "cannot be written" : out.failure();
-        return false;
-    }
-    return true;
+    if (core::replace_with_bytes(path, data, size, why)) return true;
+    why = "cannot be written: " + why;
+    return false;
 }
 
 int list(const std::string& name) {
     std::string path = library_path(name);
-    FILE* f = platform::dos::open_file(path, "rb");
-    if (!f) return fail(path + ": cannot be read");
-    std::vector<core::LibrarySlide> slides;
     std::string why;
+    FILE* f = platform::dos::open_regular_file(platform::dos::host_path(path), why);
+    if (!f) return fail(path + ": cannot be read: " + why);
+    std::vector<core::LibrarySlide> slides;
     bool ok = core::read_library_directory(f, slides, why);
     std::fclose(f);
     if (!ok) return fail(path + ": " + why);
     for (const core::LibrarySlide& s : slides)
-        std::printf("%-31s %10lld bytes\n", s.name.c_str(), static_cast<long long>(s.length));
+        std::printf("%-31s %10lld bytes\n", core::printable(s.name).c_str(),
+                    static_cast<long long>(s.length));
     return 0;
 }
 
@@ -78,7 +68,8 @@ int create(const std::string& name, const std::vector<std::string>& files) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> slides;
     for (size_t i = 0; i < files.size(); ++i) {
         std::vector<uint8_t> bytes;
-        if (!read_file(files[i], bytes)) return fail(files[i] + ": cannot be read");
+        std::string why;
+        if (!read_file(files[i], bytes, why)) return fail(files[i] + ": cannot be read: " + why);
         FILE* f = platform::dos::open_file(files[i], "rb");
         bool slide = core::starts_a_slide(f);
         if (f) std::fclose(f);
@@ -102,8 +93,13 @@ int extract(const std::string& name, const std::string& member, const std::strin
         return fail(s.path + ": " + s.why);
     case core::SlideOpening::MissingInLibrary:
         return fail(s.path + ": holds no slide " + member);
-    default:
-        return fail(s.path + ": cannot be read");
+    default: {
+        // The opening says only that it failed: the host says why when asked again.
+        std::string why = "no such library";
+        if (FILE* again = platform::dos::open_regular_file(platform::dos::host_path(s.path), why))
+            std::fclose(again);
+        return fail(s.path + ": cannot be read: " + why);
+    }
     }
     const std::string_view bytes = s.bytes;
     std::string path = out.empty() ? member + ".SLD" : out, why;
@@ -114,6 +110,7 @@ int extract(const std::string& name, const std::string& member, const std::strin
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     enum { Create, Extract };
     int mode = -1;
     static const core::ProgramAbout about = {

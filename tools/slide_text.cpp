@@ -16,31 +16,33 @@
 //   end [L]                           the end of the slide (added when missing)
 //   no-end                            the slide has no end record
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/program_options.h"
+#include "core/shown_text.h"
+#include "platform/backends/ending_signals.h"
+#include "platform/dos/host_files.h"
 #include "tools/slide_text_form.h"
+#include "tools/text_lines.h"
 
 namespace {
 
 int fail(const char* file, int line, const std::string& what) {
-    std::fprintf(stderr, "sldtext: %s:%d: %s\n", file, line, what.c_str());
+    std::fprintf(stderr, "sldtext: %s:%d: %s\n", core::printable(file).c_str(), line, what.c_str());
     return 1;
 }
 
 // Prints the slide file as the text form.
 int print_text(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(path, 0, "cannot be read");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) return fail(path, 0, "cannot be read");
+    std::string bytes, reason;
+    if (!platform::dos::read_regular_file(path, bytes, reason))
+        return fail(path, 0, "cannot be read: " + reason);
     std::string error;
-    if (!tools::print_slide_text(bytes, std::cout, error)) return fail(path, 0, error);
+    if (!tools::print_slide_text(std::vector<uint8_t>(bytes.begin(), bytes.end()), std::cout,
+                                 error))
+        return fail(path, 0, error);
     std::cout.flush();
     return std::cout ? 0 : fail(path, 0, "the text cannot be written");
 }
@@ -48,6 +50,7 @@ int print_text(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     bool print = false;
     static const core::ProgramAbout about = {
         "sldtext",
@@ -66,12 +69,13 @@ int main(int argc, char** argv) {
     if (print) return print_text(command.words[0].c_str());
     const char* const source = command.words[0].c_str();
     const char* const target = command.words[1].c_str();
-    std::ifstream text(source);
-    if (!text) return fail(source, 0, "cannot be read");
+    std::vector<std::string> lines;
+    std::string error;
+    if (!tools::read_lines(source, lines, error))
+        return fail(source, 0, "cannot be read: " + error);
     tools::SlideTextParser parser;
-    std::string line, error;
     int number = 0;
-    while (std::getline(text, line)) {
+    for (const std::string& line : lines) {
         ++number;
         std::string notice;
         if (!parser.line(line, error, &notice)) return fail(source, number, error);
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sldtext: %s:%d: %s\n", source, number, notice.c_str());
     }
     if (!parser.finish(error)) return fail(source, number, error);
-    if (!tools::write_bytes(parser.bytes(), target)) return fail(target, 0, "cannot be written");
+    if (!tools::write_bytes(parser.bytes(), target, &error))
+        return fail(target, 0, "cannot be written: " + error);
     return 0;
 }

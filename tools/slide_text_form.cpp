@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/sld_format.h"
+#include "tools/text_lines.h"
 
 namespace tools {
 
@@ -97,6 +98,25 @@ bool parse_header(const std::vector<std::string>& t, SldHeader& h) {
     return true;
 }
 
+// A vector's first word shares its high byte with the record codes, so from-X values whose high
+// byte is one of them cannot be stored.
+bool storable_x(long x) {
+    return x >= 0 || x < -(256 * (255 - sld::kHighestVectorByte));
+}
+
+// True when every stroke of the text is a vector the slide holds as drawn: in the 16-bit range,
+// and with a first X no record code takes.
+bool strokes_storable(long x, long y, long height, const std::string& s) {
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return false;
+    auto in_word = [](double v) { return v > -32769.0 && v < 32768.0; };
+    for (const TextStroke& t : text_strokes(static_cast<double>(x), static_cast<double>(y),
+                                            static_cast<double>(height), s)) {
+        if (!in_word(t.x1) || !in_word(t.y1) || !in_word(t.x2) || !in_word(t.y2)) return false;
+        if (!storable_x(static_cast<int16_t>(t.x1))) return false;
+    }
+    return true;
+}
+
 // fill X Y X Y ... [count=N] [start=Y] [end=X,Y]
 bool parse_fill(const std::vector<std::string>& t, SldBytes& slide) {
     std::vector<std::pair<int16_t, int16_t>> points;
@@ -128,6 +148,10 @@ bool parse_fill(const std::vector<std::string>& t, SldBytes& slide) {
 } // namespace
 
 bool SlideTextParser::line(const std::string& text, std::string& error, std::string* notice) {
+    if (text.find('\0') != std::string::npos) {
+        error = kNulInLine;
+        return false;
+    }
     std::vector<std::string> t = tokens_of(text);
     if (t.empty() || t[0][0] == '#') return true;
     const std::string& word = t[0];
@@ -135,6 +159,10 @@ bool SlideTextParser::line(const std::string& text, std::string& error, std::str
         SldHeader h;
         if (m_have_header || !parse_header(t, h)) {
             error = "expected: header HIGHX HIGHY [LEVEL] [OPTIONS], once";
+            return false;
+        }
+        if (h.level == sld::kNewLevel && !h.ratio_set && !plain_ratio(h.high_x, h.high_y)) {
+            error = "the extents' aspect ratio passes what the header's field holds: give ratio=";
             return false;
         }
         m_slide.header(h);
@@ -173,7 +201,22 @@ bool SlideTextParser::line(const std::string& text, std::string& error, std::str
             error = "expected: text X Y HEIGHT STRING";
             return false;
         }
-        if (word == "ctext") x -= text_width(s, static_cast<int>(h)) / 2;
+        if (h < 0 || h > 32767) {
+            error = "the height is not 0 to 32767: " + quoted_line(text);
+            return false;
+        }
+        // Every character advances at least a unit of a text of any height that shows: no more
+        // of them fit across a slide than its width holds.
+        const bool placed = x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX &&
+                            s.size() <= 32767;
+        if (placed && word == "ctext")
+            x -= static_cast<long>(text_width(s, static_cast<int>(h)) / 2);
+        if (!placed || !strokes_storable(x, y, h, s)) {
+            error = "the text's strokes leave the 16-bit range of a slide's vectors, or start "
+                    "at an X from -1280 to -1, which record codes take: " +
+                    quoted_line(text);
+            return false;
+        }
         // Drawn all the same, with blanks where the font has nothing: said, not hidden.
         const std::string missing = missing_strokes(s);
         if (!missing.empty() && notice)
@@ -183,14 +226,14 @@ bool SlideTextParser::line(const std::string& text, std::string& error, std::str
     }
     if (word == "fill") {
         if (parse_fill(t, m_slide)) return true;
-        error = "bad record: " + text;
+        error = "bad record: " + quoted_line(text);
         return false;
     }
     std::vector<long> v;
     for (size_t i = 1; i < t.size(); ++i) {
         long n;
         if (!number(t[i], LONG_MIN, LONG_MAX, n)) {
-            error = "bad record: " + text;
+            error = "bad record: " + quoted_line(text);
             return false;
         }
         v.push_back(n);
@@ -203,11 +246,6 @@ bool SlideTextParser::line(const std::string& text, std::string& error, std::str
     };
     auto w = [&](size_t i) { return static_cast<int16_t>(v[i]); };
     auto b = [&](size_t i) { return static_cast<int8_t>(v[i]); };
-    // A vector's first word shares its high byte with the record codes, so from-X values whose
-    // high byte is one of them cannot be stored.
-    auto storable_x = [&](long x) {
-        return x >= 0 || x < -(256 * (255 - sld::kHighestVectorByte));
-    };
     if ((word == "colour" || word == "color") && words(1, 0, 255)) {
         m_slide.colour(static_cast<uint8_t>(v[0]));
     } else if (word == "vector" && words(4, -32768, 32767) && storable_x(v[0])) {
@@ -224,7 +262,7 @@ bool SlideTextParser::line(const std::string& text, std::string& error, std::str
     } else if (word == "no-end" && v.empty()) {
         m_no_end = true;
     } else {
-        error = "bad record: " + text;
+        error = "bad record: " + quoted_line(text);
         return false;
     }
     return true;
@@ -326,8 +364,9 @@ std::string header_line(const std::vector<uint8_t>& b, bool& big, size_t& length
     if (big) out << " big-endian";
     uint32_t first = w(23), second = w(25);
     auto ratio = static_cast<int32_t>(big ? first << 16 | second : second << 16 | first);
-    int32_t plain = hy ? static_cast<int32_t>(10000000.0 * hx / hy) : 10000000;
-    if (ratio != plain) out << " ratio=" << ratio;
+    // Extents whose plain ratio the field cannot hold have theirs said, as any other.
+    const std::optional<int32_t> plain = plain_ratio(hx, hy);
+    if (!plain || ratio != *plain) out << " ratio=" << ratio;
     if (w(27)) out << " fill=" << w(27);
     if (!big && test != sld::kByteOrderTest) out << " test=" << test;
     return out.str();

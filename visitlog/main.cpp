@@ -8,6 +8,7 @@
 
 #include "core/program_options.h"
 #include "core/shown_text.h"
+#include "platform/backends/ending_signals.h"
 #include "visitlog/heat_map.h"
 #include "visitlog/visit_summary.h"
 
@@ -39,6 +40,7 @@ bool read_log(const std::string& path, visitlog::VisitSummary& s) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::end_at_once_on_signals();
     static const core::ProgramAbout about = {
         "lumilog",
         "[OPTIONS] FILE...",

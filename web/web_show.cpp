@@ -20,6 +20,7 @@
 #include "core/shown_text.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/host_files.h"
+#include "platform/graphics/cad_palette.h"
 #include "platform/textui/cell_screen.h"
 #include "web/slide_frames.h"
 
@@ -114,16 +115,23 @@ std::optional<std::string_view> slide_bytes(core::LoadedShow& show, const core::
     const core::SlideBytes& bytes = show.slide(s);
     if (bytes.opened()) return bytes.bytes;
     if (show.presentation().compiled) return std::nullopt;
-    if (bytes.result == core::SlideOpening::Unreadable)
-        std::printf("Can't read slide file %s.\n", core::printable(bytes.shown).c_str());
-    else
-        std::printf("Can't find slide file %s.\n", core::printable(bytes.shown).c_str());
+    std::printf("%s\n", core::slide_failure(bytes).c_str());
     return std::nullopt;
+}
+
+// The 256 colours of a screen of lumiweb's --screen, as lumishow's screen of that size has them.
+std::string cad_palette_json() {
+    std::string out = "[";
+    for (int i = 0; i < 256; ++i)
+        out +=
+            (i ? "," : "") + std::to_string(platform::graphics::cad_rgb(static_cast<uint8_t>(i)));
+    return out + "]";
 }
 
 } // namespace
 
-std::string show_page(core::LoadedShow& loaded, const std::string& title, bool sharp) {
+std::string show_page(core::LoadedShow& loaded, const std::string& title, bool sharp, int width,
+                      int height) {
     const core::Presentation& p = loaded.presentation();
     // Each distinct slide file goes into the page once, however many slides show it. Looked up
     // by views of the bytes the show holds for the run, so that none is copied.
@@ -144,7 +152,10 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
     std::string files = "[";
     std::string slides = "[";
     const core::TargetNames targets(p);
-    // A sharp page draws the slide's own lines, so it keeps them.
+    // A sharp page draws the slide's own lines, so it keeps them; frames are drawn on VGA's
+    // screen, so a page of another size draws its slides itself too.
+    const bool vga_screen = width == 640 && height == 480;
+    const bool frames = !sharp && vga_screen;
     FramesAhead ahead(
         [&](const std::string& slide, const std::optional<std::string>& frame) {
             files += files.size() > 1 ? "," : "";
@@ -153,7 +164,7 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
             else
                 files.append("\"").append(base64(slide)).append("\"");
         },
-        sharp ? 0 : std::max(1u, std::thread::hardware_concurrency()));
+        frames ? std::max(1u, std::thread::hardware_concurrency()) : 0);
     for (const core::Slide* s = p.slides; s; s = s->next) {
         const std::optional<std::string_view> read = slide_bytes(loaded, *s);
         if (!read) {
@@ -188,9 +199,11 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
         slides += "]}";
     }
     ahead.finish();
-    const std::string show = "{\"first\":" + std::to_string(p.first_slide) +
-                             ",\"sharp\":" + (sharp ? "true" : "false") + ",\"files\":" + files +
-                             "],\"slides\":" + slides + "]}";
+    const std::string show =
+        "{\"first\":" + std::to_string(p.first_slide) + ",\"sharp\":" + (sharp ? "true" : "false") +
+        ",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
+        (vga_screen ? "" : ",\"palette\":" + cad_palette_json()) + ",\"files\":" + files +
+        "],\"slides\":" + slides + "]}";
     std::string page = kShowPage;
     auto put = [&](const std::string& marker, const std::string& text) {
         size_t at = page.find(marker);
@@ -206,7 +219,8 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
     return page;
 }
 
-int web_main(core::Presentation& presentation, const std::vector<std::string>& words, bool sharp) {
+int web_main(core::Presentation& presentation, const std::vector<std::string>& words, bool sharp,
+             int width, int height) {
     const std::string name = core::without_lvp(words[0]);
     core::LoadedShow show(presentation);
     if (show.load(name, -1) < 0) {
@@ -215,7 +229,7 @@ int web_main(core::Presentation& presentation, const std::vector<std::string>& w
         return 1;
     }
     const std::string out = (words.size() == 2 ? core::without_lvp(words[1]) : name) + ".html";
-    std::string page = show_page(show, core::base_name_of(name), sharp);
+    std::string page = show_page(show, core::base_name_of(name), sharp, width, height);
     int slides = 0;
     for (const core::Slide* s = presentation.slides; s; s = s->next)
         ++slides;
@@ -223,12 +237,28 @@ int web_main(core::Presentation& presentation, const std::vector<std::string>& w
     core::free_presentation(presentation);
     if (page.empty()) return 1;
 
+    // The system's own words, the one for a file not made and the one for a file not written,
+    // with the host's reason after them.
     core::ReplacingFile replacing(out);
     FILE* f = replacing.ready() ? std::fopen(replacing.temporary().c_str(), "wb") : nullptr;
-    bool written = f && std::fwrite(page.data(), 1, page.size(), f) == page.size();
-    if (f && std::fclose(f) != 0) written = false;
-    if (!written || !replacing.commit()) {
-        std::printf("Can't create file: %s\n", out.c_str());
+    if (!f) {
+        std::printf(
+            "Can't create file: %s: %s\n", out.c_str(),
+            (replacing.ready() ? platform::dos::last_failure() : replacing.failure()).c_str());
+        return 1;
+    }
+    bool written = std::fwrite(page.data(), 1, page.size(), f) == page.size();
+    std::string reason = written ? "" : platform::dos::last_failure();
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        reason = platform::dos::last_failure();
+    }
+    if (written && !replacing.commit()) {
+        written = false;
+        reason = replacing.failure();
+    }
+    if (!written) {
+        std::printf("Can't write file: %s: %s\n", out.c_str(), reason.c_str());
         return 1;
     }
     // A quiet success would leave the user to guess where the page went.

@@ -2,13 +2,16 @@
 #include "platform/backends/ending_signals.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <unistd.h>
 
 #include "platform/backends/signal_catching.h"
 #include "platform/backends/terminal_state.h"
 #include "platform/bios/keyboard.h"
+#include "platform/dos/own_executable.h"
 #include "platform/dos/temporary_files.h"
 #include "platform/host/host.h"
 
@@ -34,13 +37,20 @@ void note_interrupt(int) {
     wake();
 }
 
+// The one handler that ends a program at once: only calls a handler may make (the terminal's
+// modes, unlink of fixed paths), then the default action, which takes effect once this returns
+// and the signal is no longer blocked.
+void end_now(int signal_number) {
+    backends::give_back_terminal();
+    dos::remove_temporaries_now();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
 void note_ending(int signal_number) {
     if (g_ending) {
         // Asked twice: whatever keeps the program from acting on the first, it ends now.
-        backends::give_back_terminal();
-        dos::remove_temporaries_now();
-        std::signal(signal_number, SIG_DFL);
-        std::raise(signal_number);
+        end_now(signal_number);
         return;
     }
     g_ending = signal_number;
@@ -48,6 +58,14 @@ void note_ending(int signal_number) {
 }
 
 } // namespace
+
+void end_at_once_on_signals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ})
+        backends::catch_signal(s, end_now);
+}
 
 void hold_ending_signals(void (*before_end)(int signal), bool interrupt_as_key) {
     g_before_end = before_end;
@@ -72,9 +90,25 @@ void act_on_held_signals() {
         bios::push_key(kInterruptKey);
     }
     if (int s = g_ending) {
+        // The hang-up of a terminal that is gone is no request to end but a loss, said as such.
+        if (s == SIGHUP && backends::terminal_gone()) end_as_terminal_lost();
         if (g_before_end) g_before_end(s);
         end_by_signal(s);
     }
+}
+
+void end_as_terminal_lost() {
+    // Exit status when the terminal goes away under the program, as when a display does.
+    constexpr int kTerminalLostStatus = 1;
+    before_unasked_end();
+    backends::give_back_terminal();
+    dos::remove_temporaries_now();
+    const std::string path = dos::own_executable_path();
+    std::fprintf(stderr, "%s: the terminal was lost; ending\n",
+                 path.substr(path.find_last_of('/') + 1).c_str());
+    std::fflush(stderr);
+    // Not exit(): its handlers would write to the terminal that is gone.
+    _exit(kTerminalLostStatus);
 }
 
 void end_by_signal(int signal_number) {

@@ -5,6 +5,13 @@
 
 namespace platform {
 
+// What every program's entry calls first: from now on SIGINT, SIGTERM, SIGHUP, SIGQUIT and
+// SIGXFSZ end the program at once as they would have, after giving back the terminal (when it
+// was taken) and removing the temporary files not yet put in place, so that no way out leaves
+// one behind. Signals the program was started with ignored (nohup) stay ignored; safe to call
+// again, and hold_ending_signals may take SIGINT, SIGTERM and SIGHUP over later.
+void end_at_once_on_signals();
+
 // The key a held SIGINT becomes: the PC's Ctrl-C.
 inline constexpr uint16_t kInterruptKey = 0x2E03;
 
@@ -27,6 +34,12 @@ void act_on_held_signals();
 // For an end that nobody asked for and no signal brings (the display gone): the `before_end`
 // of hold_ending_signals, as a hang-up would run it, when one was given.
 void before_unasked_end();
+
+// For a terminal that went away under the program (a hang-up with no terminal left, or its input
+// ended so): the `before_end` of hold_ending_signals as a hang-up would run it, the temporary
+// files removed, "PROGRAM: the terminal was lost; ending" on the standard error and exit status
+// 1, so that whoever started the program learns that it did not end as asked.
+[[noreturn]] void end_as_terminal_lost();
 
 // Ends the program now as the signal would have: the host ended (the terminal as the user had
 // it), the temporary files removed, the signal's default action taken.

@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/terminal_picture.h"
 #include "platform/backends/terminal_state.h"
 #include "platform/backends/terminal_text.h"
@@ -303,6 +304,9 @@ class TerminalHost : public Host {
     void read_input(int timeout) {
         if (m_mode != Mode::Child) enter_raw_if_console();
         m_reader.read(timeout, on_mouse, this);
+        // An input that ends because the terminal went away is a loss, whichever of the end of
+        // input and the hang-up comes first.
+        if (m_reader.ended() && terminal_gone()) end_as_terminal_lost();
     }
 
     // Keys of the console programs come unechoed, as they are typed.

@@ -10,8 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/backends/ending_signals.h"
 #include "platform/backends/signal_catching.h"
-#include "platform/dos/temporary_files.h"
 
 namespace platform::backends {
 
@@ -51,13 +51,6 @@ void set_modes(const termios& modes) {
     sigprocmask(SIG_BLOCK, &ttou, &old);
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     sigprocmask(SIG_SETMASK, &old, nullptr);
-}
-
-void give_back_and_reraise(int signal_number) {
-    give_back_terminal();
-    dos::remove_temporaries_now();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
 }
 
 void stop_and_resume(int) {
@@ -101,14 +94,18 @@ void keep_terminal() {
     g_handlers = true;
     std::atexit(give_back_terminal);
     // SIGXFSZ too: a write limit reached ends the program, and its temporary files go with it.
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ})
-        catch_signal(s, give_back_and_reraise);
+    end_at_once_on_signals();
     // A wait for input wakes up after fg, so the screen is repainted.
     catch_signal(SIGTSTP, stop_and_resume);
 }
 
 bool terminal_kept() {
     return g_saved_valid;
+}
+
+bool terminal_gone() {
+    termios now;
+    return g_saved_valid && tcgetattr(STDIN_FILENO, &now) != 0 && errno == EIO;
 }
 
 void enter_raw_mode() {

@@ -40,4 +40,8 @@ void enter_console_raw_mode();
 // True when standard input is a terminal that was saved.
 bool terminal_kept();
 
+// True when the terminal that was saved has gone away since (its window closed, its connection
+// dropped, its server killed): a hung-up terminal refuses even to say its modes.
+bool terminal_gone();
+
 } // namespace platform::backends

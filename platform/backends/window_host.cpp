@@ -3,6 +3,7 @@
 #include "platform/backends/window_host.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -39,7 +40,8 @@ namespace platform::backends {
 
 namespace {
 
-// The picture always fills a 4:3 area, as on a PC monitor, whatever the adapter's pixel size.
+// The text screen, and the DOS adapters' pictures, fill a 4:3 area, as on a PC monitor, whatever
+// the adapter's pixel size; a screen of square pixels is shown in its own shape.
 constexpr int kLogicalWidth = 640;
 constexpr int kLogicalHeight = 480;
 constexpr int kTextWidth = textui::kColumns * kGlyphWidth;
@@ -133,8 +135,17 @@ class WindowHost : public Host {
         sdl().Quit();
     }
 
+    bool display_size(int& width, int& height) const override {
+        SDL_DisplayMode desktop;
+        if (sdl().GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w < 1 || desktop.h < 1)
+            return false;
+        width = desktop.w;
+        height = desktop.h;
+        return true;
+    }
+
     bool start_graphics(graphics::Framebuffer& fb) override {
-        if (!m_window && !create()) return false;
+        if (!m_window && !create(&fb)) return false;
         if (m_picture && (m_picture_w != fb.width || m_picture_h != fb.height)) {
             sdl().DestroyTexture(m_picture);
             m_picture = nullptr;
@@ -325,17 +336,28 @@ class WindowHost : public Host {
         return bios::virtual_clock() ? 50 : -1;
     }
 
-    bool create() {
+    // The window opens for the first face: a picture in its own shape gets a window of that
+    // shape, as large as three quarters of the desktop allow.
+    bool create(const graphics::Framebuffer* first = nullptr) {
         sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
         int width = kLogicalWidth * 3 / 2, height = kLogicalHeight * 3 / 2;
         // A kiosk's window is made the screen's size and full screen from the start: without a
         // window manager nobody would resize it later, while SDL drew for the screen's size.
         SDL_DisplayMode desktop;
-        if (m_kiosk && sdl().GetDesktopDisplayMode(0, &desktop) == 0) {
+        const bool known = sdl().GetDesktopDisplayMode(0, &desktop) == 0;
+        if (m_kiosk && known) {
             flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
             width = desktop.w;
             height = desktop.h;
+        } else if (first && first->square_pixels) {
+            const int64_t room_w = known ? desktop.w * 3 / 4 : width;
+            const int64_t room_h = known ? desktop.h * 3 / 4 : height;
+            const int64_t w = first->width, h = first->height;
+            width = static_cast<int>(
+                std::max<int64_t>(1, w * room_h > h * room_w ? room_w : w * room_h / h));
+            height = static_cast<int>(
+                std::max<int64_t>(1, w * room_h > h * room_w ? h * room_w / w : room_h));
         }
         m_window = sdl().CreateWindow("Lumivox", m_kiosk ? 0 : SDL_WINDOWPOS_CENTERED,
                                       m_kiosk ? 0 : SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -357,6 +379,7 @@ class WindowHost : public Host {
             m_console_raw = false;
         }
         m_mode = mode;
+        set_logical_size();
         m_pointer_known = false;
         refresh();
         present();
@@ -397,18 +420,18 @@ class WindowHost : public Host {
             sdl().RenderClear(m_renderer);
             sdl().RenderCopy(m_renderer, m_reduced, nullptr, &area);
             sdl().RenderPresent(m_renderer);
-            sdl().RenderSetLogicalSize(m_renderer, kLogicalWidth, kLogicalHeight);
+            set_logical_size();
             return;
         }
         sdl().UpdateTexture(m_picture, nullptr, m_argb.data(), m_fb->width * 4);
         show(m_picture);
     }
 
-    // The window's pixels that the picture fills, letterboxed at 4:3.
+    // The window's pixels that the picture fills, letterboxed at its shape.
     SDL_Rect shown_area() const {
         int w = 0, h = 0;
         if (sdl().GetRendererOutputSize(m_renderer, &w, &h) != 0)
-            return {0, 0, kLogicalWidth, kLogicalHeight};
+            return {0, 0, logical_width(), logical_height()};
         SDL_Rect r = picture_area(w, h);
         if (r.w < 1) r.w = 1;
         if (r.h < 1) r.h = 1;
@@ -477,28 +500,38 @@ class WindowHost : public Host {
         sdl().RenderPresent(m_renderer);
     }
 
-    static SDL_Rect picture_area(int w, int h) {
+    // The size the renderer maps the window onto, and events back from: the picture's shape
+    // in graphics mode, 640 x 480 otherwise.
+    bool own_shape() const { return m_mode == Mode::Graphics && m_fb && m_fb->square_pixels; }
+    int logical_width() const { return own_shape() ? m_fb->width : kLogicalWidth; }
+    int logical_height() const { return own_shape() ? m_fb->height : kLogicalHeight; }
+    void set_logical_size() {
+        if (m_renderer) sdl().RenderSetLogicalSize(m_renderer, logical_width(), logical_height());
+    }
+
+    SDL_Rect picture_area(int w, int h) const {
+        const int64_t lw = logical_width(), lh = logical_height();
         SDL_Rect r;
-        if (w * kLogicalHeight > h * kLogicalWidth) {
+        if (w * lh > h * lw) {
             r.h = h;
-            r.w = h * kLogicalWidth / kLogicalHeight;
+            r.w = static_cast<int>(h * lw / lh);
         } else {
             r.w = w;
-            r.h = w * kLogicalHeight / kLogicalWidth;
+            r.h = static_cast<int>(w * lh / lw);
         }
         r.x = (w - r.w) / 2;
         r.y = (h - r.h) / 2;
         return r;
     }
 
-    // Mouse coordinates arrive in the renderer's logical 640x480 space: pixels of the picture
-    // in graphics mode, cells of the text screen otherwise.
+    // Mouse coordinates arrive in the renderer's logical space: pixels of the picture in
+    // graphics mode, cells of the text screen otherwise.
     // The first position after the pointer entered the window, or the face changed, is a
     // placement: it was not moved there.
     void pointer_to(int lx, int ly) {
         auto report = m_pointer_known ? mouse::pointer_moved : mouse::pointer_placed;
         if (m_mode == Mode::Graphics && m_fb)
-            report(lx * m_fb->width / kLogicalWidth, ly * m_fb->height / kLogicalHeight);
+            report(lx * m_fb->width / logical_width(), ly * m_fb->height / logical_height());
         else if (m_mode == Mode::Text)
             report(lx * textui::kColumns / kLogicalWidth, ly * textui::kRows / kLogicalHeight);
         else

@@ -148,6 +148,53 @@ std::string last_failure() {
     return std::strerror(errno);
 }
 
+std::FILE* open_regular_file(const std::string& path, std::string& reason) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = last_failure();
+        return nullptr;
+    }
+    struct stat st;
+    std::FILE* f = nullptr;
+    if (fstat(fd, &st) != 0)
+        reason = last_failure();
+    else if (S_ISDIR(st.st_mode))
+        reason = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        reason = "not a regular file";
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(f = fdopen(fd, "rb")))
+        reason = last_failure();
+    if (!f) close(fd);
+    return f;
+}
+
+std::string unreadable_reason(const std::string& path, bool& missing) {
+    std::string reason;
+    std::FILE* f = open_regular_file(path, reason);
+    missing = !f && errno == ENOENT && reason == std::strerror(ENOENT);
+    if (f) std::fclose(f);
+    return f ? "" : reason;
+}
+
+bool is_fifo(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+bool read_regular_file(const std::string& path, std::string& bytes, std::string& reason) {
+    std::FILE* f = open_regular_file(path, reason);
+    if (!f) return false;
+    bytes.clear();
+    char block[65536];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+        bytes.append(block, n);
+    const bool failed = std::ferror(f);
+    if (failed) reason = last_failure();
+    std::fclose(f);
+    return !failed;
+}
+
 bool create_exclusive(const std::string& path, unsigned mode) {
     int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
                   static_cast<mode_t>(mode));

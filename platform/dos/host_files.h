@@ -62,6 +62,20 @@ Rename rename_path(const std::string& from, const std::string& to);
 // The reason the host gave for the last failed call, in words ("No space left on device").
 std::string last_failure();
 
+// The regular file at a host path opened for reading, without waiting on a FIFO or reading a
+// device that never ends; nullptr when it cannot be, with the host's reason in `reason`
+// ("No such file or directory", "Is a directory", or "not a regular file").
+std::FILE* open_regular_file(const std::string& path, std::string& reason);
+// Why the file at a host path cannot be read as a regular file, asked again after an opening
+// failed: the host's reason, and `missing` set when nothing has that name (only then is a file
+// "not found"); empty when it can be read now.
+std::string unreadable_reason(const std::string& path, bool& missing);
+
+// True for a named pipe (a FIFO), links followed.
+bool is_fifo(const std::string& path);
+// The whole of such a file; false, with `reason`, when it cannot be read.
+bool read_regular_file(const std::string& path, std::string& bytes, std::string& reason);
+
 // Creates a new, empty file with the bits, exclusively: never through a link and never over
 // anything that exists. False when the name is taken or the folder refuses.
 bool create_exclusive(const std::string& path, unsigned mode);

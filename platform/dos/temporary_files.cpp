@@ -1,6 +1,7 @@
 // The list of temporary files, in fixed buffers so that a signal handler can walk it.
 #include "platform/dos/temporary_files.h"
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -36,6 +37,8 @@ void remove_on_exit(const std::string& path) {
     for (Slot& s : g_slots)
         if (!s.used) {
             std::memcpy(s.path, path.c_str(), path.size() + 1);
+            // The whole path before the mark: a handler may read the slot the moment it is set.
+            std::atomic_signal_fence(std::memory_order_release);
             s.used = 1;
             return;
         }

@@ -314,6 +314,13 @@ bool set_up_screen(int& driver, int& mode) {
         driver = grNotDetected;
         return false;
     }
+    if (adapter->width == 0 && !host().display_size(adapter->width, adapter->height)) {
+        // Without a display of its own a native screen is VGA's size.
+        adapter->width = 640;
+        adapter->height = 480;
+    }
+    adapter->width = std::min(adapter->width, kLargestScreenSide);
+    adapter->height = std::min(adapter->height, kLargestScreenSide);
     driver = adapter->driver;
     mode = adapter->mode;
     g.max_colour = adapter->max_colour;
@@ -322,6 +329,7 @@ bool set_up_screen(int& driver, int& mode) {
     g.fb.height = adapter->height;
     g.fb.two_colours = adapter->max_colour == 1;
     g.fb.cad_colours = adapter->max_colour == 255;
+    g.fb.square_pixels = adapter->square_pixels;
     g.fb.pixels.assign(static_cast<size_t>(adapter->width) * adapter->height, 0);
     g.fb.labels.clear();
     forget_vectors();
@@ -387,6 +395,13 @@ int get_max_x() {
 int get_max_y() {
     return g.fb.height - 1;
 }
+void get_aspect_ratio(int& x_aspect, int& y_aspect) {
+    y_aspect = kAspectUnit;
+    x_aspect = g.fb.square_pixels || g.fb.width <= 0
+                   ? kAspectUnit
+                   : static_cast<int>(int64_t{kAspectUnit} * 4 * g.fb.height / (3 * g.fb.width));
+}
+
 int get_max_color() {
     return g.max_colour;
 }

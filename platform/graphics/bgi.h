@@ -57,6 +57,10 @@ bool graphics_on();
 int get_max_x();
 int get_max_y();
 int get_max_color();
+// A pixel's width to its height as x_aspect / y_aspect (y_aspect is kAspectUnit): square on a
+// screen of any size; on the DOS adapters what makes the picture 4:3.
+inline constexpr int kAspectUnit = 10000;
+void get_aspect_ratio(int& x_aspect, int& y_aspect);
 int get_graph_mode();
 
 // Clears the screen to colour 0 and moves the current position to (0, 0).

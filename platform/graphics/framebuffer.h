@@ -22,6 +22,8 @@ struct Framebuffer {
     int height = 0;
     bool two_colours = false;
     bool cad_colours = false; // the 256 colours of the CAD colour index (svga)
+    // Shown in its own shape (a screen of any size); else at 4:3, as the DOS adapters were.
+    bool square_pixels = false;
     std::vector<uint8_t> pixels;
     std::vector<TextLabel> labels;
     // Counts changes, so a backend presents only when something was drawn.

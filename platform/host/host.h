@@ -18,6 +18,13 @@ class Host {
   public:
     virtual ~Host() = default;
 
+    // The size of the display this host shows on, for a screen of the display's own size;
+    // false when it has none (a terminal, a run without a person).
+    virtual bool display_size(int& width, int& height) const {
+        (void)width, (void)height;
+        return false;
+    }
+
     // Graphics mode starts on the framebuffer: it is shown until stop_graphics. False when this
     // host cannot show graphics.
     virtual bool start_graphics(graphics::Framebuffer& fb) = 0;

@@ -831,3 +831,36 @@ TEST(DesignerTerminal, TestGivesTheScreenBackCellForCellWithItsColours) {
     t.send_keys("q y");
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }
+
+// With a screen of its own the designer views and positions on that screen: the area dragged
+// there is where lumishow on the same screen hits it.
+TEST_F(Designer, AnAreaPositionedOnAScreenOfAnySizeIsHitThereInTheShow) {
+    folder.copy_examples({"title.sld"});
+    std::string s = kStart;
+    s += kFileMenu + std::string("key N\ntext show\nkey Enter\n");
+    s += "key S\nkey N\nkey Home\nkey Right\nkey Right\nkey Enter\n"; // slide 1: title
+    s += "key S\nkey F\nkey Enter\nkey S\nkey S\nkey Enter\n";        // first, and selected
+    // A Program Exit whose box is dragged by 60, 40 from the middle of the screen.
+    s += "key Esc\nkey C\nkey N\n" + std::string(8, '\0') + "key Enter\nsnap placing\n" +
+         "press 159 89\nmove 219 129\nrelease 219 129\nkey Enter\n";
+    s += "key Esc\n" + std::string(kFileMenu) + "key S\nkey Esc\n" + kQuitYes;
+    // The eight Downs to the last kind.
+    std::string keys;
+    for (char c : s)
+        keys += c ? std::string(1, c) : std::string("key Down\n");
+    RunResult r = edit({"--screen=320x180"}, keys);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture placing = read_picture(folder.file("placing.png"));
+    EXPECT_EQ(placing.width, 320);
+    EXPECT_EQ(placing.height, 180);
+
+    // Where the box was is missed now; where it went ends the show.
+    std::ofstream(folder.file("play.txt")) << "click 159 89\nsnap missed\nclick 219 129\n";
+    RunOptions play;
+    play.cwd = folder.path();
+    play.env = {"LUMIVOX_DISPLAY=headless", "LUMIVOX_CLOCK=virtual",
+                "LUMIVOX_INPUT=" + folder.file("play.txt"), "LUMIVOX_SNAPSHOTS=" + folder.path()};
+    RunResult shown = run(program("lumishow"), {"--screen=320x180", "SHOW"}, play);
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_FALSE(read_picture(folder.file("missed.png")).empty()) << "the old place missed";
+}

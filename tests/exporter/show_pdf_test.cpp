@@ -232,3 +232,36 @@ TEST(ShowPdf, AShowThatCannotBeReadOrDrawnWritesNothing) {
     for (const auto& e : fs::directory_iterator("."))
         EXPECT_NE(e.path().extension(), ".tmp") << "a temporary left behind: " << e.path();
 }
+
+// Pages of another screen's shape: the page is that many points, the slide fills it, and the
+// link of an area at its corner reaches the page's corner.
+TEST(ShowPdf, PagesOfAScreenOfAnyShape) {
+    TempFolder folder;
+    tools::SldBytes full;
+    full.header(639, 479).colour(3).fill({{0, 0}, {639, 0}, {639, 479}, {0, 479}});
+    ASSERT_TRUE(full.end().write("FULL.SLD"));
+    LvpBytes::plain(1).slide(1, "FULL").exit(1, {9990, 9990, 10000, 10000}).end().write("SHOW.LVP");
+    for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{1920, 1080}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        RunResult r = run(program("lumipdf"), {"--screen=" + size, "SHOW"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        QPDF pdf;
+        pdf.processFile("SHOW.pdf");
+        QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
+        QPDFObjectHandle box = page.getKey("/MediaBox");
+        ASSERT_EQ(box.getArrayNItems(), 4);
+        EXPECT_EQ(box.getArrayItem(2).getNumericValue(), width);
+        EXPECT_EQ(box.getArrayItem(3).getNumericValue(), height);
+        QPDFObjectHandle link = page.getKey("/Annots").getArrayItem(0).getKey("/Rect");
+        EXPECT_EQ(link.getArrayItem(2).getNumericValue(), width) << "the corner area's right";
+        EXPECT_EQ(link.getArrayItem(1).getNumericValue(), 0) << "and its bottom";
+        const Picture drawn = read_ppm_command("pdftoppm -r 72 -f 1 -l 1 SHOW.pdf");
+        ASSERT_EQ(drawn.width, width);
+        ASSERT_EQ(drawn.height, height);
+        EXPECT_EQ(drawn.lit_count(), drawn.rgb.size()) << "the slide fills the page";
+    }
+    RunResult native = run(program("lumipdf"), {"--screen=native", "SHOW"});
+    EXPECT_EQ(native.status, 2);
+    EXPECT_NE(native.err.find("WIDTHxHEIGHT"), std::string::npos) << native.err;
+}

@@ -145,14 +145,17 @@ TEST(Faults, InputsThatAreFoldersOrUnreadable) {
         std::string message;
     };
     const Case cases[] = {
-        {"lumicomp", {"DIR", "OUT"}, "Can't find file: DIR.LVP"},
+        // "Can't find" is for a file that is not there; one that is there and cannot be read
+        // says why.
+        {"lumicomp", {"DIR", "OUT"}, "Can't read file: DIR.LVP: Is a directory"},
         {"lumidump", {"DIR"}, "Can't open file: DIR.LVP"},
-        {"lumimake", {"DIR", "OUT"}, "Can't find file: DIR.LVP"},
-        {"lumishow", {"DIR"}, "Can't find file: DIR.LVP"},
-        {"lumicomp", {"SECRET", "OUT"}, "Can't find file: SECRET.LVP"},
+        {"lumimake", {"DIR", "OUT"}, "Can't read file: DIR.LVP: Is a directory"},
+        {"lumishow", {"DIR"}, "Can't read file: DIR.LVP: Is a directory"},
+        {"lumicomp", {"SECRET", "OUT"}, "Can't read file: SECRET.LVP: Permission denied"},
         {"lumidump", {"SECRET"}, "Can't open file: SECRET.LVP"},
-        {"lumicomp", {"FOLDERSLIDE", "OUT"}, "Can't find slide file S2.SLD."},
-        {"lumimake", {"FOLDERSLIDE", "OUT"}, "Can't find slide file S2.SLD."},
+        {"lumicomp", {"FOLDERSLIDE", "OUT"}, "Can't read slide file S2.SLD: Is a directory"},
+        {"lumimake", {"FOLDERSLIDE", "OUT"}, "Can't read slide file S2.SLD: Is a directory"},
+        {"lumicomp", {"NOSUCH", "OUT"}, "Can't find file: NOSUCH.LVP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program + " " + c.message);

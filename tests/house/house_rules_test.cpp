@@ -20,6 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Folders that hold programs' mains.
+const char* const kProgramFolders[] = {"player",   "compiler", "maker", "dump",
+                                       "designer", "checker",  "web",   "visitlog",
+                                       "importer", "exporter", "tools"};
+
 // Folders whose code must reach the host only through the platform.
 const char* const kAboveThePlatform[] = {"core",  "show",     "player",   "compiler",
                                          "maker", "dump",     "designer", "checker",
@@ -189,6 +194,27 @@ std::vector<fs::path> all_sources(const fs::path& root) {
     return all;
 }
 
+// Every program's entry installs the one handler that ends it on a signal with its temporary
+// files removed, before anything else: "file: ..." for each main() that does not begin so.
+std::vector<std::string> mains_without_the_ending_handler(const fs::path& root) {
+    std::vector<std::string> found;
+    for (const char* folder : kProgramFolders)
+        for (const fs::path& file : sources_under(root / folder)) {
+            std::ifstream in(file);
+            std::string line;
+            while (std::getline(in, line))
+                if (line.rfind("int main(", 0) == 0) {
+                    std::string first;
+                    std::getline(in, first);
+                    if (first != "    platform::end_at_once_on_signals();")
+                        found.push_back(fs::relative(file, root).string() +
+                                        ": main does not begin with "
+                                        "platform::end_at_once_on_signals()");
+                }
+        }
+    return found;
+}
+
 void write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
@@ -218,6 +244,10 @@ TEST(HouseRules, OurHeadersAreIncludedByTheirPathFromTheRoot) {
 
 TEST(HouseRules, OnlyTheLoadedShowFindsASlidesBytes) {
     EXPECT_EQ(joined(slide_opening_outside_the_show(LUMIVOX_SOURCE_DIR)), "");
+}
+
+TEST(HouseRules, EveryProgramBeginsByInstallingTheEndingHandler) {
+    EXPECT_EQ(joined(mains_without_the_ending_handler(LUMIVOX_SOURCE_DIR)), "");
 }
 
 TEST(HouseRules, SourcesAreFormatted) {
@@ -292,6 +322,22 @@ TEST(HouseRules, EachCheckFindsWhatBreaksItsRule) {
         write(fs::path(small.path()) / c.file, c.text);
         std::string expected = *c.finding ? std::string(c.finding) + "\n" : "";
         EXPECT_EQ(joined(slide_opening_outside_the_show(small.path())), expected);
+    }
+
+    const Case mains[] = {
+        {"tools/a.cpp", "int main(int argc, char** argv) {\n    return 0;\n}\n",
+         "tools/a.cpp: main does not begin with platform::end_at_once_on_signals()"},
+        {"tools/b.cpp",
+         "int main() {\n    std::puts(\"x\");\n    platform::end_at_once_on_signals();\n}\n",
+         "tools/b.cpp: main does not begin with platform::end_at_once_on_signals()"},
+        {"tools/c.cpp", "int main() {\n    platform::end_at_once_on_signals();\n}\n", ""},
+    };
+    for (const Case& c : mains) {
+        SCOPED_TRACE(c.file);
+        TempFolder small;
+        write(fs::path(small.path()) / c.file, c.text);
+        std::string expected = *c.finding ? std::string(c.finding) + "\n" : "";
+        EXPECT_EQ(joined(mains_without_the_ending_handler(small.path())), expected);
     }
 
     fs::copy_file(fs::path(LUMIVOX_SOURCE_DIR) / ".clang-format", root / ".clang-format");

@@ -929,8 +929,8 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
         std::string path;
         const char* said;
     };
-    const Special specials[] = {{"/dev/zero", "no regular file"},
-                                {folder.file("pipe.svg"), "no regular file"}};
+    const Special specials[] = {{"/dev/zero", "not a regular file"},
+                                {folder.file("pipe.svg"), "not a regular file"}};
     RunOptions quick;
     quick.timeout_seconds = 30;
     // In the sanitizer build, freed memory is held back (256 MB of it) to catch its later use:

@@ -228,3 +228,21 @@ TEST(PlayerExecutable, HoldsItsLaunchMarkerExactlyOnce) {
         ++count;
     EXPECT_EQ(count, 1u);
 }
+
+// A made program takes the player's screen and aspect: a 4:3 slide kept on a 320 x 180 screen
+// is 240 columns wide in its middle, black beside it.
+TEST_F(MakerProgram, MadeProgramTakesAScreenAndKeepsTheAspect) {
+    full_slide(3).write(folder.file("FULL.SLD"));
+    LvpBytes::plain(1).slide(1, "FULL").exit(1).end().write(folder.file("KEEP.LVP"));
+    ASSERT_EQ(make({"KEEP"}).status, 0);
+    RunResult played = play({"--screen=320x180", "--aspect=keep"}, "snap a\nclick 160 90\n", {},
+                            folder.file("KEEP"));
+    EXPECT_EQ(played.status, 0) << played.err;
+    Picture a = snap("a");
+    ASSERT_EQ(a.width, 320);
+    ASSERT_EQ(a.height, 180);
+    EXPECT_FALSE(a.lit(39, 90));
+    EXPECT_TRUE(a.lit(40, 90));
+    EXPECT_TRUE(a.lit(279, 90));
+    EXPECT_FALSE(a.lit(280, 90));
+}

@@ -26,6 +26,13 @@ inline tools::SldBytes marker_slide(int k) {
     return s.end();
 }
 
+// A 4:3 slide of one colour over all of it.
+inline tools::SldBytes full_slide(uint8_t colour) {
+    tools::SldBytes s;
+    s.header(639, 479).colour(colour).fill({{0, 0}, {639, 0}, {639, 479}, {0, 479}});
+    return s.end();
+}
+
 inline bool shows_marker(const Picture& p, int k) {
     return !p.empty() && p.lit(30 + 30 * k, 69);
 }

@@ -620,3 +620,63 @@ TEST_F(WebShow, AnOverlayOnASharpPageAddsToThePictureAsAWholeDrawingWould) {
     EXPECT_GT(differing_pixels(added, before), 10000u) << "the overlay shows";
     EXPECT_GT(before.lit_count(), 50000u);
 }
+
+// A page of another screen's shape, in a browser of that size: the stage and the picture are
+// that shape, the slide fills it without a border, and the area at its far corner is hit there.
+TEST_F(WebShow, APageOfAnyScreenHasItsShapeAndItsCornerAreaHits) {
+    full_slide(3).write(folder.file("FULL.SLD"));
+    write_slide("M2.SLD", 2);
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "FULL").jump(1, 2, {9990, 9990, 10000, 10000});
+    b.slide(2, "M2").exit(1);
+    b.end().write(folder.file("SHOW.LVP"));
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1080, 1920}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        ASSERT_EQ(web({"--screen=" + size, "SHOW"}).status, 0);
+        const std::string corner = std::to_string(width - 1) + ", " + std::to_string(height - 1);
+        std::vector<std::string> a = browse(
+            folder, open(folder.file("SHOW.html")) + ",{\"viewport\": [" + std::to_string(width) +
+                        ", " + std::to_string(height) + "]}," +
+                        eval("(({width, height}) => [width, height])(document.getElementById("
+                             "'stage').getBoundingClientRect())") +
+                        "," +
+                        eval("[document.getElementById('screen').width, "
+                             "document.getElementById('screen').height]") +
+                        ",{\"shot\": \"" + folder.file("page.png") + "\"},{\"click\": [" + corner +
+                        "]}," + eval("lumivox.slide"));
+        const std::string shape = "[" + std::to_string(width) + "," + std::to_string(height) + "]";
+        ASSERT_EQ(a.size(), 3u) << ::testing::PrintToString(a);
+        EXPECT_EQ(a[0], shape) << "the stage";
+        EXPECT_EQ(a[1], shape) << "the picture's pixels";
+        EXPECT_EQ(a[2], "2") << "the corner's area";
+        const Picture page = read_picture(folder.file("page.png"));
+        ASSERT_EQ(page.width, width);
+        ASSERT_EQ(page.height, height);
+        EXPECT_EQ(page.lit_count(), page.rgb.size()) << "no border";
+    }
+}
+
+// A page of another screen draws each slide as lumishow draws it on that screen, pixel for
+// pixel, in the 256 CAD colours that screen has.
+TEST_F(WebShow, APageOfAnyScreenIsDrawnAsThePlayerDrawsOnThatScreen) {
+    for (const char* s : {"title", "menu", "shapes"}) {
+        SCOPED_TRACE(s);
+        fs::copy_file(std::string(LUMIVOX_BIN_DIR) + "/../examples/" + s + ".sld",
+                      folder.file("S.SLD"), fs::copy_options::overwrite_existing);
+        LvpBytes::plain(1).slide(1, "S").exit(1).end().write(folder.file("ONE.LVP"));
+        ASSERT_EQ(web({"--screen=1080x1920", "ONE"}).status, 0);
+        browse(folder, open(folder.file("ONE.html")) +
+                           ",{\"viewport\": [1080, 1920]},{\"shot\": \"" + folder.file("page.png") +
+                           "\"}");
+        RunResult played = play({"--screen=1080x1920", "ONE"}, "snap played\nclick 1 1\n");
+        ASSERT_EQ(played.status, 0) << played.err;
+        const Picture page = read_picture(folder.file("page.png"));
+        const Picture ours = snap("played");
+        ASSERT_EQ(page.width, 1080);
+        ASSERT_EQ(page.height, 1920);
+        ASSERT_EQ(ours.width, 1080);
+        EXPECT_GT(ours.lit_count(), 1000u);
+        EXPECT_EQ(differing_pixels(page, ours), 0u) << "pixel for pixel";
+    }
+}

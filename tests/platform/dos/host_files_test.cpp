@@ -363,11 +363,13 @@ TEST(HostNames, SlidesThatAreNotRegularFilesAreRefusedAtOnce) {
     struct Case {
         const char* name;
         std::function<void()> make; // makes S1.SLD
+        const char* reason;         // what the programs that copy the slide say of it
     };
     const Case cases[] = {
-        {"a link to /dev/zero", [] { fs::create_symlink("/dev/zero", "S1.SLD"); }},
-        {"a FIFO", [] { ::mkfifo("S1.SLD", 0600); }},
-        {"a folder", [] { fs::create_directory("S1.SLD"); }},
+        {"a link to /dev/zero", [] { fs::create_symlink("/dev/zero", "S1.SLD"); },
+         "not a regular file"},
+        {"a FIFO", [] { ::mkfifo("S1.SLD", 0600); }, "not a regular file"},
+        {"a folder", [] { fs::create_directory("S1.SLD"); }, "Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,7 +380,10 @@ TEST(HostNames, SlidesThatAreNotRegularFilesAreRefusedAtOnce) {
         for (const char* name : {"lumicomp", "lumimake"}) {
             RunResult r = run_program(name, {"SHOW", "OUT"});
             EXPECT_EQ(r.status, 1) << name;
-            EXPECT_NE(r.out.find("Can't find slide file S1.SLD."), std::string::npos) << r.out;
+            // The file is there: it is not "not found" but unreadable, and why.
+            EXPECT_NE(r.out.find(std::string("Can't read slide file S1.SLD: ") + c.reason),
+                      std::string::npos)
+                << r.out;
             EXPECT_FALSE(fs::exists("OUT.LVP") || fs::exists("OUT"));
         }
         RunOptions options;

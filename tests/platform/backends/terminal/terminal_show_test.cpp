@@ -184,3 +184,24 @@ TEST_F(TerminalShow, TheShellOfAShowSaysSoInBashToo) {
     t.click(23, 1);
     EXPECT_TRUE(t.wait_for_text("EXIT=0"));
 }
+
+// The terminal going away under a plain show (its tmux server killed) is a loss, not an end the
+// user asked for: status 1 and a message every time, whichever of the hang-up and the end of
+// input the show meets first.
+TEST_F(TerminalShow, ATerminalThatGoesAwayEndsTheShowWithStatusOneAndAMessage) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(folder.file("status.txt"));
+        // The shell outlives the hang-up (caught, so the show starts with SIGHUP as usual) to
+        // write the show's status.
+        TmuxSession t("trap 'true' HUP; cd " + folder.path() + " && env LUMIVOX_DISPLAY=terminal " +
+                          program("lumishow") + " SHOW 2>err.txt; echo $? > status.txt",
+                      200, 60);
+        ASSERT_TRUE(t.running()) << "tmux must be installed";
+        ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
+        t.hang_up();
+        ASSERT_TRUE(wait_for_file(folder.file("status.txt"), "\n"));
+        EXPECT_EQ(read_text(folder.file("status.txt")), "1\n");
+        EXPECT_EQ(read_text(folder.file("err.txt")), "lumishow: the terminal was lost; ending\n");
+    }
+}
