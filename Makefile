@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libncurses-dev libgtest-dev \
             libgmock-dev libbenchmark-dev netpbm xvfb xdotool x11-utils libx11-dev tmux git clang clang-format \
             libclang-rt-14-dev imagemagick graphviz mandoc man-db groff-base chromium
-PACKAGES += libxml2-dev libsvgpp-dev libboost-dev libdxflib-dev libjpeg-dev   # sldimport's formats
+PACKAGES += libxml2-dev libdxflib-dev librsvg2-dev libcairo2-dev libgdk-pixbuf-2.0-dev webp-pixbuf-loader   # sldimport: SVG drawn by librsvg through cairo, DXF, pictures (gdk-pixbuf, WebP through its loader)
 PACKAGES += librsvg2-bin python3-ezdxf   # the importer's tests: independent renderings of SVG and DXF
 PACKAGES += libqpdf-dev qpdf poppler-utils   # vector output and its checks
 PACKAGES += faketime   # the same-bytes tests run each writer at two other times
@@ -58,6 +58,10 @@ demo: deps $(BUILD)/build.ninja
 	$(BUILD)/bin/lumishow $(BUILD)/examples/DEMO
 
 FUZZ_SECONDS ?= 60
+# The importer's readers take any file a user has: ten minutes, within its memory budget (256 MB
+# and the sanitizers' own).
+IMPORT_FUZZ_SECONDS ?= 600
+IMPORT_FUZZ_MB ?= 768
 FUZZ_BUILD ?= build-fuzz
 FUZZERS := reader dump renderer offset_walk show launch check page help
 FUZZERS += visitlog
@@ -77,9 +81,11 @@ fuzz: deps
 	    case $$f in renderer) seeds=$(FUZZ_BUILD)/seeds/slides; len=262144;; \
 	        show|launch|help|round_trip|import) seeds=$(FUZZ_BUILD)/seeds/$$f;; esac; \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
-	    echo "== $$f: $(FUZZ_SECONDS) s"; \
-	    ASAN_OPTIONS=detect_leaks=1 $(FUZZ_BUILD)/bin/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) \
-	        -timeout=10 -rss_limit_mb=2048 -max_len=$$len -print_final_stats=1 \
+	    seconds=$(FUZZ_SECONDS); rss=2048; \
+	    case $$f in import) seconds=$(IMPORT_FUZZ_SECONDS); rss=$(IMPORT_FUZZ_MB);; esac; \
+	    echo "== $$f: $$seconds s"; \
+	    ASAN_OPTIONS=detect_leaks=1 $(FUZZ_BUILD)/bin/$${f}_fuzzer -max_total_time=$$seconds \
+	        -timeout=10 -rss_limit_mb=$$rss -max_len=$$len -print_final_stats=1 \
 	        -artifact_prefix=$(FUZZ_BUILD)/$$f- $(FUZZ_BUILD)/corpus/$$f $$seeds || exit 1; \
 	done
 

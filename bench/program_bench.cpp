@@ -544,6 +544,18 @@ void import_figures() {
                       fmt("rsvg-convert to PNG %.3f s", svg.reference.seconds),
                       fmt("%.1f x faster", svg.ratio), "not slower than rsvg-convert",
                       svg.ratio >= 1 && svg.ours.status == 0});
+    // Real drawings, each run as a user runs it: one process a file, the reference likewise.
+    const std::string real = LUMIVOX_SOURCE_DIR "/tests/importer/real";
+    Paired icons = paired("for f in " + real + "/*/*.svg; do " + g_bin +
+                              "/sldimport --background white $f ICON 2>/dev/null || exit 1; done",
+                          "for f in " + real +
+                              "/*/*.svg; do rsvg-convert -a -w 640 -h 480 $f -o icon.png; done",
+                          folder);
+    g_rows.push_back({"sldimport, 8 real icons (Bootstrap, Feather), one run each",
+                      fmt("%.3f s", icons.ours.seconds),
+                      fmt("rsvg-convert to PNG %.3f s", icons.reference.seconds),
+                      fmt("%.1f x faster", icons.ratio), "not slower than rsvg-convert",
+                      icons.ratio >= 1 && icons.ours.status == 0});
     Measure dxf = timed(g_bin + "/sldimport big.dxf BIGDXF 2>/dev/null", folder);
     g_rows.push_back({"sldimport, a DXF of 1 MB (" +
                           std::to_string(fs::file_size(folder + "/big.dxf") / 1024) + " KB)",

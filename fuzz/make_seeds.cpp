@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
                                 "command 1 0 0 9 9 \"a\\x0ab\"\nslide 3 \"data=\"\n";
     save_trip("quoting.lvptext", 2, std::vector<uint8_t>(quoting.begin(), quoting.end()), 0);
 
-    // The importer's seeds: a choice byte (the name: 0 .svg, 1 .dxf, 2 .png), then a drawing.
+    // The importer's seeds: a choice byte (the name: 0 .svg, 1 .dxf, 2 .png), then a drawing or a
+    // picture.
     fs::path drawings = fs::path(argv[1]) / "import";
     fs::create_directories(drawings);
     auto save_drawing = [&](const std::string& name, uint8_t choice, const std::string& text) {
@@ -161,5 +162,41 @@ int main(int argc, char** argv) {
                  "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n3\n0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n"
                  "10\n0\n20\n0\n42\n0.5\n10\n4\n20\n0\n10\n2\n20\n3\n0\nARC\n8\n0\n10\n1\n"
                  "20\n1\n40\n2\n50\n0\n51\n90\n0\nENDSEC\n0\nEOF\n");
+    save_drawing("hatch-text-block.dxf", 1,
+                 "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n"
+                 "0\nINSERT\n8\n0\n2\nLATER\n10\n1\n20\n1\n0\nENDBLK\n8\n0\n0\nBLOCK\n8\n0\n2\n"
+                 "LATER\n70\n0\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+                 "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                 "0\nHATCH\n8\n0\n62\n3\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n-1\n2\nANSI31\n"
+                 "70\n0\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n10\n0\n20\n0\n10\n9\n20\n0\n"
+                 "10\n9\n20\n9\n10\n0\n20\n9\n97\n0\n75\n0\n76\n1\n52\n0\n41\n1\n77\n0\n78\n1\n"
+                 "53\n45\n43\n0\n44\n0\n45\n-0.5\n46\n0.5\n79\n2\n49\n1\n49\n-0.5\n98\n0\n"
+                 "0\nTEXT\n8\n0\n10\n1\n20\n1\n40\n1\n1\nA %%d B\n72\n1\n11\n3\n21\n3\n"
+                 "0\nMTEXT\n8\n0\n10\n5\n20\n5\n40\n1\n71\n5\n1\n{\\fArial;x}\\PY\\S1^2;\n"
+                 "0\nDIMENSION\n8\n0\n2\nB\n10\n0\n20\n0\n70\n0\n"
+                 "0\nINSERT\n8\n0\n2\nB\n10\n2\n20\n2\n210\n0\n220\n0\n230\n-1\n"
+                 "0\nENDSEC\n0\nEOF\ntrailing\n");
+    save_drawing("features.svg", 0,
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4in\" height=\"3in\">"
+                 "<style>.a{fill:lime} #b{stroke:red !important}</style><defs><linearGradient "
+                 "id=\"g\"><stop offset=\"0\" stop-color=\"red\"/><stop offset=\"1\"/>"
+                 "</linearGradient><symbol id=\"s\" viewBox=\"0 0 2 2\"><circle r=\"1\" cx=\"1\" "
+                 "cy=\"1\"/></symbol><filter id=\"f\"><feGaussianBlur stdDeviation=\"2\"/>"
+                 "</filter></defs><rect class=\"a\" width=\"50%\" height=\"5em\" "
+                 "opacity=\"0.5\"/><use href=\"#s\" x=\"10\" width=\"20\" height=\"20\"/>"
+                 "<g id=\"l\"><use href=\"#l\"/></g><path id=\"b\" d=\"M0 0 L90 90\" "
+                 "stroke-dasharray=\"4 2\" filter=\"url(#f)\" fill=\"url(#g)\"/><image "
+                 "href=\"x.png\"/></svg>");
+    // The smallest GIF and BMP of one pixel each.
+    save_drawing("pixel.gif", 2,
+                 std::string("GIF89a\x01\0\x01\0\xf0\0\0\xff\0\0\0\0\0!\xf9\x04\0\0\0\0\0,"
+                             "\0\0\0\0\x01\0\x01\0\0\x02\x02"
+                             "D\x01\0;",
+                             43));
+    save_drawing("pixel.bmp", 2,
+                 std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0"
+                             "\x18\0\0\0\0\0\x04\0\0\0\x13\x0b\0\0\x13\x0b\0\0\0\0\0\0\0\0\0\0"
+                             "\0\0\xff\0",
+                             58));
     return 0;
 }

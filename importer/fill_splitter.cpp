@@ -4,50 +4,47 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <cstdlib>
 
 namespace importer {
 
 std::vector<Block> split_into_blocks(const Canvas& canvas) {
-    std::vector<Block> done;
-    // Blocks still growing, by their run (left, right, colour).
-    std::map<std::tuple<int, int, int>, Block> open;
-    for (int y = 0; y <= canvas.height(); ++y) {
-        std::map<std::tuple<int, int, int>, Block> next;
+    // Blocks in the order they open, top to bottom and left to right; each row's runs, in order,
+    // are matched against the runs of the row above that are still growing.
+    std::vector<Block> blocks;
+    std::vector<size_t> open, next;
+    for (int y = 0; y < canvas.height(); ++y) {
+        next.clear();
+        size_t above = 0;
         int x = 0;
-        while (y < canvas.height() && x < canvas.width()) {
+        while (x < canvas.width()) {
             int c = canvas.at(x, y);
             int start = x;
             while (x < canvas.width() && canvas.at(x, y) == c)
                 ++x;
             if (c == Canvas::kEmpty) continue;
-            auto key = std::make_tuple(start, x - 1, c);
-            auto found = open.find(key);
-            if (found != open.end()) {
-                Block b = found->second;
-                b.y2 = y;
-                next.emplace(key, b);
-                open.erase(found);
-            } else {
-                next.emplace(key, Block{start, y, x - 1, y, c});
+            while (above < open.size() && blocks[open[above]].x1 < start)
+                ++above;
+            if (above < open.size()) {
+                Block& b = blocks[open[above]];
+                if (b.x1 == start && b.x2 == x - 1 && b.colour == c) {
+                    b.y2 = y;
+                    next.push_back(open[above++]);
+                    continue;
+                }
             }
+            next.push_back(blocks.size());
+            blocks.push_back(Block{start, y, x - 1, y, c});
         }
-        for (const auto& [key, b] : open)
-            done.push_back(b);
-        open = std::move(next);
+        open.swap(next);
     }
-    // Drawn top to bottom, left to right.
-    std::sort(done.begin(), done.end(), [](const Block& a, const Block& b) {
-        return std::tie(a.y1, a.x1) < std::tie(b.y1, b.x1);
-    });
-    return done;
+    return blocks;
 }
 
 tools::SldBytes slide_of(const Canvas& canvas) {
     tools::SldBytes s;
-    const int16_t top = canvas.height() - 1;
-    s.header(canvas.width() - 1, top);
+    const auto top = static_cast<int16_t>(canvas.height() - 1);
+    s.header(static_cast<int16_t>(canvas.width() - 1), top);
     int current = -1;
     auto colour = [&](int c) {
         if (c == current) return;
@@ -55,9 +52,22 @@ tools::SldBytes slide_of(const Canvas& canvas) {
         current = c;
     };
     // Each colour's blocks together, so that a colour record opens each run of them.
-    std::vector<Block> blocks = split_into_blocks(canvas);
-    std::stable_sort(blocks.begin(), blocks.end(),
-                     [](const Block& a, const Block& b) { return a.colour < b.colour; });
+    std::vector<Block> blocks;
+    {
+        // Grouped by colour, each group in the splitter's order (a counting sort: colours are
+        // slide colour numbers).
+        std::vector<Block> split = split_into_blocks(canvas);
+        std::vector<size_t> start(257, 0);
+        for (const Block& b : split)
+            ++start[static_cast<size_t>(b.colour & 0xFF) + 1];
+        for (size_t c = 1; c < start.size(); ++c)
+            start[c] += start[c - 1];
+        blocks.resize(split.size());
+        for (const Block& b : split)
+            blocks[start[static_cast<size_t>(b.colour & 0xFF)]++] = b;
+    }
+    // Every block a fill, however narrow: the sharp outputs draw a fill over the area of its
+    // pixels at any size, where a vector would become a hairline.
     for (const Block& b : blocks) {
         colour(b.colour);
         auto x1 = static_cast<int16_t>(b.x1), x2 = static_cast<int16_t>(b.x2);

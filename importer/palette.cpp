@@ -1,6 +1,8 @@
 // The nearest colour by squared distance in RGB, over the palette the player's screen has.
 #include "importer/palette.h"
 
+#include <array>
+
 #include "core/slide_walk.h"
 #include "platform/graphics/cad_palette.h"
 #include "platform/graphics/framebuffer.h"
@@ -24,10 +26,24 @@ uint32_t shown_rgb(int c, Colours colours) {
 }
 
 int slide_colour(uint32_t rgb, Colours colours) {
+    // What the player shows for each number, worked out once.
+    static const std::array<uint32_t, 16> kVga = [] {
+        std::array<uint32_t, 16> t{};
+        for (int c = 0; c < 16; ++c)
+            t[c] = shown_rgb(c, Colours::Vga16);
+        return t;
+    }();
+    static const std::array<uint32_t, 256> kCad = [] {
+        std::array<uint32_t, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[c] = shown_rgb(c, Colours::Cad256);
+        return t;
+    }();
     int count = colours == Colours::Cad256 ? 256 : 16, best = 0;
+    const uint32_t* shown = colours == Colours::Cad256 ? kCad.data() : kVga.data();
     long nearest = -1;
     for (int c = 0; c < count; ++c) {
-        long d = distance(rgb & 0xFFFFFF, shown_rgb(c, colours));
+        long d = distance(rgb & 0xFFFFFF, shown[c]);
         if (nearest < 0 || d < nearest) {
             nearest = d;
             best = c;

@@ -1,8 +1,11 @@
-// sldimport: a slide from a drawing or a picture: SVG, DXF, PNG or JPEG, chosen by what the
-// file holds (or, for DXF, by its extension), drawn as the source looks.
+// sldimport: a slide from a drawing or a picture: SVG, DXF, PNG, JPEG, GIF, WebP, BMP or TIFF,
+// chosen by what the file holds (or, for DXF, by its extension), drawn as the source looks.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "core/program_options.h"
 #include "importer/fill_splitter.h"
@@ -14,6 +17,8 @@
 #include "tools/sld_writer.h"
 
 namespace {
+
+constexpr int kMostSeconds = 10;
 
 int fail(const std::string& file, const std::string& why) {
     std::fprintf(stderr, "sldimport: %s: %s\n", file.c_str(), why.c_str());
@@ -56,13 +61,13 @@ bool drawn_only_in_black(const importer::Canvas& canvas) {
 
 int main(int argc, char** argv) {
     platform::end_at_once_on_signals();
-    enum { Colours, Stretch, Background, Screen };
+    enum { Colours, Stretch, Background, Dither, Screen };
     using Value = core::Option::Value;
     static const core::ProgramAbout about = {
         "sldimport",
         "[OPTIONS] IN OUT[.SLD]",
-        "Makes a slide from an SVG or DXF drawing or a PNG or JPEG picture, drawn as the\n"
-        "source looks, in the colours the player shows.",
+        "Makes a slide from an SVG or DXF drawing or a picture (PNG, JPEG, GIF, WebP, BMP,\n"
+        "TIFF), drawn as the source looks, in the colours the player shows.",
         {{"colours", 0, Value::Required, Colours, "16|256",
           "the player's 16 colours (the default) or the CAD program's 256"},
          {"colors", 0, Value::Required, Colours, "16|256", "the same as --colours"},
@@ -70,6 +75,9 @@ int main(int argc, char** argv) {
           "fills the slide, the source's proportions given up"},
          {"background", 0, Value::Required, Background, "COLOUR",
           "the page the source is drawn on: black, white or #RRGGBB"},
+         {"dither", 0, Value::Required, Dither, "yes|no",
+          "photographs and gradients dithered at 16 colours (the default), or not"},
+
          {"screen", 0, Value::Required, Screen, "WxH",
           "a slide for a screen of WIDTHxHEIGHT pixels, in its shape (640x480)"}},
         2,
@@ -93,9 +101,12 @@ int main(int argc, char** argv) {
                 options.stretch = true;
             } else if (id == Background && parse_colour(value.c_str(), rgb)) {
                 options.background = rgb;
+            } else if (id == Dither && (value == "yes" || value == "no")) {
+                options.dither = value == "yes";
             } else {
-                problem = id == Colours ? "--colours takes 16 or 256: " + value
-                                        : "--background takes black, white or #RRGGBB: " + value;
+                problem = id == Colours  ? "--colours takes 16 or 256: " + value
+                          : id == Dither ? "--dither takes yes or no: " + value
+                                         : "--background takes black, white or #RRGGBB: " + value;
                 return false;
             }
             return true;
@@ -105,13 +116,21 @@ int main(int argc, char** argv) {
     std::string bytes, reason;
     if (!platform::dos::read_regular_file(in, bytes, reason))
         return fail(in, "cannot be read: " + reason);
+    // A drawing that takes the renderer longer than any real one (strokes hundreds of pixels
+    // wide over a million segments) ends the run with a word rather than hold it for minutes.
+    std::thread([in] {
+        std::this_thread::sleep_for(std::chrono::seconds(kMostSeconds));
+        std::fprintf(stderr, "sldimport: %s: takes more than %d seconds to draw; nothing written\n",
+                     in.c_str(), kMostSeconds);
+        std::_Exit(1);
+    }).detach();
     importer::Canvas canvas(screen.width, screen.height);
     importer::LeftOut left_out;
     std::string error;
     if (!importer::import_source(in, bytes, options, canvas, left_out, error))
         return fail(in, error);
-    for (const std::string& what : left_out)
-        std::fprintf(stderr, "sldimport: %s: left out: %s\n", in.c_str(), what.c_str());
+    if (!left_out.empty())
+        std::fprintf(stderr, "sldimport: %s: %s\n", in.c_str(), left_out.sentence().c_str());
     // Icons drawn in black for a white page are all but invisible on the player's black screen.
     if (!options.background && drawn_only_in_black(canvas))
         std::fprintf(stderr,

@@ -71,11 +71,12 @@ bool import_source(const std::string& name, const std::string& bytes, const Impo
     }
     std::string ext = lower_extension(name);
     if (looks_like_picture(bytes)) return import_picture(bytes, options, canvas, left_out, error);
-    if (looks_like_svg(bytes) || ext == "svg")
+    if (looks_like_svg(bytes) || ext == "svg" || ext == "svgz" ||
+        (bytes.size() > 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b'))
         return import_svg(bytes, options, canvas, left_out, error);
     if (ext == "dxf" || looks_like_dxf(bytes))
         return import_dxf(bytes, options, canvas, left_out, error);
-    error = "is of no kind sldimport reads (SVG, DXF, PNG or JPEG)";
+    error = "is of no kind sldimport reads (SVG, DXF, PNG, JPEG, GIF, WebP, BMP or TIFF)";
     return false;
 }
 

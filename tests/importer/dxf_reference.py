@@ -1,16 +1,26 @@
 #!/usr/bin/python3
 # The geometry of a DXF drawing as SVG, read by ezdxf (not by the importer's library): blocks
 # laid down by ezdxf, curves flattened by ezdxf, each entity in the colour the player shows for
-# its CAD colour number. Usage: dxf_reference.py IN.DXF OUT.SVG COLOUR0 ... COLOUR15 OTHERS
-# (each colour as RRGGBB).
+# its CAD colour number: one of the 16 as it is, one past them the nearest of the 16 to its CAD
+# colour (by ezdxf's own table). Usage: dxf_reference.py IN.DXF OUT.SVG COLOUR0 ... COLOUR15
+# (each colour as RRGGBB; a seventeenth argument is ignored).
 import sys
 
 import ezdxf
-from ezdxf import path, recover
+from ezdxf import colors, path, recover
+from ezdxf.render import hatching
 
 src, out = sys.argv[1], sys.argv[2]
 shown = sys.argv[3:19]
-others = sys.argv[19]
+
+
+def nearest(aci):
+    r, g, b = colors.aci2rgb(aci)
+    rgb = [tuple(int(h[i : i + 2], 16) for i in (0, 2, 4)) for h in shown]
+    d = [(r - s[0]) ** 2 + (g - s[1]) ** 2 + (b - s[2]) ** 2 for s in rgb]
+    return shown[d.index(min(d))]
+
+
 # The recovering reader takes the older and looser files that CAD programs wrote.
 doc, _ = recover.readfile(src)
 layers = {layer.dxf.name: abs(layer.dxf.color) for layer in doc.layers}
@@ -29,6 +39,10 @@ def number(e, by_block):
 def walk(entities, by_block):
     """The entities with blocks laid down, each with the colour BYBLOCK stands for there."""
     for e in entities:
+        if e.dxftype() == "DIMENSION":
+            # Drawn as its block, which ezdxf lays down itself.
+            yield from walk(e.virtual_entities(), number(e, by_block))
+            continue
         if e.dxftype() != "INSERT":
             yield e, by_block
             continue
@@ -40,12 +54,15 @@ def walk(entities, by_block):
 shapes = []  # (points of each ring, filled, colour)
 for e, by_block in walk(doc.modelspace(), None):
     c = number(e, by_block)
-    colour = lambda _: "#" + (shown[c] if 0 <= c <= 15 else others)
+    colour = lambda _: "#" + (shown[c] if 0 <= c <= 15 else nearest(c))
     kind = e.dxftype()
     if kind in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF", "DIMENSION", "POINT", "IMAGE", "INSERT"):
         continue
     if kind == "HATCH":
         if not e.dxf.solid_fill:
+            # A pattern's lines as ezdxf's own hatching draws them.
+            for a, b in hatching.hatch_entity(e):
+                shapes.append(([[a, b]], False, colour(e)))
             continue
         rings = [list(p.flattening(0.001)) for p in path.from_hatch(e)]
         shapes.append((rings, True, colour(e)))

@@ -1,6 +1,7 @@
 // sldimport against independent renderings: SVG drawings made for the tests and real ones
 // against rsvg-convert, DXF drawings written by ezdxf against the same geometry as SVG, flat
 // pictures against themselves; the fill splitter's exact cover; and every way an input fails.
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,11 @@ void expect_small_fills(const std::string& text) {
     EXPECT_GT(fills, 0);
 }
 
+// A DXF file of these entities and nothing else.
+std::string dxf_entities(const std::string& entities) {
+    return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
 void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -174,23 +180,117 @@ TEST(SvgImport, DrawingsMadeForTheTestsLookAsRsvgDrawsThem) {
     }
 }
 
-TEST(SvgImport, ThinStrokesAreVectorsAndTextIsDrawnInTheStrokeFont) {
+// Each feature as the reference renderer draws it; properties nobody implements change nothing.
+TEST(SvgImport, EachFeatureLooksAsRsvgDrawsIt) {
     TempFolder folder;
-    write_text(folder.file("thin.svg"), std::string(kSvgHead) + R"svg(width="640" height="480">
-        <line x1="0" y1="0" x2="639" y2="479" stroke="white"/>
-        <text x="100" y="300" font-size="100" fill="yellow"> HI </text></svg>)svg");
-    Imported r = import(folder, folder.file("thin.svg"));
-    ASSERT_EQ(r.run.status, 0);
-    EXPECT_NE(r.text.find("vector 0 479 639 0"), std::string::npos) << r.text;
-    EXPECT_EQ(r.text.find("fill"), std::string::npos) << "a pixel-wide line is no fill";
-    EXPECT_NE(r.run.err.find("left out: text fonts"), std::string::npos) << r.run.err;
-    // H's left stroke runs up from the baseline at x 100 to the capital height, 70 pixels;
-    // I stands in the middle of the next glyph cell.
-    for (int y : {299, 265, 231})
-        EXPECT_TRUE(r.drawn.lit(100, y)) << y;
-    EXPECT_FALSE(r.drawn.lit(100, 220));
-    EXPECT_TRUE(r.drawn.lit(100 + 70 + 23, 265));
-    EXPECT_EQ(r.drawn.at(100, 265), importer::shown_rgb(2, importer::Colours::Vga16));
+    const std::string png = command_output("convert -size 8x8 xc:red -fill lime -draw "
+                                           "'rectangle 0,0 3,7' png:- | base64 -w0");
+    ASSERT_FALSE(png.empty());
+    std::string unknown;
+    for (int i = 0; i < 30; ++i)
+        unknown += "x-made-up-" + std::to_string(i) + ":" + std::to_string(i) + "px;";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::string> options = {};
+    };
+    const Case cases[] = {
+        {"a style sheet", R"~(viewBox="0 0 100 75"><style>rect { fill: red } .a { fill: lime }
+            #b { fill: blue !important } g rect[data-k="y"] { fill: yellow }</style>
+            <rect x="5" y="5" width="20" height="20"/><rect class="a" x="30" y="5" width="20"
+            height="20"/><rect id="b" x="55" y="5" width="20" height="20" style="fill:red"/>
+            <g><rect data-k="y" x="5" y="40" width="90" height="30"/></g></svg>)~"},
+        {"a use loop and symbols", R"~(viewBox="0 0 100 75"><defs><symbol id="s"
+            viewBox="0 0 10 10"><circle cx="5" cy="5" r="4" fill="yellow"/></symbol></defs>
+            <use href="#s" x="10" y="10" width="30" height="30"/>
+            <use href="#s" x="50" y="10" width="30" height="30" transform="rotate(10 65 25)"/>
+            <g id="loop"><use href="#loop"/></g></svg>)~"},
+        {"nested svg", R"~(viewBox="0 0 100 75"><svg x="10" y="10" width="80" height="40"
+            viewBox="0 0 10 10" preserveAspectRatio="xMinYMid meet"><rect width="10" height="10"
+            fill="cyan"/></svg></svg>)~"},
+        {"units", R"~(width="4in" height="3in"><rect x="1cm" y="10mm" width="72pt" height="6pc"
+            fill="red"/><rect x="50%" y="50%" width="10em" height="5ex" fill="lime"
+            font-size="20"/></svg>)~"},
+        {"height alone", R"~(height="200pt" viewBox="0 0 40 30"><circle cx="20" cy="15" r="12"
+            fill="white"/></svg>)~"},
+        {"a clip path and a mask", R"~(viewBox="0 0 100 75"><clipPath id="c"><circle cx="30"
+            cy="37" r="25"/></clipPath><mask id="m"><rect width="100" height="75" fill="white"/>
+            <rect x="70" y="20" width="20" height="40" fill="black"/></mask>
+            <rect width="60" height="75" fill="red" clip-path="url(#c)"/>
+            <rect x="60" width="40" height="75" fill="blue" mask="url(#m)"/></svg>)~"},
+        {"opacity", R"~(viewBox="0 0 100 75"><rect width="100" height="75" fill="white"/>
+            <rect x="10" y="10" width="50" height="50" fill="red" opacity="0.5"/>
+            <rect x="40" y="20" width="50" height="50" fill="blue" fill-opacity="0.5"/></svg>)~"},
+        {"a gradient",
+         R"~(viewBox="0 0 100 75"><linearGradient id="g"><stop offset="0"
+            stop-color="#ffff00"/><stop offset="1" stop-color="#0000ff"/></linearGradient>
+            <rect width="100" height="75" fill="url(#g)"/></svg>)~",
+         // Dithered, it agrees in the mean, not pixel by pixel (below).
+         {"--dither=no"}},
+        {"dashes caps joins and markers", R"~(viewBox="0 0 100 75"><marker id="k" markerWidth="4"
+            markerHeight="4" refX="2" refY="2"><circle cx="2" cy="2" r="2" fill="lime"/></marker>
+            <polyline points="10,60 30,10 50,60 90,10" fill="none" stroke="white" stroke-width="4"
+            stroke-dasharray="8 4" stroke-linecap="square" stroke-linejoin="miter"
+            stroke-miterlimit="10" marker-mid="url(#k)"/></svg>)~"},
+        {"an embedded picture", R"~(viewBox="0 0 100 75"><image x="10" y="10" width="80"
+            height="55" preserveAspectRatio="none" href="data:image/png;base64,)~" +
+                                    png + R"~("/></svg>)~"},
+        {"text", R"~(viewBox="0 0 200 150"><text x="20" y="80" font-family="sans-serif"
+            font-size="40" fill="yellow">Lumivox</text></svg>)~"},
+        {"thirty properties nobody implements", R"~(viewBox="0 0 100 75" data-name="logo"
+            aria-label="logo" style="line-height:1.25;font-variant-ligatures:none;)~" +
+                                                    unknown + R"~(mix-blend-mode:normal">
+            <rect x="10" y="10" width="80" height="55" fill="red" stroke="transparent"
+            stroke-width="2.35099e-37" x-unknown="1"/></svg>)~"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = folder.file("feature.svg");
+        write_text(path, std::string(kSvgHead) + c.body);
+        Imported r = import(folder, path, c.options);
+        ASSERT_EQ(r.run.status, 0) << r.run.err;
+        Picture reference = rsvg(path);
+        ASSERT_FALSE(reference.empty());
+        EXPECT_GE(agreement(r.drawn, reference), 0.97);
+        EXPECT_EQ(r.run.err.find("damaged"), std::string::npos) << r.run.err;
+    }
+}
+
+// What the slide cannot carry is said with its count; a source of nothing to show is refused.
+TEST(SvgImport, WhatIsLeftOutOrApproximatedIsSaidWithItsCount) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"an external picture", R"~(viewBox="0 0 10 10"><rect width="5" height="5" fill="red"/>
+            <image href="photo.png" width="10" height="10"/><image href="/etc/x.png"/></svg>)~",
+         0, "left out: 2 files named outside the document (not read)"},
+        {"a filter", R"~(viewBox="0 0 10 10"><filter id="f"><feGaussianBlur stdDeviation="1"/>
+            </filter><rect width="5" height="5" fill="red" filter="url(#f)"/></svg>)~",
+         0, "1 filter (drawn in pixels)"},
+        {"a use loop", R"~(viewBox="0 0 10 10"><rect width="5" height="5" fill="red"/>
+            <g id="a"><use href="#b"/></g><g id="b"><use href="#a"/></g></svg>)~",
+         0, "left out: 2 uses that refer to themselves"},
+        {"two gradients", R"~(viewBox="0 0 10 10"><linearGradient id="g"><stop offset="0"
+            stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>
+            <radialGradient id="h"/><rect width="10" height="10" fill="url(#g)"/></svg>)~",
+         0, "2 gradients (drawn in pixels)"},
+        {"nothing drawn", R"~(viewBox="0 0 10 10"><rect width="5" height="5" fill="none"/>
+            <circle cx="50" cy="50" r="3" fill="red"/></svg>)~",
+         1, "draws nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(folder.file("said.svg"), std::string(kSvgHead) + c.body);
+        RunResult r = run(program("sldimport"), {folder.file("said.svg"), folder.file("o.sld")});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        fs::remove(folder.file("o.sld"));
+    }
 }
 
 // An icon drawn in black, as most are for a white page: imported as it is, with a word on how to
@@ -275,33 +375,72 @@ TEST(DxfImport, EveryEntityKindAsEzdxfWritesItLooksAsTheSameGeometryInSvg) {
     EXPECT_GE(agreement(from_dxf.drawn, from_svg.drawn), 0.97);
     EXPECT_GE(agreement(from_dxf.drawn, rsvg(svg)), 0.97);
     expect_small_fills(from_dxf.text);
-    // The CAD colour numbers stay as they are, the 16 and those above them.
-    for (int aci : {1, 2, 3, 4, 5, 6, 30, 200})
-        EXPECT_NE(from_dxf.text.find("colour " + std::to_string(aci) + "\n"), std::string::npos)
+    // The CAD colour numbers of the 16 stay as they are; those above them become the nearest of
+    // the 16 on VGA (which shows them all in light grey), and stay with the 256 colours.
+    Imported wide = import(folder, dxf, {"--colours", "256"});
+    ASSERT_EQ(wide.run.status, 0) << wide.run.err;
+    for (int aci : {1, 2, 3, 4, 5, 6, 30, 200}) {
+        EXPECT_NE(wide.text.find("colour " + std::to_string(aci) + "\n"), std::string::npos) << aci;
+        int vga = aci < 16
+                      ? aci
+                      : importer::slide_colour(importer::shown_rgb(aci, importer::Colours::Cad256),
+                                               importer::Colours::Vga16);
+        EXPECT_NE(from_dxf.text.find("colour " + std::to_string(vga) + "\n"), std::string::npos)
             << aci;
+    }
+    for (int aci : {30, 200})
+        EXPECT_EQ(from_dxf.text.find("colour " + std::to_string(aci) + "\n"), std::string::npos);
     // Every entity of the drawing is one the importer draws: nothing is said to be left out.
     EXPECT_TRUE(from_dxf.run.err.empty()) << from_dxf.run.err;
 }
 
-// The drawings of other projects: each imports, and agrees with an independent rendering.
-TEST(RealDrawings, EveryOneImportsAndLooksAsRsvgOrEzdxfDrawsIt) {
-    if (!fs::is_directory(kSharedDrawings)) {
-        std::printf("../shared/drawings is absent: the real drawings are not tried\n");
-        GTEST_SKIP();
-    }
+// Entities on mirrored and turned planes land where ezdxf puts them; a hatch keeps its colour on
+// svga; the bytes after EOF are no part of the drawing.
+TEST(DxfImport, EntitiesOnOtherPlanesLandWhereEzdxfPutsThem) {
+    TempFolder folder;
+    std::string dxf = folder.file("planes.dxf"), svg = folder.file("planes.svg");
+    ASSERT_EQ(
+        std::system(
+            ("/usr/bin/python3 " LUMIVOX_SOURCE_DIR "/tests/importer/dxf_planes.py '" + dxf + "'")
+                .c_str()),
+        0);
+    ASSERT_TRUE(dxf_reference(dxf, svg));
+    Imported from_dxf = import(folder, dxf);
+    ASSERT_EQ(from_dxf.run.status, 0) << from_dxf.run.err;
+    Picture reference = rsvg(svg);
+    EXPECT_GE(agreement(from_dxf.drawn, reference), 0.97);
+    // Lines (the pattern hatches' too), which the agreement leaves out as edges, lie within a
+    // pixel of ezdxf's, both ways.
+    EXPECT_GE(lit_share_within(from_dxf.drawn, reference, 1), 0.97);
+    EXPECT_GE(lit_share_within(reference, from_dxf.drawn, 1), 0.97);
+    // The dimension is drawn from its block (and the arrow blocks defined after it), its text in
+    // the stroke font: nothing is left out.
+    EXPECT_TRUE(from_dxf.run.err.empty()) << from_dxf.run.err;
+    Imported wide = import(folder, dxf, {"--colours", "256"});
+    ASSERT_EQ(wide.run.status, 0) << wide.run.err;
+    EXPECT_NE(wide.text.find("colour 114\n"), std::string::npos) << wide.text;
+    // On VGA the hatch is the nearest of the 16 (a green), not the light grey VGA shows past them.
+    const int green = importer::slide_colour(importer::shown_rgb(114, importer::Colours::Cad256),
+                                             importer::Colours::Vga16);
+    EXPECT_NE(green, 15);
+    EXPECT_NE(from_dxf.text.find("colour " + std::to_string(green) + "\n"), std::string::npos);
+}
+
+// Each drawing of the folder (and below) imports and agrees with an independent rendering on at
+// least `least` of its pixels; prints each share.
+void try_real_drawings(const std::string& drawings, size_t at_least, double least) {
     TempFolder folder;
     std::vector<std::string> files;
-    for (auto& e : fs::recursive_directory_iterator(kSharedDrawings))
+    for (auto& e : fs::recursive_directory_iterator(drawings))
         if (e.path().extension() == ".svg" || e.path().extension() == ".dxf")
             files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    ASSERT_GE(files.size(), 50u);
+    ASSERT_GE(files.size(), at_least);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         bool svg = fs::path(file).extension() == ".svg";
         // Icons are drawn in black for a page: on a white page, as a browser shows them.
         Imported r = svg ? import(folder, file, {"--background", "white"}) : import(folder, file);
-        EXPECT_EQ(r.run.status, 0) << r.run.err;
         Picture reference;
         if (svg) {
             reference = rsvg(file, "white");
@@ -310,10 +449,44 @@ TEST(RealDrawings, EveryOneImportsAndLooksAsRsvgOrEzdxfDrawsIt) {
             reference = rsvg(folder.file("reference.svg"));
         }
         EXPECT_FALSE(reference.empty());
+        // A drawing of nothing (a DXF with no entity) is refused as one, and is one.
+        if (!svg && r.run.status == 1 && r.run.err.find("draws nothing") != std::string::npos) {
+            EXPECT_EQ(reference.lit_count(), 0u) << r.run.err;
+            std::printf("%-60s nothing to draw\n", fs::path(file).filename().c_str());
+            continue;
+        }
+        EXPECT_EQ(r.run.status, 0) << r.run.err;
         double share = agreement(r.drawn, reference);
-        EXPECT_GE(share, 0.90);
+        EXPECT_GE(share, least);
         std::printf("%-60s %5.1f %%\n", fs::path(file).filename().c_str(), 100 * share);
     }
+}
+
+// A dozen drawings of other projects kept with the tests (their licences and origins beside
+// them in tests/importer/real), and a graph as graphviz draws it.
+TEST(RealDrawings, ADozenKeptWithTheTestsLookAsRsvgOrEzdxfDrawsThem) {
+    try_real_drawings(LUMIVOX_SOURCE_DIR "/tests/importer/real", 12, 0.97);
+    TempFolder folder;
+    write_text(folder.file("graph.dot"), "digraph G { rankdir=LR; node [style=filled "
+                                         "fillcolor=yellow]; start -> parse -> draw -> slide; "
+                                         "parse -> refuse [color=red]; }");
+    ASSERT_EQ(std::system(("mkdir -p " + folder.file("graphviz") + " && dot -Tsvg " +
+                           folder.file("graph.dot") + " -o " + folder.file("graphviz/graph.svg"))
+                              .c_str()),
+              0);
+    try_real_drawings(folder.file("graphviz"), 1, 0.97);
+}
+
+// The drawings of other projects in the shared folder beside the project (or another folder of
+// them, the icon themes of the system, say, from LUMIVOX_REAL_DRAWINGS).
+TEST(RealDrawings, EveryOneImportsAndLooksAsRsvgOrEzdxfDrawsIt) {
+    const char* other = std::getenv("LUMIVOX_REAL_DRAWINGS");
+    const std::string drawings = other ? other : kSharedDrawings;
+    if (!fs::is_directory(drawings)) {
+        std::printf("../shared/drawings is absent: the real drawings are not tried\n");
+        GTEST_SKIP();
+    }
+    try_real_drawings(drawings, 50, 0.90);
 }
 
 // A region of 1,000 vertices with 10 holes, by the even-odd rule, against a pixel test of its
@@ -386,6 +559,75 @@ TEST(PictureImport, AFlatPictureLooksAsItselfAndAPhotographDraws) {
     expect_small_fills(photo.text);
 }
 
+// Every format a desktop user has, each drawn as ImageMagick reads it; a photograph dithered at
+// 16 colours is nearer the photograph in its local mean colour than one posterised.
+TEST(PictureImport, EveryFormatImportsAndAPhotographIsDitheredNearerItsColours) {
+    TempFolder folder;
+    const std::string flat = folder.file("flat.png");
+    ASSERT_EQ(std::system(("convert -size 400x300 xc:blue -fill yellow -draw 'rectangle 50,50 "
+                           "250,200' -fill red -draw 'rectangle 260,100 380,280' " +
+                           flat)
+                              .c_str()),
+              0);
+    struct Case {
+        const char* name;
+        const char* conversion;
+    };
+    const Case cases[] = {
+        {"cmyk.jpg", "-colorspace CMYK -quality 95"},
+        {"deep.png", "-depth 16 -interlace PNG"},
+        {"drawing.gif", ""},
+        {"drawing.webp", "-define webp:lossless=true"},
+        {"drawing.bmp", ""},
+        {"drawing.tiff", "-compress lzw"},
+        {"progressive.jpg", "-interlace JPEG -quality 95"},
+    };
+    Picture reference =
+        read_ppm_command("convert '" + flat + "' -resize 640x480 -depth 8 ppm:- 2>/dev/null");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::system(
+                      ("convert " + flat + " " + c.conversion + " " + folder.file(c.name)).c_str()),
+                  0);
+        Imported r = import(folder, folder.file(c.name));
+        ASSERT_EQ(r.run.status, 0) << r.run.err;
+        EXPECT_GE(agreement(r.drawn, reference), 0.97);
+        EXPECT_EQ(r.run.err.find("dithered"), std::string::npos) << "a flat drawing is not";
+    }
+    const std::string photo = folder.file("photo.png");
+    ASSERT_EQ(std::system(("convert -size 640x480 plasma:green-brown -seed 11 -blur 0x4 -depth 8 "
+                           "-type TrueColor " +
+                           photo)
+                              .c_str()),
+              0);
+    Picture original = read_picture(photo);
+    Imported dithered = import(folder, photo);
+    ASSERT_EQ(dithered.run.status, 0) << dithered.run.err;
+    EXPECT_NE(dithered.run.err.find("dithered to 16 colours"), std::string::npos)
+        << dithered.run.err;
+    Imported posterised = import(folder, photo, {"--dither=no"});
+    ASSERT_EQ(posterised.run.status, 0) << posterised.run.err;
+    // The mean colour of each 8 x 8 block against the photograph's.
+    auto error = [&](const Picture& p) {
+        double sum = 0;
+        for (int by = 0; by < 480; by += 8)
+            for (int bx = 0; bx < 640; bx += 8)
+                for (int shift : {16, 8, 0}) {
+                    double a = 0, b = 0;
+                    for (int y = by; y < by + 8; ++y)
+                        for (int x = bx; x < bx + 8; ++x) {
+                            a += p.at(x, y) >> shift & 0xFF;
+                            b += original.at(x, y) >> shift & 0xFF;
+                        }
+                    sum += std::fabs(a - b) / 64;
+                }
+        return sum / (80 * 60 * 3);
+    };
+    double with = error(dithered.drawn), without = error(posterised.drawn);
+    std::printf("mean colour error: %.1f dithered, %.1f without\n", with, without);
+    EXPECT_LT(with, 0.6 * without);
+}
+
 TEST(SldImport, InputThatIsNoDrawingIsRefusedAndNothingIsWrittenOrRead) {
     TempFolder folder;
     // Reading this would wait for a writer forever: a run that ends shows it was not opened.
@@ -436,6 +678,62 @@ TEST(SldImport, InputThatIsNoDrawingIsRefusedAndNothingIsWrittenOrRead) {
 
 } // namespace
 
+// TEXT and MTEXT in the stroke font, at their points, heights, rotations and alignments: inside
+// a frame of 100 x 40 drawing units that fills the screen's width (6.4 pixels a unit, the frame
+// from row 112 to 368), each text's pixels lie where its alignment puts it.
+TEST(DxfImport, TextIsDrawnInTheStrokeFontWhereItsAlignmentPutsIt) {
+    TempFolder folder;
+    const std::string frame =
+        "0\nLWPOLYLINE\n8\n0\n62\n1\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n"
+        "10\n100\n20\n40\n10\n0\n20\n40\n";
+    // Left on the base line at (10, 5), 5 high; centred on (50, 20) in the middle, 4 high, as
+    // MTEXT of two lines; right-aligned at (95, 30), 3 high; turned by 90 degrees at (5, 10).
+    const std::string text = "0\nTEXT\n8\n0\n62\n2\n10\n10\n20\n5\n30\n0\n40\n5\n1\nLEFT\n";
+    const std::string mtext = "0\nMTEXT\n8\n0\n62\n3\n10\n50\n20\n20\n30\n0\n40\n4\n71\n5\n"
+                              "1\n{\\fArial|b1;MID}\\PDLE\n";
+    const std::string right = "0\nTEXT\n8\n0\n62\n4\n10\n0\n20\n0\n30\n0\n40\n3\n1\nRIGHT\n72\n2\n"
+                              "11\n95\n21\n30\n31\n0\n";
+    const std::string turned = "0\nTEXT\n8\n0\n62\n5\n10\n5\n20\n10\n30\n0\n40\n3\n50\n90\n1\nUP\n";
+    write_text(folder.file("text.dxf"), dxf_entities(frame + text + mtext + right + turned));
+    Imported r = import(folder, folder.file("text.dxf"));
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    EXPECT_TRUE(r.run.err.empty()) << r.run.err;
+    auto box = [&](int colour) {
+        uint32_t rgb = importer::shown_rgb(colour, importer::Colours::Vga16);
+        int x0 = 640, y0 = 480, x1 = -1, y1 = -1;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (r.drawn.at(x, y) == rgb) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        return std::array<int, 4>{x0, y0, x1, y1};
+    };
+    auto sx = [](double x) { return 6.4 * x; };
+    auto sy = [](double y) { return 112 + 6.4 * (40 - y); };
+    auto near = [](int a, double b, double slack) { return std::fabs(a - b) <= slack; };
+    // LEFT: from x 10 on, base line y 5 to capital height y 10.
+    auto left = box(2);
+    EXPECT_TRUE(near(left[0], sx(10), 3) && near(left[3], sy(5), 3) && near(left[1], sy(10), 3))
+        << left[0] << " " << left[1] << " " << left[3];
+    EXPECT_GT(left[2], sx(20));
+    // MID over DLE, centred on (50, 20): the block's middle there.
+    auto mid = box(3);
+    EXPECT_TRUE(near((mid[0] + mid[2]) / 2.0, sx(50), 6)) << mid[0] << " " << mid[2];
+    EXPECT_TRUE(near((mid[1] + mid[3]) / 2.0, sy(20), 6)) << mid[1] << " " << mid[3];
+    EXPECT_GT(mid[3] - mid[1], 6.4 * 8) << "two lines";
+    // RIGHT ends at x 95.
+    auto right_box = box(4);
+    EXPECT_TRUE(near(right_box[2], sx(95), 3) && near(right_box[3], sy(30), 3))
+        << right_box[2] << " " << right_box[3];
+    // UP runs upwards from (5, 10): taller than wide, left of x 5 by its height.
+    auto up = box(5);
+    EXPECT_GT(up[3] - up[1], up[2] - up[0]);
+    EXPECT_TRUE(near(up[3], sy(10), 3) && near(up[2], sx(5), 3)) << up[2] << " " << up[3];
+}
+
 // Blocks inserted in arrays within arrays multiply: a few hundred bytes asking for a million
 // million lines are read in bounded memory, what passes the bound said to be left out.
 TEST(DxfImport, InsertionsThatMultiplyPastWhatASlideCanHoldAreLeftOut) {
@@ -455,8 +753,7 @@ TEST(DxfImport, InsertionsThatMultiplyPastWhatASlideCanHoldAreLeftOut) {
                                             "0\nENDSEC\n0\nEOF\n");
     Imported r = import(folder, folder.file("bomb.dxf"));
     ASSERT_EQ(r.run.status, 0) << r.run.err;
-    EXPECT_NE(r.run.err.find("left out: insertions past 250,000 shapes"), std::string::npos)
-        << r.run.err;
+    EXPECT_NE(r.run.err.find("insertion past 2,000,000 points"), std::string::npos) << r.run.err;
     EXPECT_NE(r.text.find("vector"), std::string::npos) << "the drawing's own line is kept";
 }
 
@@ -474,4 +771,192 @@ TEST(DxfImport, AnglesOfAnySizeEndTheImport) {
     Imported r = import(folder, folder.file("far.dxf"));
     ASSERT_EQ(r.run.status, 0) << r.run.err;
     EXPECT_NE(r.text.find("vector"), std::string::npos) << r.text;
+}
+
+namespace {
+
+// The peak resident size in kilobytes that /usr/bin/time -v reports, or -1.
+long peak_kilobytes(const std::string& report) {
+    const std::string key = "Maximum resident set size (kbytes): ";
+    size_t at = report.find(key);
+    return at == std::string::npos ? -1 : std::stol(report.substr(at + key.size()));
+}
+
+// PNG's chunk checksum, so that a made-up header passes as a real one.
+uint32_t png_crc(const std::string& bytes) {
+    uint32_t c = 0xFFFFFFFF;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFF;
+}
+
+std::string big_endian(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+} // namespace
+
+// Inputs made to hurt: each ends within the time a run is given, with a status and a word, and
+// at its peak holds less than the budget of 256 MB and eight times its size.
+TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
+    TempFolder folder;
+    ASSERT_TRUE(fs::exists("/usr/bin/time")) << "the time package must be installed";
+    const std::string line = "0\nLINE\n8\n0\n62\n1\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
+    std::string curves = std::string(kSvgHead) + "viewBox=\"0 0 1000 1000\">";
+    while (curves.size() < 460'000)
+        curves += "<path d=\"M10 10 C 900 10 10 900 990 990 A 400 300 0 1 1 20 500\" "
+                  "fill=\"none\" stroke=\"red\" stroke-width=\"0.3\"/>";
+    curves += "</svg>";
+    std::string wide = std::string(kSvgHead) + "viewBox=\"0 0 640 480\"><polyline fill=\"none\" "
+                                               "stroke=\"lime\" stroke-width=\"400\" points=\"";
+    for (int i = 0; wide.size() < 100'000; ++i)
+        wide += std::to_string(i * 37 % 640) + "," + std::to_string(i * 53 % 480) + " ";
+    wide += "\"/></svg>";
+    std::string uses = std::string(kSvgHead) + "viewBox=\"0 0 10 10\"><g id=\"a0\"><rect "
+                                               "width=\"1\" height=\"1\" fill=\"red\"/></g>";
+    for (int i = 1; i <= 12; ++i)
+        uses += "<g id=\"a" + std::to_string(i) + "\">" + std::string(10, ' ') + [&] {
+            std::string u;
+            for (int k = 0; k < 10; ++k)
+                u += "<use href=\"#a" + std::to_string(i - 1) + "\"/>";
+            return u;
+        }() + "</g>";
+    uses += "</svg>";
+    // A block holding itself, and blocks of ten insertions of the one below, eight deep.
+    auto block = [](const std::string& name, const std::string& body) {
+        return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n" + body +
+               "0\nENDBLK\n8\n0\n";
+    };
+    auto insert = [](const std::string& name) {
+        return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n1\n20\n1\n";
+    };
+    const std::string itself = "0\nSECTION\n2\nBLOCKS\n" + block("B", insert("B") + line) +
+                               "0\nENDSEC\n" + dxf_entities(insert("B") + line);
+    std::string fanned = block("L0", line);
+    for (int level = 1; level <= 8; ++level) {
+        std::string inserts;
+        for (int k = 0; k < 10; ++k)
+            inserts += insert("L" + std::to_string(level - 1));
+        fanned += block("L" + std::to_string(level), inserts);
+    }
+    const std::string fan =
+        "0\nSECTION\n2\nBLOCKS\n" + fanned + "0\nENDSEC\n" + dxf_entities(insert("L8") + line);
+    std::string ihdr =
+        "IHDR" + big_endian(32768) + big_endian(32768) + std::string("\x08\x06\0\0\0", 5);
+    std::string huge_png = "\x89PNG\r\n\x1a\n" + big_endian(13) + ihdr + big_endian(png_crc(ihdr)) +
+                           big_endian(2) + "IDAT\x78\x9c" + big_endian(png_crc("IDAT\x78\x9c")) +
+                           big_endian(0) + "IEND" + big_endian(png_crc("IEND"));
+    ASSERT_EQ(
+        std::system(("convert -size 64x48 plasma:fractal -seed 5 " + folder.file("small.jpg") +
+                     " && convert -size 800x600 plasma:fractal -seed 5 " + folder.file("whole.jpg"))
+                        .c_str()),
+        0);
+    std::vector<uint8_t> jpeg = read_bytes(folder.file("small.jpg"));
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = jpeg[i + 7] = 0x80;
+            jpeg[i + 6] = jpeg[i + 8] = 0;
+            break;
+        }
+    std::vector<uint8_t> whole = read_bytes(folder.file("whole.jpg"));
+    ASSERT_EQ(mkfifo(folder.file("pipe.svg").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"long-line.dxf", dxf_entities("0\nTEXT\n1\n" + std::string(1500, 'x') + "\n"), 1,
+         "line of 1500 characters"},
+        {"long-last-line.dxf", "0\nSECTION\n2\nENTITIES\n" + std::string(4000, '9'), 1, "line of"},
+        // Too large for cairo to draw, as for rsvg-convert.
+        {"far-circle.svg",
+         std::string(kSvgHead) + "viewBox=\"0 0 10 10\"><circle r=\"1e308\" "
+                                 "fill=\"red\"/></svg>",
+         1, "draws nothing"},
+        {"sizeless-circle.svg", std::string(kSvgHead) + "><circle r=\"1e308\"/></svg>", 1, "size"},
+        // Drawn as the reference draws it: a faint sliver.
+        {"skew.svg",
+         std::string(kSvgHead) + "viewBox=\"0 0 10 10\"><rect width=\"5\" height=\"5\" "
+                                 "fill=\"red\" transform=\"skewY(90)\"/></svg>",
+         0, ""},
+        {"spline.dxf", dxf_entities("0\nSPLINE\n74\n59000000\n"), 1, "declares 59000000"},
+        {"lwpolyline.dxf", dxf_entities("0\nLWPOLYLINE\n90\n230000000\n10\n0\n20\n0\n"), 1,
+         "declares 230000000"},
+        {"negative-count.dxf", dxf_entities("0\nLWPOLYLINE\n90\n-5\n10\n0\n20\n0\n"), 1,
+         "declares -5"},
+        {"far-line.dxf", dxf_entities(line + "0\nLINE\n10\n1e308\n20\n0\n11\n0\n21\n1\n"), 0,
+         "1 entity with coordinates beyond 1e15"},
+        {"block-in-itself.dxf", itself, 0, "1 block inside itself"},
+        {"fanned-blocks.dxf", fan, 0, "past 100,000 insertions"},
+        {"only-far.dxf", dxf_entities("0\nLINE\n10\n1e308\n20\n0\n11\n0\n21\n1\n"), 1,
+         "draws nothing"},
+        {"curves.svg", curves, 0, ""},
+        {"wide-strokes.svg", wide, 0, ""},
+        {"use-bomb.svg", uses, 1, "cannot be"},
+        {"huge.png", huge_png, 1, "32768 x 32768"},
+        {"huge.jpg", std::string(jpeg.begin(), jpeg.end()), 1, "32768 x 32768"},
+        {"cut.jpg", std::string(whole.begin(), whole.begin() + whole.size() / 2), 1,
+         "cut-off JPEG"},
+        // A BMP header claiming 4 GB of itself, and a GIF screen of 65535 x 65535: their loaders
+        // would allocate that before asking the size.
+        {"huge-header.bmp",
+         std::string("BM\x3a\0\0\0\0\0\0\0\x36\x02\0\0\x28\0\0\xf8", 18) + std::string(40, '\0'), 1,
+         "damaged BMP"},
+        {"far-pixels.bmp",
+         std::string("BM\x3a\0\0\0\0\0\0\0\x30\0\0\x30\x28\0\0\0", 18) + std::string(40, '\x01'), 1,
+         "pixels begin past its end"},
+        {"huge.gif", std::string("GIF89a\xff\xff\xff\xff\xf0\0\0", 13) + std::string(40, '\0'), 1,
+         "65535 x 65535"},
+        {"gzip-bomb.svgz", "", 1, "more than 64 MB"},
+    };
+    // A gzip stream of 100 MB of blanks, some 100 KB.
+    ASSERT_EQ(std::system(("head -c 100000000 /dev/zero | tr '\\0' ' ' | gzip -c > " +
+                           folder.file("gzip-bomb.svgz"))
+                              .c_str()),
+              0);
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        if (!c.bytes.empty()) write_text(folder.file(c.name), c.bytes);
+        names.push_back(c.name);
+    }
+    struct Special {
+        std::string path;
+        const char* said;
+    };
+    const Special specials[] = {{"/dev/zero", "not a regular file"},
+                                {folder.file("pipe.svg"), "not a regular file"}};
+    RunOptions quick;
+    quick.timeout_seconds = 30;
+    // In the sanitizer build, freed memory is held back (256 MB of it) to catch its later use:
+    // the peak measured is then the sanitizer's. A small quarantine measures the program's own.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    quick.env = {std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                 "quarantine_size_mb=8:thread_local_quarantine_size_kb=64"};
+    auto check = [&](const std::string& path, int status, const char* said) {
+        SCOPED_TRACE(path);
+        RunResult r =
+            run("/usr/bin/time", {"-v", program("sldimport"), path, folder.file("out.sld")}, quick);
+        EXPECT_EQ(r.status, status) << r.err.substr(0, 600);
+        EXPECT_NE(r.err.find(said), std::string::npos) << r.err.substr(0, 600);
+        if (status != 0) {
+            EXPECT_NE(r.err.find("sldimport: "), std::string::npos) << r.err;
+        }
+        long size = fs::is_regular_file(path) ? static_cast<long>(fs::file_size(path)) : 0;
+        long peak = peak_kilobytes(r.err);
+        EXPECT_GT(peak, 0) << r.err;
+        EXPECT_LT(peak, 256 * 1024 + 8 * size / 1024) << "kilobytes at the peak";
+        std::printf("%-22s status %d, %6ld KB at the peak, %s\n", fs::path(path).filename().c_str(),
+                    r.status, peak, r.err.substr(r.err.find("m:ss): ") + 7, 7).c_str());
+        fs::remove(folder.file("out.sld"));
+    };
+    for (const Case& c : cases)
+        check(folder.file(c.name), c.status, c.said);
+    for (const Special& s : specials)
+        check(s.path, 1, s.said);
 }

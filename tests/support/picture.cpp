@@ -64,9 +64,19 @@ Picture read_ppm_command(const std::string& command) {
     if (std::fscanf(p, "P6 %d %d %d", &pic.width, &pic.height, &maxval) == 3 &&
         std::fgetc(p) != EOF && pic.width > 0 && pic.height > 0) {
         pic.rgb.resize(static_cast<size_t>(pic.width) * pic.height);
+        // Samples of any depth, as netpbm writes a picture of few greys (four greys: a maximum
+        // of 15), scaled to eight bits.
+        auto sample = [&]() {
+            int v = std::fgetc(p);
+            if (maxval > 255 && v != EOF) {
+                int low = std::fgetc(p);
+                v = low == EOF ? EOF : v << 8 | low;
+            }
+            return v == EOF || maxval <= 0 ? EOF : (v * 255 + maxval / 2) / maxval;
+        };
         for (uint32_t& px : pic.rgb) {
-            int r = std::fgetc(p), g = std::fgetc(p), b = std::fgetc(p);
-            if (b == EOF) {
+            int r = sample(), g = sample(), b = sample();
+            if (r == EOF || g == EOF || b == EOF) {
                 pic.rgb.clear();
                 break;
             }
