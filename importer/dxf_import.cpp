@@ -866,7 +866,8 @@ bool prepared(const std::string& text, std::string& out, std::vector<std::string
             // A boundary path of edges (92 without the polyline bit): 72 is an edge's kind and
             // 73 the direction of an arc (2) or ellipse (3) edge.
             if (group == 92) {
-                edge_path = !(static_cast<long>(v) & 2);
+                // Flags are a 32-bit integer; the text is read as one, whatever it holds.
+                edge_path = !(std::strtol(value.c_str(), nullptr, 10) & 2);
                 in_arc = false;
             } else if (edge_path && group == 72) {
                 in_arc = v == 2 || v == 3;
