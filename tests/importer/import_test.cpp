@@ -795,6 +795,13 @@ TEST(DxfImport, AHatchArcIsDrawnInTheDirectionItsFileGives) {
     EXPECT_NE(up.text.find("fill"), std::string::npos) << up.text;
     EXPECT_NE(up.text, down.text) << "the half disc above the line, or below it";
 
+    // Path flags past any integer: the path is read as one of edges or not, never cast.
+    std::string huge = hatch(1);
+    huge.replace(huge.find("92\n1\n"), 5, "92\n2.4e54\n");
+    write_text(folder.file("huge.dxf"), dxf_entities(frame + huge));
+    Imported flags = import(folder, folder.file("huge.dxf"));
+    EXPECT_EQ(flags.run.status, 0) << flags.run.err;
+
     Imported unset = import(folder, LUMIVOX_SOURCE_DIR
                             "/tests/importer/hostile/hatch-edge-without-direction.dxf");
     EXPECT_EQ(unset.run.status, 1);
