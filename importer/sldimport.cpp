@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -118,8 +119,15 @@ int main(int argc, char** argv) {
         return fail(in, "cannot be read: " + reason);
     // A drawing that takes the renderer longer than any real one (strokes hundreds of pixels
     // wide over a million segments) ends the run with a word rather than hold it for minutes.
+    // The bound is the processor time the run has spent, not the clock's: a machine busy with
+    // other work must not end an import that is merely waiting its turn.
     std::thread([in] {
-        std::this_thread::sleep_for(std::chrono::seconds(kMostSeconds));
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            timespec spent{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+            if (spent.tv_sec >= kMostSeconds) break;
+        }
         std::fprintf(stderr, "sldimport: %s: takes more than %d seconds to draw; nothing written\n",
                      in.c_str(), kMostSeconds);
         std::_Exit(1);
