@@ -201,9 +201,19 @@ class Mqtt : public ShowProgram {
         }
         return m_result;
     }
+    // True once the player catches SIGUSR1: sent before that, its default action ends the
+    // player, which a slow start (a sanitized build on a busy machine) makes likely.
+    bool catches_screenshot_signal() const {
+        std::ifstream status("/proc/" + std::to_string(m_pid.load()) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0)
+                return std::stoull(line.substr(7), nullptr, 16) >> (SIGUSR1 - 1) & 1;
+        return false;
+    }
     // The screen written on SIGUSR1, once it is there.
     Picture screenshot() {
         fs::remove(folder.file("screen.png"));
+        poll_until([this] { return catches_screenshot_signal(); });
         kill(m_pid, SIGUSR1);
         poll_until([this] { return fs::exists(folder.file("screen.png")); });
         return read_picture(folder.file("screen.png"));
