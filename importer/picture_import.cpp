@@ -56,7 +56,7 @@ uint32_t little(const std::string& b, size_t at, int bytes) {
 }
 
 // gdk-pixbuf's BMP and GIF loaders allocate by their headers before they ask the size: a BMP's
-// header length and the start of its pixels, and a GIF's screen, are checked here first.
+// header length, palette and the start of its pixels, and a GIF's screen, are checked here first.
 bool header_is_sound(const std::string& b, const Format& format, std::string& error) {
     const std::string name = format.loader;
     double width = 0, height = 0;
@@ -72,6 +72,13 @@ bool header_is_sound(const std::string& b, const Format& format, std::string& er
         // Where its pixels begin: the loader gathers everything before that first.
         if (little(b, 10, 4) > b.size()) {
             error = "is a damaged BMP picture: its pixels begin past its end";
+            return false;
+        }
+        // The palette it declares: the loader allocates four bytes a colour, a 32-bit count that
+        // can wrap round to gigabytes.
+        if (header >= 40 && b.size() >= 50 &&
+            14 + header + 4 * static_cast<uint64_t>(little(b, 46, 4)) > b.size()) {
+            error = "is a damaged BMP picture: its palette runs past its end";
             return false;
         }
         width = std::fabs(header == 12 ? little(b, 18, 2) : static_cast<int32_t>(little(b, 18, 4)));

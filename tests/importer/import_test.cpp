@@ -946,6 +946,13 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
         {"far-pixels.bmp",
          std::string("BM\x3a\0\0\0\0\0\0\0\x30\0\0\x30\x28\0\0\0", 18) + std::string(40, '\x01'), 1,
          "pixels begin past its end"},
+        // 0xffffff44 colours: four bytes each wrap round to a 4 GB allocation (the fuzz target).
+        {"wrapping-palette.bmp",
+         std::string("BM:\0\0\0\0\0\0\0" "6\0\0\0" "8\0\0\0q\0\0\0\x01\x0a\0\0\0\x18\x01\0\0\0"
+                     "\0\0\x04\0\0\0\0\0\0\0\0LEAD\xff\xff\xff",
+                     50) +
+             std::string(24, '\xff'),
+         1, "palette runs past its end"},
         {"huge.gif", std::string("GIF89a\xff\xff\xff\xff\xf0\0\0", 13) + std::string(40, '\0'), 1,
          "65535 x 65535"},
         {"gzip-bomb.svgz", "", 1, "more than 64 MB"},
