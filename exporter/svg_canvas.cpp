@@ -3,6 +3,7 @@
 #include "exporter/svg_canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "exporter/number_text.h"
 
@@ -78,7 +79,11 @@ void SvgCanvas::begin_slide(SlideScale scale) {
     append_decimal(m_text, scale.offset_x, 12);
     m_text += ' ';
     append_decimal(m_text, m_height - scale.offset_y, 12);
-    m_text += ")\">\n";
+    // A renderer that does not take the vector effect (librsvg) scales the stroke with the
+    // slide: one pixel of the page in the slide's units keeps its lines a pixel wide there.
+    m_text += ")\" stroke-width=\"";
+    append_decimal(m_text, 1 / std::sqrt(scale.x * scale.y), 6);
+    m_text += "\">\n";
 }
 
 void SvgCanvas::end_slide() {

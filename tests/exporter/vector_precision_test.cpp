@@ -202,25 +202,31 @@ TEST(VectorPrecision, CoordinatesAreTheSlidesMappedByThePlayersRuleToAHundredthO
     }
 }
 
-TEST(VectorPrecision, APageRenderedFourTimesLargerIsTheSlideDrawnSharpAtThatSize) {
+// A PDF line is a hairline, one device pixel at any size. An SVG line is one pixel of the page:
+// a browser keeps it one pixel of the screen, librsvg (which does not take the vector effect)
+// widens it with the page, so there it is within half its scaled width of the sharp line. A line
+// of the slide's own width would be a fiftieth of a pixel there, and not be seen.
+TEST(VectorPrecision, APageRenderedLargerIsTheSlideDrawnSharpAtThatSize) {
     TempFolder folder;
     write_precise_slide("FINE.SLD");
-    const Picture sharp = sharp_drawing(4);
     const struct {
         const char* picture;
         std::string render;
+        int scale, within;
     } cases[] = {
-        {"FINE.pdf", "pdftoppm -r 288 FINE.pdf"},
-        {"FINE.svg", "rsvg-convert -w 2560 -h 1920 -b black -f png FINE.svg | pngtopnm"},
+        {"FINE.pdf", "pdftoppm -r 288 FINE.pdf", 4, 1},
+        {"FINE.svg", "rsvg-convert -w 640 -h 480 -b black -f png FINE.svg | pngtopnm", 1, 1},
+        {"FINE.svg", "rsvg-convert -w 2560 -h 1920 -b black -f png FINE.svg | pngtopnm", 4, 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.picture);
+        SCOPED_TRACE(c.render);
+        const Picture sharp = sharp_drawing(c.scale);
         ASSERT_EQ(run(program("sldraw"), {"FINE.SLD", c.picture}).status, 0);
-        const Picture large = read_ppm_command(c.render);
-        ASSERT_EQ(large.width, 2560);
-        ASSERT_EQ(large.height, 1920);
+        const Picture large = without_fringe(read_ppm_command(c.render));
+        ASSERT_EQ(large.width, 640 * c.scale);
+        ASSERT_EQ(large.height, 480 * c.scale);
         EXPECT_GE(lit_share_within(sharp, large, 1), 0.99);
-        EXPECT_GE(lit_share_within(without_fringe(large), sharp, 1), 0.99);
+        EXPECT_GE(lit_share_within(large, sharp, c.within), 0.99);
     }
 }
 

@@ -948,7 +948,9 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
          "pixels begin past its end"},
         // 0xffffff44 colours: four bytes each wrap round to a 4 GB allocation (the fuzz target).
         {"wrapping-palette.bmp",
-         std::string("BM:\0\0\0\0\0\0\0" "6\0\0\0" "8\0\0\0q\0\0\0\x01\x0a\0\0\0\x18\x01\0\0\0"
+         std::string("BM:\0\0\0\0\0\0\0"
+                     "6\0\0\0"
+                     "8\0\0\0q\0\0\0\x01\x0a\0\0\0\x18\x01\0\0\0"
                      "\0\0\x04\0\0\0\0\0\0\0\0LEAD\xff\xff\xff",
                      50) +
              std::string(24, '\xff'),
