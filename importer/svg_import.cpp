@@ -17,8 +17,11 @@
 #include <thread>
 #include <zlib.h>
 
+#include "importer/fill_splitter.h"
+#include "importer/palette.h"
 #include "importer/placement.h"
 #include "importer/raster.h"
+#include "importer/thin_strokes.h"
 
 namespace importer {
 
@@ -245,7 +248,7 @@ bool document_size(RsvgHandle* handle, double& width, double& height) {
     return false;
 }
 
-bool render(const std::string& text, const ImportOptions& options, const Canvas& canvas,
+bool render(const std::string& text, const ImportOptions& options, Canvas& canvas,
             Raster& raster, std::string& error) {
     GInputStream* stream =
         g_memory_input_stream_new_from_data(text.data(), static_cast<gssize>(text.size()), nullptr);
@@ -265,15 +268,18 @@ bool render(const std::string& text, const ImportOptions& options, const Canvas&
         error = "has no size, no viewBox and nothing drawn to take one from";
         return false;
     }
+    Affine m = place(canvas, 0, 0, width, height, true, options.stretch);
+    RsvgRectangle viewport{0, 0, width, height};
+    auto draw = [&](cairo_t* cr) {
+        cairo_translate(cr, m.e, m.f);
+        cairo_scale(cr, m.a, m.d);
+        return rsvg_handle_render_document(handle.get(), cr, &viewport, &e) != 0;
+    };
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(raster.argb.data()), CAIRO_FORMAT_ARGB32, raster.width,
         raster.height, raster.width * 4);
     cairo_t* cr = cairo_create(surface);
-    Affine m = place(canvas, 0, 0, width, height, true, options.stretch);
-    cairo_translate(cr, m.e, m.f);
-    cairo_scale(cr, m.a, m.d);
-    RsvgRectangle viewport{0, 0, width, height};
-    bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &e);
+    bool drawn = draw(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
@@ -281,6 +287,18 @@ bool render(const std::string& text, const ImportOptions& options, const Canvas&
         error = std::string("cannot be drawn: ") + (e ? e->message : "unknown reason");
         if (e) g_error_free(e);
         return false;
+    }
+    // Only a drawing that strokes anything can have thin strokes.
+    if (text.find("stroke") != std::string::npos) {
+        // Flattened to within half a slide unit.
+        const double tolerance = 0.5 / slide_units_per_pixel(canvas);
+        for (const ThinStroke& stroke : take_thin_strokes(draw, tolerance, raster)) {
+            int colour = slide_colour(stroke.rgb, options.colours);
+            for (const Ring& run : stroke.runs)
+                for (size_t i = 0; i + 1 < run.size(); ++i)
+                    canvas.line(run[i], run[i + 1], colour);
+        }
+        if (e) g_error_free(e);
     }
     return true;
 }
@@ -310,7 +328,7 @@ bool import_svg(const std::string& source, const ImportOptions& options, Canvas&
         error = read ? draw_error : read_error;
         return false;
     }
-    bool any = false;
+    bool any = !canvas.lines().empty();
     for (uint32_t p : raster.argb)
         any |= (p >> 24) > 0;
     if (!any) {
