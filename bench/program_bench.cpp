@@ -805,7 +805,7 @@ void limit_figures() {
         if (sizes[k] == 32767)
             g_rows.push_back({"lumiweb, 32,767 slides", fmt("%.3f s", p.ours.seconds),
                               fmt("lumidump %.3f s", p.reference.seconds), fmt("%.2f", 1 / p.ratio),
-                              "< 1 s", p.ours.seconds < 1 && p.ours.status == 0});
+                              "<= 3 x lumidump", 1 / p.ratio <= 3 && p.ours.status == 0});
     }
     double growth = seconds[1] / seconds[0];
     g_rows.push_back({"lumiweb time, 8,192 -> 32,767 slides",

@@ -2,7 +2,9 @@
 // once in base64, or the frame drawn ahead where that is smaller.
 #include "web/web_show.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,23 +32,35 @@ extern const char* const kShowPage; // the player page, built into the program
 
 namespace {
 
-std::string base64(std::string_view bytes) {
+// The page is megabytes for a big show: every piece of it is appended to the one string, with
+// no string made for a piece on the way.
+void put_base64(std::string& out, std::string_view bytes) {
     static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        auto at = [&](size_t k) {
-            return static_cast<unsigned>(static_cast<unsigned char>(bytes[k]));
-        };
-        unsigned v = at(i) << 16;
-        if (i + 1 < bytes.size()) v |= at(i + 1) << 8;
-        if (i + 2 < bytes.size()) v |= at(i + 2);
-        out += kDigits[v >> 18 & 63];
-        out += kDigits[v >> 12 & 63];
-        out += i + 1 < bytes.size() ? kDigits[v >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
+    const size_t from = out.size();
+    out.resize(from + (bytes.size() + 2) / 3 * 4);
+    char* to = out.data() + from;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = unsigned{in[i]} << 16 | unsigned{in[i + 1]} << 8 | in[i + 2];
+        *to++ = kDigits[v >> 18 & 63];
+        *to++ = kDigits[v >> 12 & 63];
+        *to++ = kDigits[v >> 6 & 63];
+        *to++ = kDigits[v & 63];
     }
-    return out;
+    if (i < bytes.size()) {
+        const bool two = i + 1 < bytes.size();
+        const unsigned v = unsigned{in[i]} << 16 | (two ? unsigned{in[i + 1]} << 8 : 0u);
+        *to++ = kDigits[v >> 18 & 63];
+        *to++ = kDigits[v >> 12 & 63];
+        *to++ = two ? kDigits[v >> 6 & 63] : '=';
+        *to++ = '=';
+    }
+}
+
+void put_number(std::string& out, long long n) {
+    char b[24];
+    out.append(b, std::to_chars(b, b + sizeof b, n).ptr);
 }
 
 void append_escape(std::string& out, char32_t c) {
@@ -62,7 +76,7 @@ void append_escape(std::string& out, char32_t c) {
     out += b;
 }
 
-bool valid_utf8(const std::string& text) {
+bool valid_utf8(std::string_view text) {
     char32_t code = 0;
     for (size_t i = 0; i < text.size(); ++i)
         if (static_cast<unsigned char>(text[i]) >= 0x80) {
@@ -76,18 +90,19 @@ bool valid_utf8(const std::string& text) {
 // A JSON string of a name or command as the show shows it: a text made on Linux, valid UTF-8,
 // is read as UTF-8; any other is a DOS text, each byte from 0x80 up a character of code page
 // 437 as the player draws it. '<' is written as an escape, so that no text can close the script.
-std::string json_text(const std::string& text) {
+void put_text(std::string& out, std::string_view text) {
     const bool utf8 = valid_utf8(text);
-    std::string out = "\"";
+    out += '"';
+    size_t plain = 0; // where the run of characters written as they are began
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '<') continue;
+        out.append(text, plain, i - plain);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c < 0x20 || c == '<' || c == 0x7F) {
-            append_escape(out, c);
         } else if (c < 0x80) {
-            out += static_cast<char>(c);
+            append_escape(out, c);
         } else if (utf8) {
             char32_t code = 0;
             i += core::utf8_sequence(text, i, code) - 1;
@@ -95,8 +110,10 @@ std::string json_text(const std::string& text) {
         } else {
             append_escape(out, platform::textui::cp437_to_unicode(c));
         }
+        plain = i + 1;
     }
-    return out + "\"";
+    out.append(text, plain, text.size() - plain);
+    out += '"';
 }
 
 // 21442 as "21,442".
@@ -120,12 +137,24 @@ std::optional<std::string_view> slide_bytes(core::LoadedShow& show, const core::
 }
 
 // The 256 colours of a screen of lumiweb's --screen, as lumishow's screen of that size has them.
-std::string cad_palette_json() {
-    std::string out = "[";
-    for (int i = 0; i < 256; ++i)
-        out +=
-            (i ? "," : "") + std::to_string(platform::graphics::cad_rgb(static_cast<uint8_t>(i)));
-    return out + "]";
+void put_cad_palette(std::string& out) {
+    out += '[';
+    for (int i = 0; i < 256; ++i) {
+        if (i) out += ',';
+        put_number(out, platform::graphics::cad_rgb(static_cast<uint8_t>(i)));
+    }
+    out += ']';
+}
+
+// The title as HTML text.
+void put_title(std::string& out, const std::string& title) {
+    for (char c : title)
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
 }
 
 } // namespace
@@ -133,6 +162,32 @@ std::string cad_palette_json() {
 std::string show_page(core::LoadedShow& loaded, const std::string& title, bool sharp, int width,
                       int height) {
     const core::Presentation& p = loaded.presentation();
+    const std::string_view page_template = kShowPage;
+    const std::string_view title_marker = "/*LUMIVOX_TITLE*/";
+    const std::string_view show_marker = "/*LUMIVOX_SHOW*/";
+    const size_t title_at = page_template.find(title_marker);
+    const size_t show_at = page_template.find(show_marker);
+    // The page is written front to back into one string: the page up to the show, the files as
+    // they are drawn, then the slides' table.
+    std::string page;
+    page.reserve(page_template.size() + title.size() * 5);
+    put_title(page.append(page_template.substr(0, title_at)), title);
+    page.append(page_template.substr(title_at + title_marker.size(),
+                                     show_at - title_at - title_marker.size()));
+    page += "{\"first\":";
+    put_number(page, p.first_slide);
+    page += ",\"sharp\":";
+    page += sharp ? "true" : "false";
+    page += ",\"width\":";
+    put_number(page, width);
+    page += ",\"height\":";
+    put_number(page, height);
+    // A sharp page draws the slide's own lines, so it keeps them; frames are drawn on VGA's
+    // screen, so a page of another size draws its slides itself too.
+    const bool vga_screen = width == 640 && height == 480;
+    if (!vga_screen) put_cad_palette(page += ",\"palette\":");
+    page += ",\"files\":[";
+
     // Each distinct slide file goes into the page once, however many slides show it. Looked up
     // by views of the bytes the show holds for the run, so that none is copied.
     std::unordered_map<std::string_view, size_t> distinct;
@@ -149,22 +204,24 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
         }
     };
     std::unordered_map<Place, size_t, PlaceHash> placed;
-    std::string files = "[";
-    std::string slides = "[";
-    const core::TargetNames targets(p);
-    // A sharp page draws the slide's own lines, so it keeps them; frames are drawn on VGA's
-    // screen, so a page of another size draws its slides itself too.
-    const bool vga_screen = width == 640 && height == 480;
     const bool frames = !sharp && vga_screen;
     FramesAhead ahead(
         [&](const std::string& slide, const std::optional<std::string>& frame) {
-            files += files.size() > 1 ? "," : "";
-            if (frame)
-                files.append("{\"frame\":\"").append(base64(*frame)).append("\"}");
-            else
-                files.append("\"").append(base64(slide)).append("\"");
+            if (page.back() != '[') page += ',';
+            if (frame) {
+                page += "{\"frame\":\"";
+                put_base64(page, *frame);
+                page += "\"}";
+            } else {
+                page += '"';
+                put_base64(page, slide);
+                page += '"';
+            }
         },
         frames ? std::max(1u, std::thread::hardware_concurrency()) : 0);
+    std::vector<size_t> file_of; // each slide's file, in the order of the slides
+    size_t controls = 0;
+    size_t names = 0;
     for (const core::Slide* s = p.slides; s; s = s->next) {
         const std::optional<std::string_view> read = slide_bytes(loaded, *s);
         if (!read) {
@@ -181,41 +238,46 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
             }
             seen = placed.emplace(Place{bytes.data(), bytes.size()}, file->second).first;
         }
-        slides += s == p.slides ? "" : ",";
-        slides += "{\"number\":" + std::to_string(s->number) +
-                  ",\"name\":" + json_text(s->file_name ? s->file_name : "") +
-                  ",\"file\":" + std::to_string(seen->second) + ",\"controls\":[";
-        for (const core::Control* c = s->controls; c; c = c->next) {
-            slides += c == s->controls ? "{" : ",{";
-            slides += "\"kind\":" + std::to_string(c->kind) +
-                      ",\"number\":" + std::to_string(c->number) +
-                      ",\"x1\":" + std::to_string(c->x1) + ",\"y1\":" + std::to_string(c->y1) +
-                      ",\"x2\":" + std::to_string(c->x2) + ",\"y2\":" + std::to_string(c->y2) +
-                      ",\"target\":" + std::to_string(c->target) +
-                      ",\"delay\":" + std::to_string(c->delay) +
-                      ",\"command\":" + json_text(c->command ? c->command : "") +
-                      ",\"label\":" + json_text(targets.describe(c)) + "}";
-        }
-        slides += "]}";
+        file_of.push_back(seen->second);
+        names += s->file_name ? std::strlen(s->file_name) : 0;
+        for (const core::Control* c = s->controls; c; c = c->next)
+            controls += 1 + (c->command ? std::strlen(c->command) : 0);
     }
     ahead.finish();
-    const std::string show =
-        "{\"first\":" + std::to_string(p.first_slide) + ",\"sharp\":" + (sharp ? "true" : "false") +
-        ",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
-        (vga_screen ? "" : ",\"palette\":" + cad_palette_json()) + ",\"files\":" + files +
-        "],\"slides\":" + slides + "]}";
-    std::string page = kShowPage;
-    auto put = [&](const std::string& marker, const std::string& text) {
-        size_t at = page.find(marker);
-        if (at != std::string::npos) page.replace(at, marker.size(), text);
-    };
-    std::string safe_title;
-    for (char c : title)
-        safe_title += c == '<'   ? std::string("&lt;")
-                      : c == '&' ? std::string("&amp;")
-                                 : std::string(1, c);
-    put("/*LUMIVOX_TITLE*/", safe_title);
-    put("/*LUMIVOX_SHOW*/", show);
+
+    // The slides' table, in room reserved for what its fixed words and usual numbers take.
+    page.reserve(page.size() + file_of.size() * 24 + names * 2 + controls * 96 +
+                 page_template.size() - show_at);
+    page += "],\"slides\":[";
+    const core::TargetNames targets(p);
+    // Each slide as an array, [number, name, file, controls], each control as [kind, number,
+    // x1, y1, x2, y2, target, delay, command, label]: a show of thousands of slides is mostly
+    // this table, and the fields' names would be most of its bytes.
+    size_t index = 0;
+    for (const core::Slide* s = p.slides; s; s = s->next) {
+        page += s == p.slides ? "[" : ",[";
+        put_number(page, s->number);
+        page += ',';
+        put_text(page, s->file_name ? s->file_name : "");
+        page += ',';
+        put_number(page, static_cast<long long>(file_of[index++]));
+        page += ",[";
+        for (const core::Control* c = s->controls; c; c = c->next) {
+            page += c == s->controls ? "[" : ",[";
+            for (const int n : {int{c->kind}, int{c->number}, int{c->x1}, int{c->y1}, int{c->x2},
+                                int{c->y2}, int{c->target}, int{c->delay}}) {
+                put_number(page, n);
+                page += ',';
+            }
+            put_text(page, c->command ? c->command : "");
+            page += ',';
+            put_text(page, targets.describe(c));
+            page += ']';
+        }
+        page += "]]";
+    }
+    page += "]}";
+    page.append(page_template.substr(show_at + show_marker.size()));
     return page;
 }
 
