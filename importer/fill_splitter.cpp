@@ -80,20 +80,19 @@ tools::SldBytes slide_of(const Canvas& canvas) {
     for (const Block& b : blocks) {
         colour(b.colour);
         auto x1 = static_cast<int16_t>(b.x1 * k), x2 = static_cast<int16_t>(b.x2 * k);
-        auto y1 = static_cast<int16_t>((top - b.y1) * k), y2 = static_cast<int16_t>((top - b.y2) * k);
+        auto y1 = static_cast<int16_t>((top - b.y1) * k),
+             y2 = static_cast<int16_t>((top - b.y2) * k);
         s.fill({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
     }
     // Lines at the slide's own precision, a point v of the screen at v slide units' pixels:
     // the player, which takes x * max_x / high_x, puts it in the pixel it is in, and the sharp
     // outputs where it is.
     auto unit = [k](double v, int high) {
-        return static_cast<int16_t>(
-            std::clamp(std::lround(v * k), 0L, static_cast<long>(high)));
+        return static_cast<int16_t>(std::clamp(std::lround(v * k), 0L, static_cast<long>(high)));
     };
     for (const Line& l : canvas.lines()) {
         colour(l.colour);
-        s.vector(unit(l.from.x, high_x),
-                 static_cast<int16_t>(high_y - unit(l.from.y, high_y)),
+        s.vector(unit(l.from.x, high_x), static_cast<int16_t>(high_y - unit(l.from.y, high_y)),
                  unit(l.to.x, high_x), static_cast<int16_t>(high_y - unit(l.to.y, high_y)));
     }
     return s.end();

@@ -248,8 +248,8 @@ bool document_size(RsvgHandle* handle, double& width, double& height) {
     return false;
 }
 
-bool render(const std::string& text, const ImportOptions& options, Canvas& canvas,
-            Raster& raster, std::string& error) {
+bool render(const std::string& text, const ImportOptions& options, Canvas& canvas, Raster& raster,
+            std::string& error) {
     GInputStream* stream =
         g_memory_input_stream_new_from_data(text.data(), static_cast<gssize>(text.size()), nullptr);
     GError* e = nullptr;

@@ -37,7 +37,7 @@ struct Matrix {
     Point apply(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
     // This map with `m` applied first, as cairo_transform composes.
     Matrix before(const Matrix& m) const {
-        return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d,
+        return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
                 b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
     }
     // The most it stretches a length.
@@ -72,7 +72,19 @@ struct Context {
 };
 
 struct Value {
-    enum Kind { Number, Array, Name, Literal, Mark, DictMark, Colour, Surface, Ctx, Pattern, Other };
+    enum Kind {
+        Number,
+        Array,
+        Name,
+        Literal,
+        Mark,
+        DictMark,
+        Colour,
+        Surface,
+        Ctx,
+        Pattern,
+        Other
+    };
     Kind kind = Other;
     double number = 0;
     std::vector<double> array;
@@ -124,8 +136,10 @@ class ScriptReader {
         }
         if (ch == '[' || ch == ']') {
             ++m_at;
-            if (ch == '[') push(Value::of(Value::Mark));
-            else close_array();
+            if (ch == '[')
+                push(Value::of(Value::Mark));
+            else
+                close_array();
             return true;
         }
         if (t.compare(m_at, 2, "<<") == 0) {
@@ -329,7 +343,8 @@ class ScriptReader {
             if (!numbers(v, 2)) return false;
             Context* c = context();
             if (!c) return false;
-            Matrix m = w == "scale" ? Matrix{v[0], 0, 0, v[1], 0, 0} : Matrix{1, 0, 0, 1, v[0], v[1]};
+            Matrix m =
+                w == "scale" ? Matrix{v[0], 0, 0, v[1], 0, 0} : Matrix{1, 0, 0, 1, v[0], v[1]};
             c->state.m = c->state.m.before(m);
             return true;
         }
@@ -387,7 +402,7 @@ class ScriptReader {
         }
         if (w == "paint" || w == "mask") {
             if (w == "mask" && (m_stack.empty() || (m_stack.back().kind != Value::Pattern &&
-                                                     m_stack.back().kind != Value::Colour)))
+                                                    m_stack.back().kind != Value::Colour)))
                 return false;
             if (w == "mask") m_stack.pop_back();
             if (!context()) return false;
@@ -412,7 +427,8 @@ class ScriptReader {
             c->path.push_back({w[0], {m.apply(v[0], v[1])}});
         } else if (w == "c") {
             if (!numbers(v, 6)) return false;
-            c->path.push_back({'c', {m.apply(v[0], v[1]), m.apply(v[2], v[3]), m.apply(v[4], v[5])}});
+            c->path.push_back(
+                {'c', {m.apply(v[0], v[1]), m.apply(v[2], v[3]), m.apply(v[4], v[5])}});
         } else if (w == "h") {
             c->path.push_back({'h', {}});
         } else {
@@ -499,9 +515,11 @@ class ScriptReader {
     }
     static double distance(Point a, Point b, Point c, Point d) {
         double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
-        if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) &&
+            ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
             return 0;
-        return std::min({distance(a, c, d), distance(b, c, d), distance(c, a, b), distance(d, a, b)});
+        return std::min(
+            {distance(a, c, d), distance(b, c, d), distance(c, a, b), distance(d, a, b)});
     }
     static double area(const std::vector<Ring>& rings) {
         double sum = 0;
@@ -588,9 +606,9 @@ class ScriptReader {
                 last = p3;
             }
         }
-        runs.erase(std::remove_if(runs.begin(), runs.end(),
-                                  [](const Ring& r) { return r.size() < 2; }),
-                   runs.end());
+        runs.erase(
+            std::remove_if(runs.begin(), runs.end(), [](const Ring& r) { return r.size() < 2; }),
+            runs.end());
         return runs;
     }
 
@@ -628,15 +646,16 @@ cairo_status_t write_script(void* closure, const unsigned char* data, unsigned i
 // writes as a path without its operation, losing what follows.
 bool script_of(const Drawing& draw, int width, int height, std::string& script) {
     cairo_rectangle_t extents{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_surface_t* recording =
+        cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* cr = cairo_create(recording);
     bool drawn = draw(cr) && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     Written written;
     cairo_device_t* device = cairo_script_create_for_stream(write_script, &written);
     cairo_script_set_mode(device, CAIRO_SCRIPT_MODE_ASCII);
-    bool written_out = drawn && cairo_script_from_recording_surface(device, recording) ==
-                                    CAIRO_STATUS_SUCCESS;
+    bool written_out =
+        drawn && cairo_script_from_recording_surface(device, recording) == CAIRO_STATUS_SUCCESS;
     cairo_device_finish(device);
     cairo_device_destroy(device);
     cairo_surface_destroy(recording);
@@ -649,8 +668,7 @@ struct Replay {
     int made = 0;
 };
 
-cairo_surface_t* replay_surface(void* closure, cairo_content_t, double width, double height,
-                                long) {
+cairo_surface_t* replay_surface(void* closure, cairo_content_t, double width, double height, long) {
     auto* r = static_cast<Replay*>(closure);
     if (r->made++ == 0) return cairo_surface_reference(r->target);
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
@@ -658,17 +676,17 @@ cairo_surface_t* replay_surface(void* closure, cairo_content_t, double width, do
 }
 
 bool replay(const std::string& script, std::vector<uint32_t>& argb, int width, int height) {
-    cairo_surface_t* target = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(argb.data()), CAIRO_FORMAT_ARGB32, width, height,
-        width * 4);
+    cairo_surface_t* target =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(argb.data()),
+                                            CAIRO_FORMAT_ARGB32, width, height, width * 4);
     Replay r{target};
     cairo_script_interpreter_t* interpreter = cairo_script_interpreter_create();
     cairo_script_interpreter_hooks_t hooks{};
     hooks.closure = &r;
     hooks.surface_create = replay_surface;
     cairo_script_interpreter_install_hooks(interpreter, &hooks);
-    cairo_status_t status = cairo_script_interpreter_feed_string(
-        interpreter, script.data(), static_cast<int>(script.size()));
+    cairo_status_t status = cairo_script_interpreter_feed_string(interpreter, script.data(),
+                                                                 static_cast<int>(script.size()));
     cairo_status_t finished = cairo_script_interpreter_finish(interpreter);
     cairo_script_interpreter_destroy(interpreter);
     cairo_surface_flush(target);

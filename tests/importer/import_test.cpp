@@ -353,15 +353,14 @@ TEST(SvgImport, ThinSolidStrokesBecomeLinesAtTheSlidesPrecision) {
     // Each corner and end of the source, at 10 pixels a unit and 32 slide units a pixel (y up
     // from the last row), is an end of a vector within one slide unit.
     const double k = importer::kMostSlideUnitsPerPixel;
-    const double corners[][2] = {{3.137, 5.219}, {60.411, 9.733}, {31.5, 44.77},
-                                 {10.05, 40.3},  {55.55, 20.2},   {5.55, 30.31},
-                                 {50.07, 33.97}};
+    const double corners[][2] = {{3.137, 5.219}, {60.411, 9.733}, {31.5, 44.77}, {10.05, 40.3},
+                                 {55.55, 20.2},  {5.55, 30.31},   {50.07, 33.97}};
     for (const auto& c : corners) {
         const double x = c[0] * 10 * k, y = 479 * k - c[1] * 10 * k;
         double nearest = 1e9;
         for (const auto& v : vectors)
-            nearest = std::min({nearest, std::hypot(v[0] - x, v[1] - y),
-                                std::hypot(v[2] - x, v[3] - y)});
+            nearest =
+                std::min({nearest, std::hypot(v[0] - x, v[1] - y), std::hypot(v[2] - x, v[3] - y)});
         EXPECT_LE(nearest, 1.0) << c[0] << "," << c[1];
     }
     // Drawn sharp at 1920 x 1440, every line lies on the reference's strokes within a device
@@ -395,25 +394,27 @@ TEST(SvgImport, ThinStrokesThatLinesCannotSayStayPixels) {
         {"plain", line + R"(stroke-width="0.08"/>)", true},
         {"dashed", line + R"(stroke-width="0.08" stroke-dasharray="1 0.5"/>)", false},
         {"half opaque", line + R"(stroke-width="0.08" stroke-opacity="0.5"/>)", false},
-        {"in a group of half opacity", "<g opacity=\"0.5\">" + line + R"(stroke-width="0.08"/></g>)",
-         false},
-        {"clipped", R"(<clipPath id="c"><rect x="20" y="0" width="10" height="48"/></clipPath>)" +
-                        line + R"x(stroke-width="0.08" clip-path="url(#c)"/>)x",
+        {"in a group of half opacity",
+         "<g opacity=\"0.5\">" + line + R"(stroke-width="0.08"/></g>)", false},
+        {"clipped",
+         R"(<clipPath id="c"><rect x="20" y="0" width="10" height="48"/></clipPath>)" + line +
+             R"x(stroke-width="0.08" clip-path="url(#c)"/>)x",
          false},
         {"wide", line + R"(stroke-width="0.3"/>)", false},
-        {"under a later fill", line + R"(stroke-width="0.08"/>)" +
-                                   R"(<rect x="30" y="10" width="5" height="30" fill="#f00"/>)",
+        {"under a later fill",
+         line + R"(stroke-width="0.08"/>)" +
+             R"(<rect x="30" y="10" width="5" height="30" fill="#f00"/>)",
          false},
-        {"beside a later fill", line + R"(stroke-width="0.08"/>)" +
-                                    R"(<rect x="30" y="35" width="5" height="10" fill="#f00"/>)",
+        {"beside a later fill",
+         line + R"(stroke-width="0.08"/>)" +
+             R"(<rect x="30" y="35" width="5" height="10" fill="#f00"/>)",
          true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string svg = folder.file("case.svg");
-        write_text(svg, std::string(kSvgHead) +
-                            R"(width="640" height="480" viewBox="0 0 64 48">)" + c.body +
-                            "</svg>\n");
+        write_text(svg, std::string(kSvgHead) + R"(width="640" height="480" viewBox="0 0 64 48">)" +
+                            c.body + "</svg>\n");
         Imported r = import(folder, svg);
         ASSERT_EQ(r.run.status, 0) << r.run.err;
         EXPECT_GE(agreement(r.drawn, rsvg(svg)), 0.97);
