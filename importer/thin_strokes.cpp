@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cairo-script-interpreter.h>
 #include <cairo-script.h>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace importer {
 
@@ -212,9 +214,9 @@ class ScriptReader {
     }
 
     void word(const std::string& w, size_t at) {
-        char* end = nullptr;
-        double n = std::strtod(w.c_str(), &end);
-        if (!w.empty() && end == w.c_str() + w.size() && std::isfinite(n)) {
+        double n = 0;
+        auto [end, fault] = std::from_chars(w.data(), w.data() + w.size(), n);
+        if (fault == std::errc() && end == w.data() + w.size() && std::isfinite(n)) {
             Value v = Value::of(Value::Number);
             v.number = n;
             push(std::move(v));
@@ -230,6 +232,9 @@ class ScriptReader {
     }
 
     bool operation(const std::string& w, size_t at) {
+        // Paths are most of a script.
+        if (w.size() == 1 && std::string_view("nmlch").find(w[0]) != std::string_view::npos)
+            return path(w);
         double v[6];
         Value x, y;
         if (w == "surface") {
@@ -696,25 +701,27 @@ bool replay(const std::string& script, std::vector<uint32_t>& argb, int width, i
 
 } // namespace
 
-std::vector<ThinStroke> take_thin_strokes(const Drawing& draw, double tolerance, Raster& raster) {
-    std::string script;
-    if (!script_of(draw, raster.width, raster.height, script)) return {};
-    ScriptReader reader(script, tolerance, raster.width, raster.height);
+ThinStrokeScript::ThinStrokeScript(const Drawing& draw, double tolerance, int width, int height)
+    : m_width(width), m_height(height) {
+    if (!script_of(draw, width, height, m_script)) return;
+    ScriptReader reader(m_script, tolerance, width, height);
     reader.read();
-    std::vector<ScriptReader::Kept> kept = reader.kept();
-    if (kept.empty()) return {};
+    for (ScriptReader::Kept& k : reader.kept()) {
+        m_strokes.push_back(std::move(k.stroke));
+        m_operations.emplace_back(k.at, k.length);
+    }
+}
+
+std::vector<ThinStroke> ThinStrokeScript::take_from(Raster& raster) {
+    if (m_strokes.empty() || raster.width != m_width || raster.height != m_height) return {};
     std::vector<uint32_t> replayed(raster.argb.size(), 0);
-    if (!replay(script, replayed, raster.width, raster.height) || replayed != raster.argb)
-        return {};
-    for (const ScriptReader::Kept& k : kept)
-        script.replace(k.at, k.length, k.length, ' ');
+    if (!replay(m_script, replayed, m_width, m_height) || replayed != raster.argb) return {};
+    for (auto [at, length] : m_operations)
+        m_script.replace(at, length, length, ' ');
     std::fill(replayed.begin(), replayed.end(), 0);
-    if (!replay(script, replayed, raster.width, raster.height)) return {};
+    if (!replay(m_script, replayed, m_width, m_height)) return {};
     raster.argb.swap(replayed);
-    std::vector<ThinStroke> strokes;
-    for (ScriptReader::Kept& k : kept)
-        strokes.push_back(std::move(k.stroke));
-    return strokes;
+    return std::move(m_strokes);
 }
 
 } // namespace importer
