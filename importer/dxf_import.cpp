@@ -46,6 +46,14 @@ struct PatternLine {
     std::vector<double> dashes;
 };
 
+// What dxflib does not pass on of a hatch: its pattern's lines, and the direction of each of its
+// arc and ellipse edges (dxflib leaves the flag unset when the file gives no group 73, and CAD
+// programs then take the edge as counter-clockwise).
+struct HatchText {
+    std::vector<PatternLine> pattern;
+    std::vector<bool> counter_clockwise;
+};
+
 // The most pattern lines a hatch is drawn with, and the most pieces of them: a pattern far finer
 // than the drawing would otherwise draw millions.
 constexpr long kMostPatternLines = 5'000;
@@ -201,10 +209,9 @@ void append_connected(Ring& ring, Ring points) {
 class Reader : public DL_CreationAdapter {
   public:
     // `dimensions`: the block of each dimension of the file, in order (dxflib does not pass it on).
-    Reader(LeftOut& left_out, std::vector<std::string> dimensions,
-           std::vector<std::vector<PatternLine>> patterns)
-        : m_left_out(left_out), m_dimensions(std::move(dimensions)),
-          m_patterns(std::move(patterns)) {}
+    Reader(LeftOut& left_out, std::vector<std::string> dimensions, std::vector<HatchText> hatches)
+        : m_left_out(left_out), m_dimensions(std::move(dimensions)), m_hatches(std::move(hatches)) {
+    }
 
     std::vector<Shape> model;
 
@@ -289,9 +296,15 @@ class Reader : public DL_CreationAdapter {
         begin_entity();
         m_hatch_solid = d.solid;
         m_hatch_rings.clear();
-        m_hatch_pattern = m_next_hatch < m_patterns.size() ? m_patterns[m_next_hatch]
-                                                           : std::vector<PatternLine>{};
+        m_hatch_text = m_next_hatch < m_hatches.size() ? m_hatches[m_next_hatch] : HatchText{};
+        m_hatch_pattern = m_hatch_text.pattern;
+        m_next_arc = 0;
         ++m_next_hatch;
+    }
+    // The direction of the hatch's next arc or ellipse edge, as the file gives it.
+    bool arc_direction() {
+        const std::vector<bool>& given = m_hatch_text.counter_clockwise;
+        return m_next_arc < given.size() ? given[m_next_arc++] : true;
     }
     void addHatchLoop(const DL_HatchLoopData&) override {
         if (m_hatch) m_hatch_rings.emplace_back();
@@ -318,20 +331,22 @@ class Reader : public DL_CreationAdapter {
             r.push_back({e.x2, e.y2});
             break;
         case 2: {
+            const bool ccw = arc_direction();
             // A clockwise edge keeps its angles as the file has them, measured clockwise: the
             // arc covers the mirrored range counter-clockwise. Its points follow on from the
             // loop's last point whichever way the edge runs.
             Ring arc;
-            double a1 = e.ccw ? e.angle1 : 2 * M_PI - e.angle2;
-            double a2 = e.ccw ? e.angle2 : 2 * M_PI - e.angle1;
+            double a1 = ccw ? e.angle1 : 2 * M_PI - e.angle2;
+            double a2 = ccw ? e.angle2 : 2 * M_PI - e.angle1;
             ellipse_points(arc, e.cx, e.cy, e.radius, 0, 1, a1, a2);
             append_connected(r, arc);
             break;
         }
         case 3: {
             Ring arc;
-            double a1 = e.ccw ? e.angle1 : 2 * M_PI - e.angle2;
-            double a2 = e.ccw ? e.angle2 : 2 * M_PI - e.angle1;
+            const bool ccw = arc_direction();
+            double a1 = ccw ? e.angle1 : 2 * M_PI - e.angle2;
+            double a2 = ccw ? e.angle2 : 2 * M_PI - e.angle1;
             ellipse_points(arc, e.cx, e.cy, e.mx, e.my, e.ratio, a1, a2);
             append_connected(r, arc);
             break;
@@ -767,7 +782,9 @@ class Reader : public DL_CreationAdapter {
     LeftOut& m_left_out;
     std::vector<std::string> m_dimensions;
     size_t m_next_dimension = 0;
-    std::vector<std::vector<PatternLine>> m_patterns;
+    std::vector<HatchText> m_hatches;
+    HatchText m_hatch_text;
+    size_t m_next_arc = 0;
     std::vector<PatternLine> m_hatch_pattern;
     size_t m_next_hatch = 0;
     std::map<std::string, int> m_layers;
@@ -796,7 +813,7 @@ class Reader : public DL_CreationAdapter {
 // drawing). Refused are lines longer than dxflib reads, and counts of vertices, knots, loops and
 // edges larger than the groups left in the file could hold, before dxflib allocates for them.
 bool prepared(const std::string& text, std::string& out, std::vector<std::string>& dimensions,
-              std::vector<std::vector<PatternLine>>& patterns, std::string& error) {
+              std::vector<HatchText>& hatches, std::string& error) {
     std::vector<std::pair<size_t, size_t>> lines; // start, length without the end of line
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
@@ -823,13 +840,15 @@ bool prepared(const std::string& text, std::string& out, std::vector<std::string
         {"HATCH", 93},      {"HATCH", 95},  {"HATCH", 96},  {"HATCH", 97},  {"HATCH", 98},
         {"HATCH", 78},      {"HATCH", 79},  {"LEADER", 76}, {"MLINE", 72},  {"MLINE", 73}};
     std::string entity;
+    bool edge_path = false, in_arc = false;
     const size_t pairs = lines.size() / 2;
     for (size_t k = 0; k < pairs; ++k) {
         std::string code = trimmed(2 * k), value = trimmed(2 * k + 1);
         if (code == "0") {
             entity = value;
+            edge_path = in_arc = false;
             if (value == "DIMENSION") dimensions.emplace_back();
-            if (value == "HATCH") patterns.emplace_back();
+            if (value == "HATCH") hatches.emplace_back();
             if (value == "EOF") {
                 out = text.substr(0, lines[2 * k + 1].first + lines[2 * k + 1].second) + "\n";
                 return true;
@@ -841,8 +860,23 @@ bool prepared(const std::string& text, std::string& out, std::vector<std::string
         if (entity == "DIMENSION" && group == 2 && !*end) dimensions.back() = value;
         // dxflib passes on no pattern definition: its lines are read here, hatch by hatch.
         if (entity == "HATCH" && !*end) {
-            std::vector<PatternLine>& lines = patterns.back();
+            HatchText& hatch = hatches.back();
+            std::vector<PatternLine>& lines = hatch.pattern;
             double v = std::strtod(value.c_str(), nullptr);
+            // A boundary path of edges (92 without the polyline bit): 72 is an edge's kind and
+            // 73 the direction of an arc (2) or ellipse (3) edge.
+            if (group == 92) {
+                edge_path = !(static_cast<long>(v) & 2);
+                in_arc = false;
+            } else if (edge_path && group == 72) {
+                in_arc = v == 2 || v == 3;
+                if (in_arc) hatch.counter_clockwise.push_back(true);
+            } else if (in_arc && group == 73) {
+                hatch.counter_clockwise.back() = v != 0;
+                in_arc = false;
+            } else if (group == 97) {
+                in_arc = false;
+            }
             if (group == 53) {
                 lines.emplace_back();
                 lines.back().angle = v;
@@ -881,9 +915,9 @@ bool import_dxf(const std::string& text, const ImportOptions& options, Canvas& c
     }
     std::string drawing;
     std::vector<std::string> dimensions;
-    std::vector<std::vector<PatternLine>> patterns;
-    if (!prepared(text, drawing, dimensions, patterns, error)) return false;
-    Reader reader(left_out, dimensions, patterns);
+    std::vector<HatchText> hatches;
+    if (!prepared(text, drawing, dimensions, hatches, error)) return false;
+    Reader reader(left_out, dimensions, hatches);
     std::istringstream in(drawing);
     DL_Dxf dxf;
     bool read = false;

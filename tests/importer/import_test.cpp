@@ -879,6 +879,34 @@ TEST(DxfImport, AnglesOfAnySizeEndTheImport) {
     EXPECT_NE(r.text.find("vector"), std::string::npos) << r.text;
 }
 
+// A hatch's arc edge is drawn in the direction its group 73 gives. dxflib leaves that flag unset
+// when the file gives none: the file the fuzz target found so (kept in tests/importer/hostile)
+// ends with its word, where a sanitized build once stopped on the flag read as a bool.
+TEST(DxfImport, AHatchArcIsDrawnInTheDirectionItsFileGives) {
+    TempFolder folder;
+    auto hatch = [](int direction) {
+        return "0\nHATCH\n8\n0\n62\n3\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n"
+               "92\n1\n93\n2\n72\n1\n10\n-10\n20\n0\n11\n10\n21\n0\n"
+               "72\n2\n10\n0\n20\n0\n40\n10\n50\n0\n51\n180\n73\n" +
+               std::to_string(direction) + "\n97\n0\n75\n0\n76\n1\n98\n0\n";
+    };
+    const std::string frame =
+        "0\nLINE\n8\n0\n62\n1\n10\n-20\n20\n-20\n30\n0\n11\n20\n21\n20\n31\n0\n";
+    write_text(folder.file("up.dxf"), dxf_entities(frame + hatch(1)));
+    write_text(folder.file("down.dxf"), dxf_entities(frame + hatch(0)));
+    Imported up = import(folder, folder.file("up.dxf"));
+    ASSERT_EQ(up.run.status, 0) << up.run.err;
+    Imported down = import(folder, folder.file("down.dxf"));
+    ASSERT_EQ(down.run.status, 0) << down.run.err;
+    EXPECT_NE(up.text.find("fill"), std::string::npos) << up.text;
+    EXPECT_NE(up.text, down.text) << "the half disc above the line, or below it";
+
+    Imported unset = import(folder, LUMIVOX_SOURCE_DIR
+                            "/tests/importer/hostile/hatch-edge-without-direction.dxf");
+    EXPECT_EQ(unset.run.status, 1);
+    EXPECT_NE(unset.run.err.find("draws nothing"), std::string::npos) << unset.run.err;
+}
+
 namespace {
 
 // The peak resident size in kilobytes that /usr/bin/time -v reports, or -1.
