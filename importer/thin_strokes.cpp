@@ -23,6 +23,9 @@ namespace {
 constexpr size_t kMostScriptBytes = 32u << 20;
 // Nor are more lines than this kept.
 constexpr size_t kMostLines = 20000;
+// Nor does the reader test more pairs of a kept line and a later edge than this: past it, the
+// drawing stays pixels.
+constexpr size_t kMostTests = 20000000;
 
 struct Box {
     double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
@@ -566,10 +569,19 @@ class ScriptReader {
             Kept& k = m_kept[index];
             for (const Ring& run : k.stroke.runs) {
                 if (k.covered) break;
-                if (fill && inside(run.front(), shape)) k.covered = true;
+                if (fill) {
+                    for (const Ring& r : shape)
+                        m_tests += r.size();
+                    k.covered = inside(run.front(), shape);
+                }
                 for (size_t i = 0; i + 1 < run.size() && !k.covered; ++i)
                     for (const Ring& r : shape) {
                         size_t edges = fill ? r.size() : r.size() - 1;
+                        m_tests += edges;
+                        if (m_tests > kMostTests) {
+                            m_stopped = true;
+                            return;
+                        }
                         for (size_t j = 0; j < edges && !k.covered; ++j)
                             k.covered = distance(run[i], run[i + 1], r[j], r[(j + 1) % r.size()]) <=
                                         reach + 0.5;
@@ -622,7 +634,7 @@ class ScriptReader {
     size_t m_at = 0;
     bool m_stopped = false;
     int m_surfaces = 0;
-    size_t m_lines = 0;
+    size_t m_lines = 0, m_tests = 0;
     std::vector<Value> m_stack;
     std::vector<Context> m_contexts;
     std::map<std::string, Value> m_names;
