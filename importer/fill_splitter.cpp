@@ -41,10 +41,18 @@ std::vector<Block> split_into_blocks(const Canvas& canvas) {
     return blocks;
 }
 
+int slide_units_per_pixel(const Canvas& canvas) {
+    const int most = std::max(canvas.width(), canvas.height()) - 1;
+    return std::clamp(32767 / std::max(most, 1), 1, kMostSlideUnitsPerPixel);
+}
+
 tools::SldBytes slide_of(const Canvas& canvas) {
     tools::SldBytes s;
-    const auto top = static_cast<int16_t>(canvas.height() - 1);
-    s.header(static_cast<int16_t>(canvas.width() - 1), top);
+    // Pixel p's centre is slide unit p * kSlideUnitsPerPixel, so that the player, which takes
+    // x * max_x / high_x, puts every block on exactly its pixels.
+    const int k = slide_units_per_pixel(canvas);
+    const int high_x = (canvas.width() - 1) * k, high_y = (canvas.height() - 1) * k;
+    s.header(static_cast<int16_t>(high_x), static_cast<int16_t>(high_y));
     int current = -1;
     auto colour = [&](int c) {
         if (c == current) return;
@@ -68,21 +76,24 @@ tools::SldBytes slide_of(const Canvas& canvas) {
     }
     // Every block a fill, however narrow: the sharp outputs draw a fill over the area of its
     // pixels at any size, where a vector would become a hairline.
+    const int top = canvas.height() - 1;
     for (const Block& b : blocks) {
         colour(b.colour);
-        auto x1 = static_cast<int16_t>(b.x1), x2 = static_cast<int16_t>(b.x2);
-        auto y1 = static_cast<int16_t>(top - b.y1), y2 = static_cast<int16_t>(top - b.y2);
+        auto x1 = static_cast<int16_t>(b.x1 * k), x2 = static_cast<int16_t>(b.x2 * k);
+        auto y1 = static_cast<int16_t>((top - b.y1) * k),
+             y2 = static_cast<int16_t>((top - b.y2) * k);
         s.fill({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
     }
-    auto cell = [](double v, int limit) {
-        return static_cast<int16_t>(std::clamp(static_cast<int>(std::floor(v)), 0, limit - 1));
+    // Lines at the slide's own precision, a point v of the screen at v slide units' pixels:
+    // the player, which takes x * max_x / high_x, puts it in the pixel it is in, and the sharp
+    // outputs where it is.
+    auto unit = [k](double v, int high) {
+        return static_cast<int16_t>(std::clamp(std::lround(v * k), 0L, static_cast<long>(high)));
     };
     for (const Line& l : canvas.lines()) {
         colour(l.colour);
-        s.vector(cell(l.from.x, canvas.width()),
-                 static_cast<int16_t>(top - cell(l.from.y, canvas.height())),
-                 cell(l.to.x, canvas.width()),
-                 static_cast<int16_t>(top - cell(l.to.y, canvas.height())));
+        s.vector(unit(l.from.x, high_x), static_cast<int16_t>(high_y - unit(l.from.y, high_y)),
+                 unit(l.to.x, high_x), static_cast<int16_t>(high_y - unit(l.to.y, high_y)));
     }
     return s.end();
 }

@@ -20,8 +20,15 @@ struct Block {
 // a row, merged with the same run of the rows below.
 std::vector<Block> split_into_blocks(const Canvas& canvas);
 
-// The slide of the canvas: 640 x 480 extents, each block a fill of 4 vertices in its colour,
-// then the lines as vectors; no colour record is repeated.
+// Slide units to a screen pixel: the slide's coordinates are finer than the screen's, so that
+// lines keep where they lie between pixel centres; as many as the 16-bit coordinates allow for
+// the canvas, up to this.
+constexpr int kMostSlideUnitsPerPixel = 32;
+int slide_units_per_pixel(const Canvas& canvas);
+
+// The slide of the canvas: extents of the screen's pixels each slide_units_per_pixel() units wide,
+// each block a fill of 4 vertices in its colour, then the lines as vectors; no colour record is
+// repeated.
 tools::SldBytes slide_of(const Canvas& canvas);
 
 } // namespace importer

@@ -13,12 +13,16 @@
 #include <libxml/tree.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <zlib.h>
 
+#include "importer/fill_splitter.h"
+#include "importer/palette.h"
 #include "importer/placement.h"
 #include "importer/raster.h"
+#include "importer/thin_strokes.h"
 
 namespace importer {
 
@@ -26,6 +30,8 @@ namespace {
 
 // A compressed drawing (.svgz) may unpack to no more than this.
 constexpr size_t kMostUnpackedBytes = 64u << 20;
+// Thin strokes are looked for in a drawing of no more than this.
+constexpr size_t kMostScriptedBytes = 256u << 10;
 
 bool gzipped(const std::string& b) {
     return b.size() >= 2 && static_cast<uint8_t>(b[0]) == 0x1F &&
@@ -245,43 +251,76 @@ bool document_size(RsvgHandle* handle, double& width, double& height) {
     return false;
 }
 
-bool render(const std::string& text, const ImportOptions& options, const Canvas& canvas,
-            Raster& raster, std::string& error) {
+std::unique_ptr<RsvgHandle, HandleDeleter> open_document(const std::string& text, GError** e) {
     GInputStream* stream =
         g_memory_input_stream_new_from_data(text.data(), static_cast<gssize>(text.size()), nullptr);
-    GError* e = nullptr;
     std::unique_ptr<RsvgHandle, HandleDeleter> handle(
-        rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &e));
+        rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, e));
     g_object_unref(stream);
+    if (handle) rsvg_handle_set_dpi(handle.get(), 96);
+    return handle;
+}
+
+bool draw_document(RsvgHandle* handle, const Affine& m, const RsvgRectangle& viewport, cairo_t* cr,
+                   GError** e) {
+    cairo_translate(cr, m.e, m.f);
+    cairo_scale(cr, m.a, m.d);
+    return rsvg_handle_render_document(handle, cr, &viewport, e) != 0;
+}
+
+bool render(const std::string& text, const ImportOptions& options, Canvas& canvas, Raster& raster,
+            std::string& error) {
+    GError* e = nullptr;
+    std::unique_ptr<RsvgHandle, HandleDeleter> handle = open_document(text, &e);
     if (!handle) {
         error = std::string("cannot be read as SVG: ") + (e ? e->message : "unknown reason");
         if (e) g_error_free(e);
         return false;
     }
-    rsvg_handle_set_dpi(handle.get(), 96);
     double width = 0, height = 0;
     if (!document_size(handle.get(), width, height) || !std::isfinite(width) ||
         !std::isfinite(height)) {
         error = "has no size, no viewBox and nothing drawn to take one from";
         return false;
     }
+    const Affine m = place(canvas, 0, 0, width, height, true, options.stretch);
+    const RsvgRectangle viewport{0, 0, width, height};
+    // Only a drawing that strokes anything can have thin strokes. Their script is written from a
+    // handle of its own while this one draws the pixels; curves are flattened to within half a
+    // slide unit. A large drawing stays pixels: its script would take longer than its drawing.
+    std::optional<ThinStrokeScript> thin;
+    std::thread scripting;
+    if (text.size() <= kMostScriptedBytes && text.find("stroke") != std::string::npos)
+        scripting = std::thread([&] {
+            GError* own = nullptr;
+            std::unique_ptr<RsvgHandle, HandleDeleter> second = open_document(text, &own);
+            if (second)
+                thin.emplace(
+                    [&](cairo_t* cr) { return draw_document(second.get(), m, viewport, cr, &own); },
+                    0.5 / slide_units_per_pixel(canvas), raster.width, raster.height);
+            if (own) g_error_free(own);
+        });
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(raster.argb.data()), CAIRO_FORMAT_ARGB32, raster.width,
         raster.height, raster.width * 4);
     cairo_t* cr = cairo_create(surface);
-    Affine m = place(canvas, 0, 0, width, height, true, options.stretch);
-    cairo_translate(cr, m.e, m.f);
-    cairo_scale(cr, m.a, m.d);
-    RsvgRectangle viewport{0, 0, width, height};
-    bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &e);
+    bool drawn = draw_document(handle.get(), m, viewport, cr, &e);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
+    if (scripting.joinable()) scripting.join();
     if (!drawn) {
         error = std::string("cannot be drawn: ") + (e ? e->message : "unknown reason");
         if (e) g_error_free(e);
         return false;
     }
+    if (thin)
+        for (const ThinStroke& stroke : thin->take_from(raster)) {
+            int colour = slide_colour(stroke.rgb, options.colours);
+            for (const Ring& run : stroke.runs)
+                for (size_t i = 0; i + 1 < run.size(); ++i)
+                    canvas.line(run[i], run[i + 1], colour);
+        }
     return true;
 }
 
@@ -310,7 +349,7 @@ bool import_svg(const std::string& source, const ImportOptions& options, Canvas&
         error = read ? draw_error : read_error;
         return false;
     }
-    bool any = false;
+    bool any = !canvas.lines().empty();
     for (uint32_t p : raster.argb)
         any |= (p >> 24) > 0;
     if (!any) {

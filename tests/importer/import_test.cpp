@@ -316,6 +316,112 @@ TEST(SvgImport, ADrawingAllInBlackSaysHowToSeeIt) {
     EXPECT_EQ(red.run.err.find("drawn in black"), std::string::npos) << "a drawing that shows";
 }
 
+// The slide's vectors as (x1, y1, x2, y2), from its text form.
+std::vector<std::array<double, 4>> slide_vectors(const std::string& text) {
+    std::vector<std::array<double, 4>> vectors;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        std::array<double, 4> v{};
+        if (words >> kind && kind == "vector" && words >> v[0] >> v[1] >> v[2] >> v[3])
+            vectors.push_back(v);
+    }
+    return vectors;
+}
+
+// Thin strokes drawn 10 screen pixels to a unit, on black: a polyline, a curve and a line, all
+// between fractional coordinates.
+const char* kThinStrokes =
+    R"svg(width="640" height="480" viewBox="0 0 64 48">
+<path d="M 3.137 5.219 L 60.411 9.733 L 31.5 44.77" stroke="#fff" stroke-width="0.08" fill="none"/>
+<path d="M 10.05 40.3 C 20.1 10.7 40.33 50.9 55.55 20.2" stroke="#ff0" stroke-width="0.1" fill="none"/>
+<line x1="5.55" y1="30.31" x2="50.07" y2="33.97" stroke="#0ff" stroke-width="0.05"/>
+)svg";
+
+TEST(SvgImport, ThinSolidStrokesBecomeLinesAtTheSlidesPrecision) {
+    TempFolder folder;
+    const std::string svg = folder.file("thin.svg");
+    write_text(svg, std::string(kSvgHead) + kThinStrokes + "</svg>\n");
+    Imported r = import(folder, svg);
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    EXPECT_GE(agreement(r.drawn, rsvg(svg)), 0.97);
+    EXPECT_EQ(r.text.find("\nfill "), std::string::npos) << "the strokes stayed pixels";
+    const auto vectors = slide_vectors(r.text);
+    ASSERT_FALSE(vectors.empty());
+    // Each corner and end of the source, at 10 pixels a unit and 32 slide units a pixel (y up
+    // from the last row), is an end of a vector within one slide unit.
+    const double k = importer::kMostSlideUnitsPerPixel;
+    const double corners[][2] = {{3.137, 5.219}, {60.411, 9.733}, {31.5, 44.77}, {10.05, 40.3},
+                                 {55.55, 20.2},  {5.55, 30.31},   {50.07, 33.97}};
+    for (const auto& c : corners) {
+        const double x = c[0] * 10 * k, y = 479 * k - c[1] * 10 * k;
+        double nearest = 1e9;
+        for (const auto& v : vectors)
+            nearest =
+                std::min({nearest, std::hypot(v[0] - x, v[1] - y), std::hypot(v[2] - x, v[3] - y)});
+        EXPECT_LE(nearest, 1.0) << c[0] << "," << c[1];
+    }
+    // Drawn sharp at 1920 x 1440, every line lies on the reference's strokes within a device
+    // pixel, and (the strokes being up to 3 device pixels wide) the reference's within two.
+    ASSERT_EQ(run(program("sldraw"), {folder.file("out.sld"), folder.file("out.pdf")}).status, 0);
+    auto without_fringe = [](Picture p) {
+        for (uint32_t& c : p.rgb)
+            if (((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 96) c = 0;
+        return p;
+    };
+    const Picture sharp = without_fringe(read_ppm_command(
+        "pdftoppm -scale-to-x 1920 -scale-to-y 1440 '" + folder.file("out.pdf") + "'"));
+    const Picture reference = without_fringe(read_ppm_command(
+        "rsvg-convert -w 1920 -h 1440 -b black '" + svg + "' | pngtopnm 2>/dev/null"));
+    ASSERT_EQ(sharp.width, 1920);
+    ASSERT_EQ(reference.width, 1920);
+    EXPECT_GE(lit_share_within(sharp, reference, 1), 0.99);
+    EXPECT_GE(lit_share_within(reference, sharp, 2), 0.99);
+}
+
+// A thin stroke stays pixels where lines could not say it exactly: dashed, partly transparent,
+// clipped, wider than a pixel, or under something drawn after it.
+TEST(SvgImport, ThinStrokesThatLinesCannotSayStayPixels) {
+    TempFolder folder;
+    const std::string line = R"(<line x1="5.5" y1="20.25" x2="58.5" y2="27.75" stroke="#fff" )";
+    const struct {
+        const char* name;
+        std::string body;
+        bool lines;
+    } cases[] = {
+        {"plain", line + R"(stroke-width="0.08"/>)", true},
+        {"dashed", line + R"(stroke-width="0.08" stroke-dasharray="1 0.5"/>)", false},
+        {"half opaque", line + R"(stroke-width="0.08" stroke-opacity="0.5"/>)", false},
+        {"in a group of half opacity",
+         "<g opacity=\"0.5\">" + line + R"(stroke-width="0.08"/></g>)", false},
+        {"clipped",
+         R"(<clipPath id="c"><rect x="20" y="0" width="10" height="48"/></clipPath>)" + line +
+             R"x(stroke-width="0.08" clip-path="url(#c)"/>)x",
+         false},
+        {"wide", line + R"(stroke-width="0.3"/>)", false},
+        {"under a later fill",
+         line + R"(stroke-width="0.08"/>)" +
+             R"(<rect x="30" y="10" width="5" height="30" fill="#f00"/>)",
+         false},
+        {"beside a later fill",
+         line + R"(stroke-width="0.08"/>)" +
+             R"(<rect x="30" y="35" width="5" height="10" fill="#f00"/>)",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = folder.file("case.svg");
+        write_text(svg, std::string(kSvgHead) + R"(width="640" height="480" viewBox="0 0 64 48">)" +
+                            c.body + "</svg>\n");
+        Imported r = import(folder, svg);
+        ASSERT_EQ(r.run.status, 0) << r.run.err;
+        EXPECT_GE(agreement(r.drawn, rsvg(svg)), 0.97);
+        EXPECT_EQ(!slide_vectors(r.text).empty(), c.lines);
+    }
+}
+
 TEST(SvgImport, TheAspectIsKeptUnlessStretchedAndColoursMayBeTheCadOnes) {
     TempFolder folder;
     write_text(folder.file("square.svg"),
