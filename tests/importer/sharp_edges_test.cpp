@@ -53,8 +53,8 @@ SharpDrawing sharp_drawing(const std::string& sld, int width, int height) {
             Picture p;
             p.width = width;
             p.height = height;
-            p.rgb = platform::backends::sharp_picture(v, colours, fb.width, fb.height, width,
-                                                      height);
+            p.rgb =
+                platform::backends::sharp_picture(v, colours, fb.width, fb.height, width, height);
             for (uint32_t& c : p.rgb)
                 c &= 0xFFFFFF;
             return p;
@@ -111,7 +111,9 @@ TEST(RealDrawings, DrawnSharpTheirEdgesLieWithinADevicePixelOfTheReferences) {
     HeadlessGraphics screen;
     ASSERT_TRUE(screen.started);
     ASSERT_EQ(screen.fb().width, 640);
-    std::printf("%-32s %8s %8s %8s %8s\n", "", "lines", "regions", "theirs", "line px");
+    // Each share, the regions' within one device pixel too (the staircases' share), and how many
+    // edge pixels the slide's lines have.
+    std::printf("%-32s %8s %8s %8s %8s %8s\n", "", "lines", "regions", "at 1", "theirs", "line px");
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         const bool svg = fs::path(file).extension() == ".svg";
@@ -153,7 +155,9 @@ TEST(RealDrawings, DrawnSharpTheirEdgesLieWithinADevicePixelOfTheReferences) {
         EXPECT_GE(lines, 0.97) << "of the edges of the slide's lines near the reference's";
         EXPECT_GE(regions, 0.97) << "of the edges of the slide's regions near the reference's";
         EXPECT_GE(reference_near, 0.97) << "of the reference's edges near the sharp drawing's";
-        std::printf("%-32s %7.1f%% %7.1f%% %7.1f%% %8zu\n", fs::path(file).filename().c_str(),
-                    100 * lines, 100 * regions, 100 * reference_near, of_lines.lit_count());
+        std::printf("%-32s %7.1f%% %7.1f%% %7.1f%% %7.1f%% %8zu\n",
+                    fs::path(file).filename().c_str(), 100 * lines, 100 * regions,
+                    100 * lit_share_within(of_regions, theirs, 1), 100 * reference_near,
+                    of_lines.lit_count());
     }
 }

@@ -16,11 +16,10 @@ uint32_t shown_on_vga(uint32_t rgb) {
 
 Picture rsvg(const std::string& svg, const std::string& background, int width, int height) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    return read_ppm_command("rsvg-convert -a -w " + std::to_string(width) + " -h " +
-                            std::to_string(height) + " '" + svg +
-                            "' 2>/dev/null | convert png:- -background " + background +
-                            " -alpha remove -gravity center -extent " + size +
-                            " -depth 8 ppm:- 2>/dev/null");
+    return read_ppm_command(
+        "rsvg-convert -a -w " + std::to_string(width) + " -h " + std::to_string(height) + " '" +
+        svg + "' 2>/dev/null | convert png:- -background " + background +
+        " -alpha remove -gravity center -extent " + size + " -depth 8 ppm:- 2>/dev/null");
 }
 
 bool dxf_reference(const std::string& dxf, const std::string& svg, double line_pixels) {
