@@ -244,9 +244,11 @@ bool document_size(RsvgHandle* handle, double& width, double& height) {
     RsvgRectangle screen{0, 0, 640, 480}, ink, logical;
     if (rsvg_handle_get_geometry_for_layer(handle, nullptr, &screen, &ink, &logical, nullptr) &&
         ink.width > 0 && ink.height > 0) {
+        // From the origin to the far side of what is drawn: a drawing wholly above or left of
+        // the origin has no size to show (and librsvg aborts on a viewport of none).
         width = ink.x + ink.width;
         height = ink.y + ink.height;
-        return true;
+        return width > 0 && height > 0;
     }
     return false;
 }

@@ -995,6 +995,14 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
                                  "fill=\"red\"/></svg>",
          1, "draws nothing"},
         {"sizeless-circle.svg", std::string(kSvgHead) + "><circle r=\"1e308\"/></svg>", 1, "size"},
+        // No size of its own and all it draws left of the origin, under a filter: librsvg
+        // aborts on a viewport of no width (the fuzz target).
+        {"behind-origin.svg",
+         std::string(kSvgHead) +
+             "height=\"n3i\"><defs><symbol id=\"s\" viewBox=\"2 0 2 2\"><circle r=\"1\" "
+             "cx=\"1\" cy=\"1\"/></symbol><filter id=\"f\"/></defs><use href=\"#s\" "
+             "width=\"20\" height=\"20\"/><path d=\"M0 0 L90 90\" filter=\"url(#f)\"/></svg>",
+         1, "has no size"},
         // Drawn as the reference draws it: a faint sliver.
         {"skew.svg",
          std::string(kSvgHead) + "viewBox=\"0 0 10 10\"><rect width=\"5\" height=\"5\" "
