@@ -100,7 +100,8 @@ Picture lit_by(const Picture& p, const Picture& mask, bool near) {
 // slide's lines of the reference's. The slide's regions are the screen's pixels: their outlines
 // are staircases of 3 device pixels a step, whose corners stand up to 2 device pixels off the
 // reference's smooth outline. Each share at least 97 %.
-TEST(RealDrawings, DrawnSharpTheirEdgesLieWithinADevicePixelOfTheReferences) {
+TEST(RealDrawings,
+     DrawnSharpTheirLinesLieWithinADevicePixelOfTheReferencesAndTheirRegionsWithinTwo) {
     std::vector<std::string> files;
     for (auto& e : fs::recursive_directory_iterator(LUMIVOX_SOURCE_DIR "/tests/importer/real"))
         if (e.path().extension() == ".svg" || e.path().extension() == ".dxf")
