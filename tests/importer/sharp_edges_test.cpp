@@ -121,12 +121,13 @@ TEST(RealDrawings,
         // ezdxf's reading leaves text out: the DXF is imported without it, so that both span
         // the same extents.
         const std::string source = svg ? file : folder.file("drawn.dxf");
-        if (!svg)
+        if (!svg) {
             ASSERT_EQ(std::system(("/usr/bin/python3 " LUMIVOX_SOURCE_DIR
                                    "/tests/importer/dxf_without_text.py '" +
                                    file + "' '" + source + "'")
                                       .c_str()),
                       0);
+        }
         const std::string sld = folder.file("out.sld");
         std::vector<std::string> args;
         if (svg) args = {"--background", "white"};
