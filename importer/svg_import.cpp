@@ -352,6 +352,9 @@ bool finish_drawing(WorkApart& drawing, const ImportOptions& options, Canvas& ca
     case WorkApart::Ending::OverTime:
         error = "takes more than " + std::to_string(kMostDrawingSeconds) + " seconds to draw";
         return false;
+    case WorkApart::Ending::Stuck:
+        error = "cannot be drawn: librsvg stopped answering";
+        return false;
     case WorkApart::Ending::NoAnswer:
         error = "cannot be drawn: librsvg ended without a picture";
         return false;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,9 +20,30 @@ namespace platform::dos {
 
 namespace {
 
-// A child that is neither working nor ending (waiting on a lock it will never have) is ended
-// after this many times its processor time.
-constexpr int kWaitPerSecond = 6;
+// A child that spends no processor time for this long is waiting on something that will not
+// come (a lock held at the fork by a thread it does not have), and is ended. A child merely
+// waiting its turn on a busy machine still runs now and then.
+constexpr auto kMostStill = std::chrono::seconds(30);
+
+// The processor time the child has spent, in clock ticks; -1 when it cannot be read.
+long long ticks_of(pid_t child) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(child));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return -1;
+    char line[1024];
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = '\0';
+    // After the name in parentheses (which may hold anything): state, then 10 fields before
+    // utime and stime.
+    const char* at = std::strrchr(line, ')');
+    long long user = 0, system = 0;
+    if (!at || std::sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lld %lld", &user,
+                           &system) != 2)
+        return -1;
+    return user + system;
+}
 
 bool write_all(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -94,20 +116,25 @@ WorkApart::Ending WorkApart::finish(std::vector<uint32_t>& words, std::string& t
     words.assign(m_count, 0);
     if (m_child < 0) return m_work(words.data(), text, error) ? Ending::Done : Ending::Refused;
     std::string answer;
-    const auto give_up =
-        std::chrono::steady_clock::now() + std::chrono::seconds(kWaitPerSecond * m_seconds);
-    bool waited_too_long = false;
+    auto last_ran = std::chrono::steady_clock::now();
+    long long ticks = ticks_of(m_child);
+    bool stuck = false;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            give_up - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            waited_too_long = true;
-            kill(m_child, SIGKILL);
-            break;
-        }
         pollfd p{m_from_child, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        const int ready = poll(&p, 1, 1000);
         if (ready < 0 && errno != EINTR) break;
+        if (ready == 0) {
+            const long long now_ticks = ticks_of(m_child);
+            const auto now = std::chrono::steady_clock::now();
+            if (now_ticks != ticks) {
+                ticks = now_ticks;
+                last_ran = now;
+            } else if (now - last_ran > kMostStill) {
+                stuck = true;
+                kill(m_child, SIGKILL);
+                break;
+            }
+        }
         if (ready <= 0) continue;
         char chunk[1 << 16];
         const ssize_t n = read(m_from_child, chunk, sizeof chunk);
@@ -118,7 +145,7 @@ WorkApart::Ending WorkApart::finish(std::vector<uint32_t>& words, std::string& t
     int status = 0;
     while (waitpid(m_child, &status, 0) < 0 && errno == EINTR) {}
     m_child = -1;
-    if (waited_too_long) return Ending::OverTime;
+    if (stuck) return Ending::Stuck;
     if (WIFSIGNALED(status)) {
         if (WTERMSIG(status) == SIGXCPU) return Ending::OverTime;
         error = strsignal(WTERMSIG(status));

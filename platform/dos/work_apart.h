@@ -26,8 +26,9 @@ class WorkApart {
     WorkApart& operator=(const WorkApart&) = delete;
 
     // How the work ended: done, or refused with its own error, or the child stopped by a signal
-    // (`error` names it), or over its time, or ended without an answer.
-    enum class Ending { Done, Refused, Stopped, OverTime, NoAnswer };
+    // (`error` names it), or over its processor time, or still for half a minute (waiting on
+    // what will not come), or ended without an answer.
+    enum class Ending { Done, Refused, Stopped, OverTime, Stuck, NoAnswer };
     // Waits for the work; its words and text when it was done.
     Ending finish(std::vector<uint32_t>& words, std::string& text, std::string& error);
 

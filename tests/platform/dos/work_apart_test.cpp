@@ -36,12 +36,13 @@ TEST(WorkApart, WhatTheChildWritesAndSaysComesBackAndItsEndIsReported) {
          Ending::Refused, "its own reason"},
         {"aborted", [](uint32_t*, std::string&, std::string&) -> bool { std::abort(); },
          Ending::Stopped, "Aborted"},
+        // A signal no sanitizer catches for its own report.
         {"killed",
          [](uint32_t*, std::string&, std::string&) {
-             raise(SIGSEGV);
+             raise(SIGTERM);
              return true;
          },
-         Ending::Stopped, "Segmentation fault"},
+         Ending::Stopped, "Terminated"},
         {"gone", [](uint32_t*, std::string&, std::string&) -> bool { _exit(0); }, Ending::NoAnswer,
          ""},
         {"over time",
