@@ -15,6 +15,8 @@
 #include "importer/fill_splitter.h"
 #include "importer/palette.h"
 #include "importer/raster.h"
+#include "platform/backends/sharp_picture.h"
+#include "platform/graphics/drawn_vectors.h"
 #include "show/slide_renderer.h"
 #include "tests/show/headless_graphics.h"
 #include "tests/support/lvp_bytes.h"
@@ -710,17 +712,37 @@ TEST(FillSplitter, ADitheredPhotographTakesAFewBytesAPixelAndDrawsItsPixelsExact
         ASSERT_TRUE(g.started);
         ASSERT_EQ(HeadlessGraphics::fb().width, width);
         ASSERT_EQ(HeadlessGraphics::fb().height, height);
-        const std::vector<uint8_t> ours = drawn_pixels(slide), old = drawn_pixels(rectangles);
+        platform::graphics::keep_drawn_vectors(true);
+        const std::vector<uint8_t> ours = drawn_pixels(slide);
+        // Drawn sharp at 2.5 times the screen, each colour its own index: every device pixel is
+        // the colour of the screen pixel its centre lies in, whether that pixel's fill is of
+        // one, two or four vertices, under a coat or over one.
+        std::array<uint32_t, 256> indices{};
+        for (uint32_t i = 0; i < 256; ++i)
+            indices[i] = i;
+        const int device_width = width * 5 / 2, device_height = height * 5 / 2;
+        const std::vector<uint32_t> sharp =
+            platform::backends::sharp_picture(platform::graphics::drawn_vectors(), indices, width,
+                                              height, device_width, device_height);
+        platform::graphics::keep_drawn_vectors(false);
+        const std::vector<uint8_t> old = drawn_pixels(rectangles);
         const int most = platform::graphics::get_max_color();
-        long wrong = 0, changed = 0;
+        long wrong = 0, changed = 0, unsharp = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const size_t i = static_cast<size_t>(y) * width + x;
                 wrong += ours[i] != core::screen_colour(canvas.at(x, y), most);
                 changed += ours[i] != old[i];
             }
+        for (int dy = 0; dy < device_height; ++dy)
+            for (int dx = 0; dx < device_width; ++dx) {
+                const int x = (2 * dx + 1) / 5, y = (2 * dy + 1) / 5;
+                unsharp += sharp[static_cast<size_t>(dy) * device_width + dx] !=
+                           ours[static_cast<size_t>(y) * width + x];
+            }
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(changed, 0);
+        EXPECT_EQ(unsharp, 0);
     }
 }
 
