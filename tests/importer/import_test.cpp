@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <tuple>
@@ -744,6 +745,40 @@ TEST(FillSplitter, ADitheredPhotographTakesAFewBytesAPixelAndDrawsItsPixelsExact
         EXPECT_EQ(changed, 0);
         EXPECT_EQ(unsharp, 0);
     }
+}
+
+// A photograph smaller than the screen is dithered at its own pixels and enlarged: each 4 x 4
+// block of the screen one colour, as the picture's pixel under it, and the slide a fraction of
+// one dithered at the screen's pixels.
+TEST(PictureImport, APhotographSmallerThanTheScreenIsDitheredAtItsOwnPixels) {
+    TempFolder folder;
+    const std::string photo = folder.file("small.png");
+    ASSERT_EQ(std::system(("convert -size 160x120 gradient:'#30a050-#d0c040' -seed 5 -attenuate "
+                           "0.4 +noise Uniform -depth 8 -type TrueColor " +
+                           photo)
+                              .c_str()),
+              0);
+    Imported small = import(folder, photo);
+    ASSERT_EQ(small.run.status, 0) << small.run.err;
+    EXPECT_NE(small.run.err.find("dithered to 16 colours"), std::string::npos) << small.run.err;
+    const auto bytes = fs::file_size(folder.file("out.sld"));
+    long split = 0;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            split += small.drawn.at(x, y) != small.drawn.at(x / 4 * 4, y / 4 * 4);
+            colours.insert(small.drawn.at(x, y));
+        }
+    EXPECT_EQ(split, 0);
+    EXPECT_GE(colours.size(), 4u) << "dithered, not flat";
+    ASSERT_EQ(std::system(("convert " + photo + " -scale 400% " + folder.file("large.png")).c_str()),
+              0);
+    Imported large = import(folder, folder.file("large.png"));
+    ASSERT_EQ(large.run.status, 0) << large.run.err;
+    std::printf("slide of 160 x 120 enlarged: %ju bytes; of it at 640 x 480: %ju\n",
+                static_cast<uintmax_t>(bytes),
+                static_cast<uintmax_t>(fs::file_size(folder.file("out.sld"))));
+    EXPECT_LT(bytes * 4, fs::file_size(folder.file("out.sld")));
 }
 
 TEST(PictureImport, AFlatPictureLooksAsItselfAndAPhotographDraws) {
