@@ -50,9 +50,13 @@ Coats in_two_coats(const Canvas& canvas) {
     // alternations of a dither, near enough to keep a row's cost linear.
     constexpr size_t kReach = 48;
     std::vector<Run> runs;
-    // The fewest fills for the row's first i runs of a stretch, and where the last span begins.
+    // The fewest bytes of fills for the row's first i runs of a stretch, and where the last span
+    // begins.
     std::vector<int> fewest;
     std::vector<size_t> begins;
+    // A run alone is a fill of one vertex when it is a pixel, else of two; a span is of two.
+    auto run_bytes = [](const Run& r) { return r.x1 == r.x2 ? 18 : 24; };
+    constexpr int kSpanBytes = 24;
     for (int y = 0; y < canvas.height(); ++y) {
         runs.clear();
         for (int x = 0; x < canvas.width();) {
@@ -75,16 +79,16 @@ Coats in_two_coats(const Canvas& canvas) {
             for (size_t b = s; b < e; ++b) {
                 // The run alone, or a span from an earlier run of its colour with the runs of
                 // other colours between painted on it.
-                int best = fewest[b - s] + 1;
+                int best = fewest[b - s] + run_bytes(runs[b]);
                 size_t from = b;
                 int others = 0;
                 for (size_t a = b; a-- > s && b - a <= kReach;) {
                     if (runs[a].colour != runs[b].colour) {
-                        ++others;
+                        others += run_bytes(runs[a]);
                         continue;
                     }
-                    if (fewest[a - s] + 1 + others < best) {
-                        best = fewest[a - s] + 1 + others;
+                    if (fewest[a - s] + kSpanBytes + others < best) {
+                        best = fewest[a - s] + kSpanBytes + others;
                         from = a;
                     }
                 }
