@@ -183,9 +183,14 @@ tools::SldBytes slide_of(const Canvas& canvas) {
         auto y1 = static_cast<int16_t>((top - b.y1) * k),
              y2 = static_cast<int16_t>((top - b.y2) * k);
         switch (vertices_of(b)) {
-        case 1: vertices = {{x1, y1}}; break;
-        case 2: vertices = {{x1, y1}, {x2, y2}}; break;
-        default: vertices = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+        case 1:
+            vertices = {{x1, y1}};
+            break;
+        case 2:
+            vertices = {{x1, y1}, {x2, y2}};
+            break;
+        default:
+            vertices = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
         }
         s.fill(vertices);
     }

@@ -222,12 +222,11 @@ Raster own_pixels(GdkPixbuf* picture, const Canvas& own) {
 bool dithered_at_own_size(GdkPixbuf* picture, const ImportOptions& options, Canvas& canvas) {
     const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
     const Affine m = place(canvas, 0, 0, width, height, true, options.stretch);
-    if (!options.dither || options.colours != Colours::Vga16 || m.a <= 1 || m.d <= 1)
-        return false;
+    if (!options.dither || options.colours != Colours::Vga16 || m.a <= 1 || m.d <= 1) return false;
     Canvas own(width, height);
     if (!paint_raster(own_pixels(picture, own), options, own)) return false;
-    const int background = options.background ? slide_colour(*options.background, options.colours)
-                                              : Canvas::kEmpty;
+    const int background =
+        options.background ? slide_colour(*options.background, options.colours) : Canvas::kEmpty;
     for (int j = 0; j < canvas.height(); ++j) {
         const double py = (j + 0.5 - m.f) / m.d;
         for (int i = 0; i < canvas.width(); ++i) {

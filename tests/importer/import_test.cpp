@@ -771,8 +771,8 @@ TEST(PictureImport, APhotographSmallerThanTheScreenIsDitheredAtItsOwnPixels) {
         }
     EXPECT_EQ(split, 0);
     EXPECT_GE(colours.size(), 4u) << "dithered, not flat";
-    ASSERT_EQ(std::system(("convert " + photo + " -scale 400% " + folder.file("large.png")).c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("convert " + photo + " -scale 400% " + folder.file("large.png")).c_str()), 0);
     Imported large = import(folder, folder.file("large.png"));
     ASSERT_EQ(large.run.status, 0) << large.run.err;
     std::printf("slide of 160 x 120 enlarged: %ju bytes; of it at 640 x 480: %ju\n",
