@@ -23,6 +23,7 @@
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/picture.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/reference_pictures.h"
 #include "tests/support/temp_folder.h"
 #include "tools/slide_text_form.h"
 
@@ -33,12 +34,6 @@ namespace {
 
 constexpr const char* kSharedDrawings = LUMIVOX_SOURCE_DIR "/../shared/drawings";
 
-// Each colour as the player shows its nearest slide colour on VGA.
-uint32_t shown(uint32_t rgb) {
-    using importer::Colours;
-    return importer::shown_rgb(importer::slide_colour(rgb, Colours::Vga16), Colours::Vga16);
-}
-
 // The share of pixels where ours shows the reference's colour (mapped to what the player can
 // show), leaving out pixels within one pixel of an edge of the reference.
 double agreement(const Picture& ours, const Picture& reference) {
@@ -47,7 +42,7 @@ double agreement(const Picture& ours, const Picture& reference) {
         return 0;
     std::vector<uint32_t> ref(reference.rgb.size());
     for (size_t i = 0; i < ref.size(); ++i)
-        ref[i] = shown(reference.rgb[i]);
+        ref[i] = shown_on_vga(reference.rgb[i]);
     long counted = 0, same = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
@@ -64,13 +59,6 @@ double agreement(const Picture& ours, const Picture& reference) {
             same += ours.at(x, y) == c;
         }
     return counted ? static_cast<double>(same) / counted : 0;
-}
-
-// rsvg-convert's rendering fitted into 640 x 480 as the slide is, on the given background.
-Picture rsvg(const std::string& svg, const std::string& background = "black") {
-    return read_ppm_command(
-        "rsvg-convert -a -w 640 -h 480 '" + svg + "' 2>/dev/null | convert png:- -background " +
-        background + " -alpha remove -gravity center -extent 640x480 -depth 8 ppm:- 2>/dev/null");
 }
 
 struct Imported {
@@ -455,20 +443,6 @@ TEST(SvgImport, TheAspectIsKeptUnlessStretchedAndColoursMayBeTheCadOnes) {
                        std::to_string(importer::slide_colour(0xFF7F00, importer::Colours::Vga16)) +
                        "\n"),
         std::string::npos);
-}
-
-// ezdxf's own reading of a DXF drawing as SVG, its colours those the player shows.
-bool dxf_reference(const std::string& dxf, const std::string& svg) {
-    std::string command = "/usr/bin/python3 " LUMIVOX_SOURCE_DIR
-                          "/tests/importer/dxf_reference.py '" +
-                          dxf + "' '" + svg + "'";
-    char hex[8];
-    for (int c = 0; c <= 16; ++c) {
-        std::snprintf(hex, sizeof hex, " %06X",
-                      importer::shown_rgb(c == 16 ? 15 : c, importer::Colours::Vga16));
-        command += hex;
-    }
-    return std::system((command + " 2>&1").c_str()) == 0;
 }
 
 TEST(DxfImport, EveryEntityKindAsEzdxfWritesItLooksAsTheSameGeometryInSvg) {
@@ -1162,6 +1136,14 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
                                  "fill=\"red\"/></svg>",
          1, "draws nothing"},
         {"sizeless-circle.svg", std::string(kSvgHead) + "><circle r=\"1e308\"/></svg>", 1, "size"},
+        // No size of its own and all it draws left of the origin, under a filter: librsvg
+        // aborts on a viewport of no width (the fuzz target).
+        {"behind-origin.svg",
+         std::string(kSvgHead) +
+             "height=\"n3i\"><defs><symbol id=\"s\" viewBox=\"2 0 2 2\"><circle r=\"1\" "
+             "cx=\"1\" cy=\"1\"/></symbol><filter id=\"f\"/></defs><use href=\"#s\" "
+             "width=\"20\" height=\"20\"/><path d=\"M0 0 L90 90\" filter=\"url(#f)\"/></svg>",
+         1, "has no size"},
         // Drawn as the reference draws it: a faint sliver.
         {"skew.svg",
          std::string(kSvgHead) + "viewBox=\"0 0 10 10\"><rect width=\"5\" height=\"5\" "
