@@ -92,8 +92,8 @@ std::optional<std::string> smaller_frame(std::string_view slide) {
     return packed;
 }
 
-FramesAhead::FramesAhead(Take take, unsigned threads)
-    : m_take(std::move(take)), m_threads(threads) {}
+FramesAhead::FramesAhead(Take take, unsigned threads, Draw draw)
+    : m_take(std::move(take)), m_draw(std::move(draw)), m_threads(threads) {}
 
 FramesAhead::~FramesAhead() {
     {
@@ -116,7 +116,7 @@ void FramesAhead::give(std::string slide) {
         } catch (const std::system_error&) {
             // No more threads to be had: those there are draw, or this one does.
             if (m_workers.empty()) {
-                job->frame = smaller_frame(job->slide);
+                job->frame = m_draw(job->slide);
                 job->done = true;
             }
         }
@@ -162,7 +162,7 @@ void FramesAhead::work() {
             job = m_waiting.front();
             m_waiting.pop_front();
         }
-        std::optional<std::string> frame = smaller_frame(job->slide);
+        std::optional<std::string> frame = m_draw(job->slide);
         {
             std::lock_guard<std::mutex> hold(m_lock);
             job->frame = std::move(frame);
