@@ -59,6 +59,7 @@ void PdfCanvas::rectangle(double left, double top, double width, double height) 
 
 void PdfCanvas::begin_slide(SlideScale scale) {
     stroke_pending();
+    m_pixel = page_pixel(scale);
     // The colour set inside the slide's q ... Q is forgotten at its end.
     m_text += "q ";
     append_decimal(m_text, scale.x, 12);
@@ -92,11 +93,33 @@ void PdfCanvas::line(core::SlidePoint from, core::SlidePoint to) {
 void PdfCanvas::polygon(const core::SlidePoint* points, int count) {
     set_colour_now();
     stroke_pending();
+    // Through the pixels' centres, half a page pixel right and down, and outlined by a pen of a
+    // page pixel: the player fills the polygon and draws its outline in the same colour.
+    m_text += "q 1 0 0 1 ";
+    append_decimal(m_text, m_pixel.x / 2, 6);
+    m_text += ' ';
+    append_decimal(m_text, -m_pixel.y / 2, 6);
+    m_text += " cm ";
+    append_decimal(m_text, m_pixel.pen, 6);
+    m_text += " w ";
     point(points[0], " m ");
     for (int i = 1; i < count; ++i)
         point(points[i], " l ");
-    // The player fills the polygon and draws its outline in the same colour.
-    m_text += "h B\n";
+    m_text += "h B Q\n";
+}
+
+void PdfCanvas::box(core::SlidePoint low, core::SlidePoint high) {
+    set_colour_now();
+    stroke_pending();
+    // Slide y grows upwards: the lowest row's pixels reach a page pixel below its point.
+    append_int(m_text, low.x);
+    m_text += ' ';
+    append_decimal(m_text, low.y - m_pixel.y, 6);
+    m_text += ' ';
+    append_decimal(m_text, high.x - low.x + m_pixel.x, 6);
+    m_text += ' ';
+    append_decimal(m_text, high.y - low.y + m_pixel.y, 6);
+    m_text += " re f\n";
 }
 
 void PdfCanvas::stroke_pending() {

@@ -23,6 +23,7 @@ class PdfCanvas : public VectorCanvas {
     void begin_slide(SlideScale scale) override;
     void line(core::SlidePoint from, core::SlidePoint to) override;
     void polygon(const core::SlidePoint* points, int count) override;
+    void box(core::SlidePoint low, core::SlidePoint high) override;
     void end_slide() override;
 
   private:
@@ -31,6 +32,7 @@ class PdfCanvas : public VectorCanvas {
     void point(core::SlidePoint p, const char* op);
 
     int m_height;
+    PagePixel m_pixel{1, 1, 1};
     std::string m_text;
     std::vector<std::array<int16_t, 4>> m_lines; // the path of one colour not yet stroked
     uint32_t m_colour = 0, m_set_colour = 0;

@@ -3,12 +3,34 @@
 // lights and one rendered larger shows the slide's own precision.
 #include "exporter/slide_vectors.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/graphics/bgi.h"
 #include "platform/graphics/framebuffer.h"
 
 namespace exporter {
 
 namespace {
+
+// Whether the polygon is an upright rectangle (a row or a column when flat, a pixel when of one
+// point), each point a corner and each edge along an axis, as the importer's fills are; `low`
+// and `high` its corners.
+bool upright_box(const core::SlidePoint* points, int count, core::SlidePoint& low,
+                 core::SlidePoint& high) {
+    if (count < 1 || count > 4) return false;
+    low = high = points[0];
+    for (int i = 1; i < count; ++i) {
+        low = {std::min(low.x, points[i].x), std::min(low.y, points[i].y)};
+        high = {std::max(high.x, points[i].x), std::max(high.y, points[i].y)};
+    }
+    for (int i = 0; i < count; ++i) {
+        const core::SlidePoint a = points[i], b = points[(i + 1) % count];
+        const bool corner = (a.x == low.x || a.x == high.x) && (a.y == low.y || a.y == high.y);
+        if (!corner || (a.x != b.x && a.y != b.y)) return false;
+    }
+    return true;
+}
 
 class VectorDrawing {
   public:
@@ -43,7 +65,12 @@ class VectorDrawing {
     }
 
     void fill(const core::SlidePoint* points, int count) {
-        if (drawable()) m_canvas.polygon(points, count);
+        if (!drawable()) return;
+        core::SlidePoint low, high;
+        if (upright_box(points, count, low, high))
+            m_canvas.box(low, high);
+        else
+            m_canvas.polygon(points, count);
     }
 
   private:
@@ -56,6 +83,10 @@ class VectorDrawing {
 };
 
 } // namespace
+
+PagePixel page_pixel(SlideScale scale) {
+    return {1 / scale.x, 1 / scale.y, 1 / std::sqrt(scale.x * scale.y)};
+}
 
 Screen screen_of_graphics() {
     namespace gfx = platform::graphics;

@@ -32,9 +32,18 @@ struct SlideScale {
     double offset_x = 0, offset_y = 0;
 };
 
+// A page pixel in slide units: across, up, and the width of a pen of one page pixel.
+struct PagePixel {
+    double x, y, pen;
+};
+PagePixel page_pixel(SlideScale scale);
+
 // What a vector format draws. Page space is the screen's pixels, (0, 0) at the top left;
 // slide points go through the scale of the slide begun. Lines are thin (the format's
-// hairline), fills are filled and outlined in one colour.
+// hairline). A fill covers the whole area of the screen pixels the player lights for it, as
+// the sharp window's does: a slide point stands for the pixel whose top left corner it is on the
+// page, so a fill is its polygon through those pixels' centres, outlined by a pen a page pixel
+// wide; at any zoom a picture of one-row fills then tiles the page with no row between them.
 class VectorCanvas {
   public:
     virtual ~VectorCanvas() = default;
@@ -46,6 +55,9 @@ class VectorCanvas {
     virtual void begin_slide(SlideScale scale) = 0;
     virtual void line(core::SlidePoint from, core::SlidePoint to) = 0;
     virtual void polygon(const core::SlidePoint* points, int count) = 0;
+    // A fill that is an upright rectangle from `low` to `high` (slide points): exactly the
+    // pixels' area, with no outline to blur its edges.
+    virtual void box(core::SlidePoint low, core::SlidePoint high) = 0;
     virtual void end_slide() = 0;
 };
 

@@ -3,7 +3,6 @@
 #include "exporter/svg_canvas.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "exporter/number_text.h"
 
@@ -70,6 +69,7 @@ void SvgCanvas::rectangle(double left, double top, double width, double height) 
 
 void SvgCanvas::begin_slide(SlideScale scale) {
     end_path();
+    m_pixel = page_pixel(scale);
     // Slide y grows upwards; page y downwards from the top.
     m_text += "<g transform=\"matrix(";
     append_decimal(m_text, scale.x, 12);
@@ -82,7 +82,7 @@ void SvgCanvas::begin_slide(SlideScale scale) {
     // A renderer that does not take the vector effect (librsvg) scales the stroke with the
     // slide: one pixel of the page in the slide's units keeps its lines a pixel wide there.
     m_text += ")\" stroke-width=\"";
-    append_decimal(m_text, 1 / std::sqrt(scale.x * scale.y), 6);
+    append_decimal(m_text, m_pixel.pen, 6);
     m_text += "\">\n";
 }
 
@@ -113,17 +113,38 @@ void SvgCanvas::line(core::SlidePoint from, core::SlidePoint to) {
 
 void SvgCanvas::polygon(const core::SlidePoint* points, int count) {
     end_path();
-    // The player fills the polygon and draws its outline in the same colour.
+    // The player fills the polygon and draws its outline in the same colour. The outline is
+    // part of the area, so it widens with the zoom: no vector effect.
     m_text += "<path fill=\"";
     m_text += m_colour;
     m_text += "\" stroke=\"";
     m_text += m_colour;
-    m_text += kStroke;
-    m_text += " d=\"";
+    m_text += "\" transform=\"translate(";
+    append_decimal(m_text, m_pixel.x / 2, 6);
+    m_text += ' ';
+    append_decimal(m_text, -m_pixel.y / 2, 6);
+    m_text += ")\" d=\"";
     point('M', points[0]);
     for (int i = 1; i < count; ++i)
         point('L', points[i]);
     m_text += "Z\"/>\n";
+    flush_if_full();
+}
+
+void SvgCanvas::box(core::SlidePoint low, core::SlidePoint high) {
+    end_path();
+    // Slide y grows upwards: the lowest row's pixels reach a page pixel below its point.
+    m_text += "<rect x=\"";
+    append_int(m_text, low.x);
+    m_text += "\" y=\"";
+    append_decimal(m_text, low.y - m_pixel.y, 6);
+    m_text += "\" width=\"";
+    append_decimal(m_text, high.x - low.x + m_pixel.x, 6);
+    m_text += "\" height=\"";
+    append_decimal(m_text, high.y - low.y + m_pixel.y, 6);
+    m_text += "\" fill=\"";
+    m_text += m_colour;
+    m_text += "\"/>\n";
     flush_if_full();
 }
 

@@ -21,6 +21,7 @@ class SvgCanvas : public VectorCanvas {
     void begin_slide(SlideScale scale) override;
     void line(core::SlidePoint from, core::SlidePoint to) override;
     void polygon(const core::SlidePoint* points, int count) override;
+    void box(core::SlidePoint low, core::SlidePoint high) override;
     void end_slide() override;
 
   private:
@@ -31,6 +32,7 @@ class SvgCanvas : public VectorCanvas {
     FILE* m_out;
     int m_height;
     std::string m_text;
+    PagePixel m_pixel{1, 1, 1};
     char m_colour[8] = "#000000";
     bool m_in_path = false;
     bool m_ok = true;

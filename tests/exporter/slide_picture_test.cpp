@@ -10,6 +10,7 @@
 #include "tests/support/picture.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tools/sld_writer.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -71,6 +72,55 @@ TEST(SlidePictures, VectorPicturesLightThePixelsThePlayerLights) {
             ASSERT_EQ(vectors.width, 640);
             EXPECT_GE(lit_share_within(pixels, vectors, 1), 0.99);
             EXPECT_GE(lit_share_within(without_fringe(vectors), pixels, 1), 0.99);
+        }
+    }
+}
+
+// A picture made of fills a row, a column or a pixel each, as an imported picture is, at 32
+// slide units a pixel and at one: rendered at the screen's size and four times larger, it is the
+// player's pixels scaled, with no row between its fills and no edge blurred.
+TEST(SlidePictures, APictureOfOneRowFillsIsThePlayersPixelsAtAnyZoom) {
+    TempFolder folder;
+    for (int units : {32, 1}) {
+        SCOPED_TRACE(units);
+        tools::SldBytes s;
+        s.header(static_cast<int16_t>(639 * units), static_cast<int16_t>(479 * units));
+        auto at = [units](int v) { return static_cast<int16_t>(v * units); };
+        for (int row = 20; row < 460; ++row) {
+            const int y = 479 - row;
+            s.colour(static_cast<uint8_t>(1 + row % 15));
+            s.fill({{at(20 + row % 9), at(y)},
+                    {at(600), at(y)},
+                    {at(600), at(y)},
+                    {at(20 + row % 9), at(y)}});
+        }
+        s.colour(15).fill({{at(610), at(30)}, {at(610), at(450)}}, 2);
+        // Pixels of a fill of one vertex each, as a dithered picture has them by the thousand.
+        s.colour(13);
+        for (int y = 40; y <= 440; ++y)
+            for (int x = 614 + y % 2; x <= 638; x += 2)
+                s.fill({{at(x), at(y)}});
+        s.colour(14).fill(
+            {{at(300), at(200)}, {at(340), at(200)}, {at(340), at(260)}, {at(300), at(260)}});
+        ASSERT_TRUE(s.end().write("ROWS.SLD"));
+        ASSERT_EQ(run(program("sldraw"), {"ROWS.SLD", "rows.png"}).status, 0);
+        const Picture pixels = read_picture("rows.png");
+        ASSERT_EQ(pixels.width, 640);
+        ASSERT_EQ(run(program("sldraw"), {"ROWS.SLD", "rows.svg"}).status, 0);
+        ASSERT_EQ(run(program("sldraw"), {"ROWS.SLD", "rows.pdf"}).status, 0);
+        for (int zoom : {1, 4}) {
+            SCOPED_TRACE(zoom);
+            const std::string size =
+                std::to_string(640 * zoom) + " -h " + std::to_string(480 * zoom);
+            const Picture expected = scaled_picture(pixels, 640 * zoom, 480 * zoom);
+            for (const std::string& render :
+                 {"rsvg-convert -w " + size + " -b black -f png rows.svg | pngtopnm",
+                  "pdftoppm -r " + std::to_string(72 * zoom) + " rows.pdf"}) {
+                SCOPED_TRACE(render);
+                const Picture drawn = read_ppm_command(render);
+                ASSERT_EQ(drawn.width, 640 * zoom);
+                EXPECT_GE(same_colour_share(expected, drawn), 0.999);
+            }
         }
     }
 }
