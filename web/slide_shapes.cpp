@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "core/slide_walk.h"
+#include "web/web_internal.h"
 
 namespace web {
 
@@ -90,29 +91,6 @@ void put_planes(std::string& out, const std::vector<int32_t>& numbers, int32_t w
             *to++ = static_cast<char>(static_cast<uint32_t>(numbers[i]) >> (8 * plane) & 0xFF);
 }
 
-// zlib's format, which the browser's DecompressionStream("deflate") unpacks.
-std::string zlib_packed(const std::string& bytes) {
-    // Z_FILTERED: a million random short vectors pack to 3.43 MB against 3.57 MB at the default
-    // strategy, and the browser unpacks them a fifth faster (fewer matches to copy).
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 9, Z_FILTERED) != Z_OK) return {};
-    std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    const bool packed = deflate(&z, Z_FINISH) == Z_STREAM_END;
-    out.resize(packed ? z.total_out : 0);
-    deflateEnd(&z);
-    return out;
-}
-
-// A stream over bytes in memory; the slide walker takes streams.
-FILE* stream_over(std::string_view bytes) {
-    if (bytes.empty()) return std::fopen("/dev/null", "rb");
-    return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-}
-
 } // namespace
 
 SlideShapes slide_shapes(std::string_view slide, int width, int height, bool cad_palette) {
@@ -154,7 +132,9 @@ std::string packed_shapes(const SlideShapes& shapes) {
         put_i32(bytes, widths[i] = width_of(*lists[i]));
     for (int i = 0; i < 6; ++i)
         put_planes(bytes, *lists[i], widths[i]);
-    return zlib_packed(bytes);
+    // Z_FILTERED: a million random short vectors pack to 3.43 MB against 3.57 MB at the default
+    // strategy, and the browser unpacks them a fifth faster (fewer matches to copy).
+    return zlib_packed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), Z_FILTERED);
 }
 
 std::string sharp_shapes(std::string_view slide, int width, int height, bool cad_palette) {
