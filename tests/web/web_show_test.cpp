@@ -673,50 +673,69 @@ TEST_F(WebShow, ASharpPageDrawsItsLargeSlidesFromTheShapesLumiwebRead) {
     b.slide(4, "MANY").jump(1, 5);
     b.slide(5, "FAR").exit(1);
     b.end().write(folder.file("SHOW.LVP"));
-    ASSERT_EQ(web({"--sharp", "SHOW"}).status, 0);
-    const std::string page = read_text(folder.file("SHOW.html"));
-    size_t packed = 0;
-    for (size_t at = page.find("\"shapes\""); at != std::string::npos;
-         at = page.find("\"shapes\"", at + 1))
-        ++packed;
-    EXPECT_EQ(packed, 2u) << "each large file once, as its shapes";
-    ASSERT_EQ(play({"SHOW"}, "click 320 240\nsnap MANY1\nclick 320 240\nclick 320 240\nsnap "
-                             "MANY2\nclick 320 240\nsnap FAR\nclick 1 1\n")
-                  .status,
-              0);
-    const std::string button = "document.getElementById('sharpness')";
-    const std::string click = ",{\"click\": [320, 240]}";
-    const auto shot = [&](const std::string& name) {
-        return ",{\"shot\": \"" + folder.file(name + ".png") + "\"}";
-    };
-    std::vector<std::string> a = browse(
-        folder,
-        open(folder.file("SHOW.html")) + "," + eval(button + ".style.visibility = 'hidden'") + "," +
-            eval(button + ".click()") + click + "," + eval("lumivox.slide") + shot("page-MANY1") +
-            click + click + "," + eval("lumivox.slide") + shot("page-MANY2") + click + "," +
-            eval("lumivox.slide") + shot("page-FAR") + "," + eval(button + ".click()") + "," +
-            eval("lumivox.sharp") + shot("sharp-FAR"));
-    ASSERT_EQ(a.size(), 7u) << ::testing::PrintToString(a);
-    EXPECT_EQ(a[2], "2");
-    EXPECT_EQ(a[3], "4");
-    EXPECT_EQ(a[4], "5");
-    EXPECT_EQ(a[6], "true");
-    for (const char* name : {"MANY1", "MANY2", "FAR"}) {
-        SCOPED_TRACE(name);
-        const Picture shown = read_picture(folder.file(std::string("page-") + name + ".png"));
-        const Picture player = snap(name);
-        ASSERT_EQ(shown.width, player.width);
-        ASSERT_EQ(shown.height, player.height);
-        EXPECT_EQ(differing_pixels(shown, player), 0u) << "of " << player.lit_count() << " lit";
-        EXPECT_GT(player.lit_count(), 3000u);
+    // On VGA's screen, and on one of another shape in the 256 colours of the CAD index.
+    const struct {
+        std::vector<std::string> screen;
+        int width, height;
+    } screens[] = {{{}, 640, 480}, {{"--screen=1080x1920"}, 1080, 1920}};
+    for (const auto& on : screens) {
+        SCOPED_TRACE(on.width);
+        std::vector<std::string> args = on.screen;
+        args.insert(args.begin(), "--sharp");
+        args.push_back("SHOW");
+        ASSERT_EQ(web(args).status, 0);
+        const std::string page = read_text(folder.file("SHOW.html"));
+        size_t packed = 0;
+        for (size_t at = page.find("\"shapes\""); at != std::string::npos;
+             at = page.find("\"shapes\"", at + 1))
+            ++packed;
+        EXPECT_EQ(packed, 2u) << "each large file once, as its shapes";
+        const std::string middle =
+            std::to_string(on.width / 2) + " " + std::to_string(on.height / 2) + "\n";
+        std::vector<std::string> played = on.screen;
+        played.push_back("SHOW");
+        ASSERT_EQ(play(played, "click " + middle + "snap MANY1\nclick " + middle + "click " +
+                                   middle + "snap MANY2\nclick " + middle + "snap FAR\nclick 1 1\n")
+                      .status,
+                  0);
+        const std::string button = "document.getElementById('sharpness')";
+        const std::string click = ",{\"click\": [" + std::to_string(on.width / 2) + ", " +
+                                  std::to_string(on.height / 2) + "]}";
+        const auto shot = [&](const std::string& name) {
+            return ",{\"shot\": \"" + folder.file(name + ".png") + "\"}";
+        };
+        std::vector<std::string> a =
+            browse(folder, "{\"viewport\": [" + std::to_string(on.width) + ", " +
+                               std::to_string(on.height) + "]}," + open(folder.file("SHOW.html")) +
+                               "," + eval(button + ".style.visibility = 'hidden'") + "," +
+                               eval(button + ".click()") + click + "," + eval("lumivox.slide") +
+                               shot("page-MANY1") + click + click + "," + eval("lumivox.slide") +
+                               shot("page-MANY2") + click + "," + eval("lumivox.slide") +
+                               shot("page-FAR") + "," + eval(button + ".click()") + "," +
+                               eval("lumivox.sharp") + shot("sharp-FAR"));
+        ASSERT_EQ(a.size(), 7u) << ::testing::PrintToString(a);
+        EXPECT_EQ(a[2], "2");
+        EXPECT_EQ(a[3], "4");
+        EXPECT_EQ(a[4], "5");
+        EXPECT_EQ(a[6], "true");
+        for (const char* name : {"MANY1", "MANY2", "FAR"}) {
+            SCOPED_TRACE(name);
+            const Picture shown = read_picture(folder.file(std::string("page-") + name + ".png"));
+            const Picture player = snap(name);
+            ASSERT_EQ(shown.width, on.width);
+            ASSERT_EQ(player.width, on.width);
+            ASSERT_EQ(shown.height, player.height);
+            EXPECT_EQ(differing_pixels(shown, player), 0u) << "of " << player.lit_count() << " lit";
+            EXPECT_GT(player.lit_count(), 3000u);
+        }
+        EXPECT_GT(differing_pixels(snap("MANY1"), snap("MANY2")), 1000u)
+            << "the first lines take the colour left before them";
+        const Picture sharp = read_picture(folder.file("sharp-FAR.png"));
+        const Picture pixels = read_picture(folder.file("page-FAR.png"));
+        ASSERT_EQ(sharp.width, on.width);
+        EXPECT_GE(lit_share_within(pixels, sharp, 1), 0.99);
+        EXPECT_GE(lit_share_within(sharp, pixels, 1), 0.99);
     }
-    EXPECT_GT(differing_pixels(snap("MANY1"), snap("MANY2")), 1000u)
-        << "the first lines take the colour left before them";
-    const Picture sharp = read_picture(folder.file("sharp-FAR.png"));
-    const Picture pixels = read_picture(folder.file("page-FAR.png"));
-    ASSERT_EQ(sharp.width, 640);
-    EXPECT_GE(lit_share_within(pixels, sharp, 1), 0.99);
-    EXPECT_GE(lit_share_within(sharp, pixels, 1), 0.99);
 }
 
 // A page of another screen's shape, in a browser of that size: the stage and the picture are
