@@ -15,9 +15,9 @@ namespace {
 // Slides smaller than this go into the page as their bytes: the page reads them at once.
 constexpr size_t kSmallestPacked = 16 * 1024;
 
-// The page's reader, record for record: slide units to screen pixels in doubles truncated, as
-// the player maps them, nothing kept when the slide has no extent, and each shape in the colour
-// the slide last named.
+// The page's reader, record for record: the lines in the slide's units, which the page maps
+// itself; fills' points to screen pixels in doubles truncated, as the player maps them; nothing
+// kept when the slide has no extent, and each shape in the colour the slide last named.
 struct ShapeKeeper {
     SlideShapes& out;
     int max_x, max_y;
@@ -26,8 +26,8 @@ struct ShapeKeeper {
     int32_t current = kColourBefore; // the colour the slide last named
 
     void extents(int16_t x, int16_t y) {
-        high_x = x;
-        high_y = y;
+        high_x = out.high_x = x;
+        high_y = out.high_y = y;
     }
     bool drawable() const { return high_x != 0 && high_y != 0; }
     int32_t screen_x(int16_t v) const {
@@ -43,11 +43,10 @@ struct ShapeKeeper {
     }
     void vector(core::SlidePoint from, core::SlidePoint to) {
         if (!drawable()) return;
-        const int32_t x = screen_x(from.x), y = screen_y(from.y);
-        out.x1.push_back(x);
-        out.y1.push_back(y);
-        out.dx.push_back(screen_x(to.x) - x);
-        out.dy.push_back(screen_y(to.y) - y);
+        out.x1.push_back(from.x);
+        out.y1.push_back(from.y);
+        out.dx.push_back(to.x - from.x);
+        out.dy.push_back(to.y - from.y);
         ++run(false).count;
     }
     void colour(int number) {
@@ -119,7 +118,7 @@ std::string packed_shapes(const SlideShapes& shapes) {
     const std::vector<int32_t>* lists[] = {&runs,      &shapes.x1, &shapes.y1,
                                            &shapes.dx, &shapes.dy, &shapes.points};
     std::string bytes;
-    size_t size = 40;
+    size_t size = 48;
     for (const auto* list : lists)
         size += list->size() * 4;
     bytes.reserve(size);
@@ -127,6 +126,8 @@ std::string packed_shapes(const SlideShapes& shapes) {
     put_i32(bytes, static_cast<int32_t>(shapes.runs.size()));
     put_i32(bytes, static_cast<int32_t>(shapes.x1.size()));
     put_i32(bytes, static_cast<int32_t>(shapes.points.size() / 2));
+    put_i32(bytes, shapes.high_x);
+    put_i32(bytes, shapes.high_y);
     int32_t widths[6];
     for (int i = 0; i < 6; ++i)
         put_i32(bytes, widths[i] = width_of(*lists[i]));
