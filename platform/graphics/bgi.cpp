@@ -198,6 +198,92 @@ inline void step_error(int& err, int across, int length, long step, long both, u
 #endif
 }
 
+// The walk's pixels of a short line inside the screen, by its error term.
+void short_line_inside(uint8_t* p, int dx, int dy, int sx, int row, uint8_t c) {
+    // The minor step is a choice between two values, not a branch (on the short lines of CAD
+    // slides a branch is a coin toss the processor keeps losing), and the error term waits
+    // on one subtraction and one conditional move a pixel rather than a chain of four.
+    const int major = dx >= dy ? sx : row, minor = dx >= dy ? row : sx;
+    const int length = std::max(dx, dy), across = std::min(dx, dy);
+    int err = length / 2;
+    long step = major, both = major + minor;
+    for (int i = 0; i <= length; ++i) {
+        *p = c;
+        step_error(err, across, length, step, both, p);
+    }
+}
+
+// Where the walk puts the pixels of a long line across its minor axis. After i steps along the
+// major axis the error term has gone below zero floor((i * across + offset) / length) times,
+// offset being length - 1 - length / 2 from the first end (and length / 2 from the last, the
+// same pixels walked back). That sum in 16.48 fixed point, each part rounded up, is never short
+// of the true one and never over it by the 1 / length that parts it from the next whole step
+// (for lines under 65,536 pixels), so its whole part is the walk's count: each pixel comes from
+// its own index, and the only chain from one to the next is one addition, where the error term
+// waited on a subtraction and a choice. On the minus side the count is kept as 2^48 - 1 less
+// the sum, whose whole part is minus the count, so one shift serves both directions.
+struct MinorSteps {
+    int64_t at, step;
+};
+constexpr int kFractionBits = 48;
+
+MinorSteps minor_steps(int length, int across, int offset, bool minus) {
+    const uint64_t unit = ((uint64_t{1} << kFractionBits) + static_cast<uint64_t>(length) - 1) /
+                          static_cast<uint64_t>(length);
+    const auto at = static_cast<int64_t>(unit * static_cast<uint64_t>(offset));
+    const auto step = static_cast<int64_t>(unit * static_cast<uint64_t>(across));
+    if (!minus) return {at, step};
+    return {(int64_t{1} << kFractionBits) - 1 - at, -step};
+}
+
+// A line longer than it is high, from left to right: a pixel a column, in the row its count of
+// minor steps gives. Four at a time, as the columns are next to each other.
+void flat_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
+    uint8_t* const end = p + length + 1;
+    for (; end - p >= 4; p += 4)
+        for (int j = 0; j < 4; ++j, m.at += m.step)
+            p[j + (m.at >> kFractionBits) * row] = c;
+    for (; p != end; ++p, m.at += m.step)
+        p[(m.at >> kFractionBits) * row] = c;
+}
+
+// A line higher than it is long, from top to bottom: a pixel a row, in the column its count
+// gives.
+void steep_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
+    for (int i = 0; i <= length; ++i, p += row, m.at += m.step)
+        p[m.at >> kFractionBits] = c;
+}
+
+// Below this many pixels the error term's walk costs less than the division that sets up the
+// fixed-point steps.
+constexpr int kLongLine = 24;
+
+// The walk's pixels of a line whose ends are both on the screen, in one colour.
+void solid_line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
+    const int w = g.fb.width;
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int length = std::max(dx, dy);
+    if (length < kLongLine) {
+        short_line_inside(&g.fb.pixels[static_cast<size_t>(y1) * w + x1], dx, dy, x1 < x2 ? 1 : -1,
+                          y1 < y2 ? w : -w, c);
+        return;
+    }
+    // Walked from whichever end makes the major step plus one: the same pixels, as the offset
+    // of the walk back says.
+    const bool flat = dx >= dy;
+    const bool back = flat ? x2 < x1 : y2 < y1;
+    if (back) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int offset = back ? length / 2 : length - 1 - length / 2;
+    uint8_t* p = &g.fb.pixels[static_cast<size_t>(y1) * w + x1];
+    if (flat)
+        flat_line_inside(p, length, minor_steps(length, dy, offset, y2 < y1), w, c);
+    else
+        steep_line_inside(p, length, minor_steps(length, dx, offset, x2 < x1), w, c);
+}
+
 void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
     // A line wholly to one side of the screen lights nothing.
     if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= g.fb.width && x2 >= g.fb.width) ||
@@ -220,22 +306,8 @@ void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
     const bool inside = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < g.fb.width &&
                         x2 < g.fb.width && y1 < g.fb.height && y2 < g.fb.height;
     if (inside && !patterned && g.write_mode == CopyPut) {
-        // Slides of a million vectors spend their time here: a pointer walk, no checks.
-        const int w = g.fb.width;
-        uint8_t* p = &g.fb.pixels[static_cast<size_t>(y1) * w + x1];
-        const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-        const int sx = x1 < x2 ? 1 : -1, row = y1 < y2 ? w : -w;
-        // The minor step is a choice between two values, not a branch (on the short lines of CAD
-        // slides a branch is a coin toss the processor keeps losing), and the error term waits
-        // on one subtraction and one conditional move a pixel rather than a chain of four.
-        const int major = dx >= dy ? sx : row, minor = dx >= dy ? row : sx;
-        const int length = std::max(dx, dy), across = std::min(dx, dy);
-        int err = length / 2;
-        long step = major, both = major + minor;
-        for (int i = 0; i <= length; ++i) {
-            *p = c;
-            step_error(err, across, length, step, both, p);
-        }
+        // Slides of a million vectors spend their time here: pointer walks, no checks.
+        solid_line_inside(x1, y1, x2, y2, c);
         return;
     }
     unsigned n = 0;
