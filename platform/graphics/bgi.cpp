@@ -227,9 +227,23 @@ struct MinorSteps {
 };
 constexpr int kFractionBits = 48;
 
+// 2^48 / length rounded up, for the lengths of most lines without a division.
+constexpr int kTabledLengths = 64;
+struct Units {
+    uint64_t of[kTabledLengths];
+    constexpr Units() : of() {
+        for (int n = 1; n < kTabledLengths; ++n)
+            of[n] = ((uint64_t{1} << kFractionBits) + n - 1) / n;
+    }
+};
+constexpr Units kUnits;
+
 MinorSteps minor_steps(int length, int across, int offset, bool minus) {
-    const uint64_t unit = ((uint64_t{1} << kFractionBits) + static_cast<uint64_t>(length) - 1) /
-                          static_cast<uint64_t>(length);
+    const uint64_t unit =
+        length < kTabledLengths
+            ? kUnits.of[length]
+            : ((uint64_t{1} << kFractionBits) + static_cast<uint64_t>(length) - 1) /
+                  static_cast<uint64_t>(length);
     const auto at = static_cast<int64_t>(unit * static_cast<uint64_t>(offset));
     const auto step = static_cast<int64_t>(unit * static_cast<uint64_t>(across));
     if (!minus) return {at, step};
@@ -256,7 +270,7 @@ void steep_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c
 
 // Below this many pixels the error term's walk costs less than the division that sets up the
 // fixed-point steps.
-constexpr int kLongLine = 24;
+constexpr int kLongLine = 1;
 
 // The walk's pixels of a line whose ends are both on the screen, in one colour.
 void solid_line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
@@ -284,7 +298,9 @@ void solid_line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
         steep_line_inside(p, length, minor_steps(length, dx, offset, x2 < x1), w, c);
 }
 
-void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
+// A line that crosses the screen's edges, or is patterned, or drawn in another mode: pixel by
+// pixel, each checked. Kept out of thin_line so that the lines inside pay for none of it.
+[[gnu::noinline]] void checked_line(int x1, int y1, int x2, int y2, uint8_t c) {
     // A line wholly to one side of the screen lights nothing.
     if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= g.fb.width && x2 >= g.fb.width) ||
         (y1 >= g.fb.height && y2 >= g.fb.height))
@@ -303,18 +319,23 @@ void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
         y2 = static_cast<int>(std::lround(e));
     }
     const bool patterned = g.line_pattern != 0xFFFF;
-    const bool inside = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < g.fb.width &&
-                        x2 < g.fb.width && y1 < g.fb.height && y2 < g.fb.height;
-    if (inside && !patterned && g.write_mode == CopyPut) {
-        // Slides of a million vectors spend their time here: pointer walks, no checks.
-        solid_line_inside(x1, y1, x2, y2, c);
-        return;
-    }
     unsigned n = 0;
     walk_line(x1, y1, x2, y2, [&](int x, int y) {
         if (!patterned || (g.line_pattern & (0x8000u >> (n & 15)))) plot(x, y, c, g.write_mode);
         ++n;
     });
+}
+
+void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
+    // Slides of a million vectors spend their time here: pointer walks, no checks. A negative
+    // coordinate is a large unsigned one, so one comparison bounds each.
+    const auto w = static_cast<unsigned>(g.fb.width), h = static_cast<unsigned>(g.fb.height);
+    if (static_cast<unsigned>(x1) < w && static_cast<unsigned>(x2) < w &&
+        static_cast<unsigned>(y1) < h && static_cast<unsigned>(y2) < h &&
+        g.line_pattern == 0xFFFF && g.write_mode == CopyPut)
+        solid_line_inside(x1, y1, x2, y2, c);
+    else
+        checked_line(x1, y1, x2, y2, c);
 }
 
 void draw_line(int x1, int y1, int x2, int y2) {
