@@ -198,18 +198,23 @@ inline void step_error(int& err, int across, int length, long step, long both, u
 #endif
 }
 
-// The walk's pixels of a short line inside the screen, by its error term.
-void short_line_inside(uint8_t* p, int dx, int dy, int sx, int row, uint8_t c) {
+// The walk's pixels of a short line inside the screen, by its error term, from both ends at
+// once: walked back from the last end with the error term starting at length - 1 - length / 2,
+// a line lights the same pixels (see minor_steps), and the two walks, each half the line, are
+// two chains the processor runs side by side.
+void short_line_inside(uint8_t* first, uint8_t* last, int dx, int dy, int sx, int row, uint8_t c) {
     // The minor step is a choice between two values, not a branch (on the short lines of CAD
     // slides a branch is a coin toss the processor keeps losing), and the error term waits
     // on one subtraction and one conditional move a pixel rather than a chain of four.
     const int major = dx >= dy ? sx : row, minor = dx >= dy ? row : sx;
     const int length = std::max(dx, dy), across = std::min(dx, dy);
-    int err = length / 2;
-    long step = major, both = major + minor;
-    for (int i = 0; i <= length; ++i) {
-        *p = c;
-        step_error(err, across, length, step, both, p);
+    int err = length / 2, back_err = length - 1 - length / 2;
+    const long step = major, both = major + minor;
+    for (int i = 0; i <= length / 2; ++i) {
+        *first = c;
+        *last = c;
+        step_error(err, across, length, step, both, first);
+        step_error(back_err, across, length, -step, -both, last);
     }
 }
 
@@ -252,7 +257,7 @@ MinorSteps minor_steps(int length, int across, int offset, bool minus) {
 
 // A line longer than it is high, from left to right: a pixel a column, in the row its count of
 // minor steps gives. Four at a time, as the columns are next to each other.
-void flat_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
+[[gnu::noinline]] void flat_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
     uint8_t* const end = p + length + 1;
     for (; end - p >= 4; p += 4)
         for (int j = 0; j < 4; ++j, m.at += m.step)
@@ -263,22 +268,23 @@ void flat_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c)
 
 // A line higher than it is long, from top to bottom: a pixel a row, in the column its count
 // gives.
-void steep_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
+[[gnu::noinline]] void steep_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
     for (int i = 0; i <= length; ++i, p += row, m.at += m.step)
         p[m.at >> kFractionBits] = c;
 }
 
 // Below this many pixels the error term's walk costs less than the division that sets up the
 // fixed-point steps.
-constexpr int kLongLine = 1;
+constexpr int kLongLine = 24;
 
 // The walk's pixels of a line whose ends are both on the screen, in one colour.
-void solid_line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
+[[gnu::always_inline]] inline void solid_line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
     const int w = g.fb.width;
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const int length = std::max(dx, dy);
     if (length < kLongLine) {
-        short_line_inside(&g.fb.pixels[static_cast<size_t>(y1) * w + x1], dx, dy, x1 < x2 ? 1 : -1,
+        short_line_inside(&g.fb.pixels[static_cast<size_t>(y1) * w + x1],
+                          &g.fb.pixels[static_cast<size_t>(y2) * w + x2], dx, dy, x1 < x2 ? 1 : -1,
                           y1 < y2 ? w : -w, c);
         return;
     }
@@ -326,7 +332,7 @@ void solid_line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
     });
 }
 
-void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
+[[gnu::always_inline]] inline void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
     // Slides of a million vectors spend their time here: pointer walks, no checks. A negative
     // coordinate is a large unsigned one, so one comparison bounds each.
     const auto w = static_cast<unsigned>(g.fb.width), h = static_cast<unsigned>(g.fb.height);
@@ -338,7 +344,7 @@ void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
         checked_line(x1, y1, x2, y2, c);
 }
 
-void draw_line(int x1, int y1, int x2, int y2) {
+[[gnu::always_inline]] inline void draw_line(int x1, int y1, int x2, int y2) {
     uint8_t c = stored(g.colour);
     thin_line(x1, y1, x2, y2, c);
     if (g.thickness == kThickWidth) {
