@@ -147,7 +147,7 @@ bool clip_far_line(double& x1, double& y1, double& x2, double& y2) {
 }
 
 // Walks the pixels of a line from its first end point to its last along the major axis, with
-// the midpoint rule for the minor one. The fast path in thin_line takes the same steps.
+// the midpoint rule for the minor one. The walks of solid_line_inside light the same pixels.
 template <class Plot> void walk_line(int x1, int y1, int x2, int y2, Plot plot) {
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -232,23 +232,9 @@ struct MinorSteps {
 };
 constexpr int kFractionBits = 48;
 
-// 2^48 / length rounded up, for the lengths of most lines without a division.
-constexpr int kTabledLengths = 64;
-struct Units {
-    uint64_t of[kTabledLengths];
-    constexpr Units() : of() {
-        for (int n = 1; n < kTabledLengths; ++n)
-            of[n] = ((uint64_t{1} << kFractionBits) + n - 1) / n;
-    }
-};
-constexpr Units kUnits;
-
 MinorSteps minor_steps(int length, int across, int offset, bool minus) {
-    const uint64_t unit =
-        length < kTabledLengths
-            ? kUnits.of[length]
-            : ((uint64_t{1} << kFractionBits) + static_cast<uint64_t>(length) - 1) /
-                  static_cast<uint64_t>(length);
+    const uint64_t unit = ((uint64_t{1} << kFractionBits) + static_cast<uint64_t>(length) - 1) /
+                          static_cast<uint64_t>(length);
     const auto at = static_cast<int64_t>(unit * static_cast<uint64_t>(offset));
     const auto step = static_cast<int64_t>(unit * static_cast<uint64_t>(across));
     if (!minus) return {at, step};
@@ -268,12 +254,13 @@ MinorSteps minor_steps(int length, int across, int offset, bool minus) {
 
 // A line higher than it is long, from top to bottom: a pixel a row, in the column its count
 // gives.
-[[gnu::noinline]] void steep_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
+[[gnu::noinline]] void steep_line_inside(uint8_t* p, int length, MinorSteps m, long row,
+                                         uint8_t c) {
     for (int i = 0; i <= length; ++i, p += row, m.at += m.step)
         p[m.at >> kFractionBits] = c;
 }
 
-// Below this many pixels the error term's walk costs less than the division that sets up the
+// Below this many pixels the walks from both ends cost less than the division that sets up the
 // fixed-point steps.
 constexpr int kLongLine = 24;
 
@@ -344,6 +331,9 @@ constexpr int kLongLine = 24;
         checked_line(x1, y1, x2, y2, c);
 }
 
+// Inlined, with thin_line and solid_line_inside, into line, line_to and fill_poly: a slide of a
+// million short vectors pays for every call on the way to its few pixels. The long lines' loops
+// and checked_line stay out of line, so that the callers stay small.
 [[gnu::always_inline]] inline void draw_line(int x1, int y1, int x2, int y2) {
     uint8_t c = stored(g.colour);
     thin_line(x1, y1, x2, y2, c);
