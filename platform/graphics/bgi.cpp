@@ -87,14 +87,18 @@ void keep_shape(const Point* points, int n, uint8_t colour, uint8_t fill) {
 }
 
 // A line that a shape stands for: plain, solid, one pixel wide; anything else is only pixels.
-void keep_line(int x1, int y1, int x2, int y2) {
-    if (!g_keeping) return;
+[[gnu::noinline]] void keep_drawn_line(int x1, int y1, int x2, int y2) {
     if (g.write_mode != CopyPut || g.line_pattern != 0xFFFF || g.thickness != kNormalWidth) {
         not_vectors();
         return;
     }
     const Point ends[2] = {{x1, y1}, {x2, y2}};
     keep_shape(ends, 2, stored(g.colour), 0);
+}
+
+// Only a display that draws sharp keeps lines: the others pay one test a line.
+inline void keep_line(int x1, int y1, int x2, int y2) {
+    if (g_keeping) keep_drawn_line(x1, y1, x2, y2);
 }
 
 inline void plot(int x, int y, uint8_t c, int mode) {
@@ -175,9 +179,9 @@ template <class Plot> void walk_line(int x1, int y1, int x2, int y2, Plot plot) 
 }
 
 // One step of the error term: err less `across`; when that goes below zero, `length` more and
-// the pointer moves by `both`, else by `step`. Compilers turn the two choices into jumps, which
-// mispredict on lines of random slope; on x86-64 they are conditional moves.
-inline void step_error(int& err, int across, int length, long step, long both, uint8_t*& p) {
+// the move is `both`, else `step`. Compilers turn the two choices into jumps, which mispredict
+// on lines of random slope; on x86-64 they are conditional moves.
+inline long step_error(int& err, int across, int length, long step, long both) {
 #if defined(__x86_64__)
     int raised;
     long move = step;
@@ -188,13 +192,12 @@ inline void step_error(int& err, int across, int length, long step, long both, u
         : [err] "+r"(err), [raised] "=&r"(raised), [move] "+r"(move)
         : [across] "r"(across), [length] "r"(length), [both] "r"(both)
         : "cc");
-    p += move;
+    return move;
 #else
     err -= across;
     const int minor = err >> 31;
-    p += (both - step) & minor;
-    p += step;
     err += length & minor;
+    return step + ((both - step) & minor);
 #endif
 }
 
@@ -203,18 +206,18 @@ inline void step_error(int& err, int across, int length, long step, long both, u
 // a line lights the same pixels (see minor_steps), and the two walks, each half the line, are
 // two chains the processor runs side by side.
 void short_line_inside(uint8_t* first, uint8_t* last, int dx, int dy, int sx, int row, uint8_t c) {
-    // The minor step is a choice between two values, not a branch (on the short lines of CAD
-    // slides a branch is a coin toss the processor keeps losing), and the error term waits
-    // on one subtraction and one conditional move a pixel rather than a chain of four.
-    const int major = dx >= dy ? sx : row, minor = dx >= dy ? row : sx;
+    // Whether the line is flat or steep is a choice of values, not a branch: on the short lines
+    // of CAD slides a branch is a coin toss the processor keeps losing.
+    const bool flat = __builtin_expect_with_probability(dx >= dy, true, 0.5);
+    const int major = flat ? sx : row, minor = flat ? row : sx;
     const int length = std::max(dx, dy), across = std::min(dx, dy);
     int err = length / 2, back_err = length - 1 - length / 2;
     const long step = major, both = major + minor;
     for (int i = 0; i <= length / 2; ++i) {
         *first = c;
         *last = c;
-        step_error(err, across, length, step, both, first);
-        step_error(back_err, across, length, -step, -both, last);
+        first += step_error(err, across, length, step, both);
+        last -= step_error(back_err, across, length, step, both);
     }
 }
 
@@ -243,7 +246,7 @@ MinorSteps minor_steps(int length, int across, int offset, bool minus) {
 
 // A line longer than it is high, from left to right: a pixel a column, in the row its count of
 // minor steps gives. Four at a time, as the columns are next to each other.
-[[gnu::noinline]] void flat_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
+void flat_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
     uint8_t* const end = p + length + 1;
     for (; end - p >= 4; p += 4)
         for (int j = 0; j < 4; ++j, m.at += m.step)
@@ -254,8 +257,7 @@ MinorSteps minor_steps(int length, int across, int offset, bool minus) {
 
 // A line higher than it is long, from top to bottom: a pixel a row, in the column its count
 // gives.
-[[gnu::noinline]] void steep_line_inside(uint8_t* p, int length, MinorSteps m, long row,
-                                         uint8_t c) {
+void steep_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
     for (int i = 0; i <= length; ++i, p += row, m.at += m.step)
         p[m.at >> kFractionBits] = c;
 }
@@ -264,17 +266,11 @@ MinorSteps minor_steps(int length, int across, int offset, bool minus) {
 // fixed-point steps.
 constexpr int kLongLine = 24;
 
-// The walk's pixels of a line whose ends are both on the screen, in one colour.
-[[gnu::always_inline]] inline void solid_line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
+// The walk's pixels of a long line whose ends are both on the screen, in one colour.
+[[gnu::noinline]] void long_line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
     const int w = g.fb.width;
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const int length = std::max(dx, dy);
-    if (length < kLongLine) {
-        short_line_inside(&g.fb.pixels[static_cast<size_t>(y1) * w + x1],
-                          &g.fb.pixels[static_cast<size_t>(y2) * w + x2], dx, dy, x1 < x2 ? 1 : -1,
-                          y1 < y2 ? w : -w, c);
-        return;
-    }
     // Walked from whichever end makes the major step plus one: the same pixels, as the offset
     // of the walk back says.
     const bool flat = dx >= dy;
@@ -289,6 +285,20 @@ constexpr int kLongLine = 24;
         flat_line_inside(p, length, minor_steps(length, dy, offset, y2 < y1), w, c);
     else
         steep_line_inside(p, length, minor_steps(length, dx, offset, x2 < x1), w, c);
+}
+
+// The walk's pixels of a line whose ends are both on the screen, in one colour. Whether a short
+// line is flat or steep is no branch: on a slide's random slopes it would be lost half the time.
+[[gnu::always_inline]] inline void solid_line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
+    const int w = g.fb.width;
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    if (std::max(dx, dy) >= kLongLine) {
+        long_line_inside(x1, y1, x2, y2, c);
+        return;
+    }
+    short_line_inside(&g.fb.pixels[static_cast<size_t>(y1) * w + x1],
+                      &g.fb.pixels[static_cast<size_t>(y2) * w + x2], dx, dy, x1 < x2 ? 1 : -1,
+                      y1 < y2 ? w : -w, c);
 }
 
 // A line that crosses the screen's edges, or is patterned, or drawn in another mode: pixel by
@@ -332,21 +342,26 @@ constexpr int kLongLine = 24;
 }
 
 // Inlined, with thin_line and solid_line_inside, into line, line_to and fill_poly: a slide of a
-// million short vectors pays for every call on the way to its few pixels. The long lines' loops
-// and checked_line stay out of line, so that the callers stay small.
-[[gnu::always_inline]] inline void draw_line(int x1, int y1, int x2, int y2) {
-    uint8_t c = stored(g.colour);
+// million short vectors pays for every call on the way to its few pixels. The long lines and
+// checked_line stay out of line, so that the callers stay small.
+// Thick lines are three pixels across: the line again on either side of it.
+[[gnu::noinline]] void thick_line(int x1, int y1, int x2, int y2, uint8_t c) {
     thin_line(x1, y1, x2, y2, c);
-    if (g.thickness == kThickWidth) {
-        // Thick lines are three pixels across: the line again on either side of it.
-        bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
-        for (int offset : {-1, 1}) {
-            if (steep)
-                thin_line(x1 + offset, y1, x2 + offset, y2, c);
-            else
-                thin_line(x1, y1 + offset, x2, y2 + offset, c);
-        }
+    bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+    for (int offset : {-1, 1}) {
+        if (steep)
+            thin_line(x1 + offset, y1, x2 + offset, y2, c);
+        else
+            thin_line(x1, y1 + offset, x2, y2 + offset, c);
     }
+}
+
+[[gnu::always_inline]] inline void draw_line(int x1, int y1, int x2, int y2) {
+    const uint8_t c = stored(g.colour);
+    if (g.thickness == kThickWidth)
+        thick_line(x1, y1, x2, y2, c);
+    else
+        thin_line(x1, y1, x2, y2, c);
     ++g.fb.generation;
 }
 
