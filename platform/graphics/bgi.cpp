@@ -235,10 +235,14 @@ struct MinorSteps {
 };
 constexpr int kFractionBits = 48;
 
-MinorSteps minor_steps(int length, int across, int offset, bool minus) {
+// The minor steps from pixel `from` of the walk on, counted from that pixel's own `before`.
+MinorSteps minor_steps(int length, int across, int offset, int from, int64_t before, bool minus) {
     const uint64_t unit = ((uint64_t{1} << kFractionBits) + static_cast<uint64_t>(length) - 1) /
                           static_cast<uint64_t>(length);
-    const auto at = static_cast<int64_t>(unit * static_cast<uint64_t>(offset));
+    const auto sum =
+        static_cast<uint64_t>(offset) + static_cast<uint64_t>(from) * static_cast<uint64_t>(across);
+    const auto at =
+        static_cast<int64_t>(unit * sum - (static_cast<uint64_t>(before) << kFractionBits));
     const auto step = static_cast<int64_t>(unit * static_cast<uint64_t>(across));
     if (!minus) return {at, step};
     return {(int64_t{1} << kFractionBits) - 1 - at, -step};
@@ -266,11 +270,14 @@ void steep_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c
 // fixed-point steps.
 constexpr int kLongLine = 24;
 
-// The walk's pixels of a long line whose ends are both on the screen, in one colour.
-[[gnu::noinline]] void long_line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
+// The walk's pixels of a line in one colour that lie on the screen: long lines inside it, and
+// with kClipped every line across its edges, whose part on the screen is found first, from the
+// walk's steps, so that the loops check nothing either way.
+template <bool kClipped>
+[[gnu::noinline]] void solid_walk(int x1, int y1, int x2, int y2, uint8_t c) {
     const int w = g.fb.width;
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const int length = std::max(dx, dy);
+    const int length = std::max(dx, dy), across = std::min(dx, dy);
     // Walked from whichever end makes the major step plus one: the same pixels, as the offset
     // of the walk back says.
     const bool flat = dx >= dy;
@@ -280,11 +287,42 @@ constexpr int kLongLine = 24;
         std::swap(y1, y2);
     }
     const int offset = back ? length / 2 : length - 1 - length / 2;
+    const bool minus = flat ? y2 < y1 : x2 < x1;
+    int first = 0, last = length;
+    int64_t before = 0;
+    if (kClipped) {
+        // Pixel i is at major + i, minor -/+ k(i), where k(i) = (i * across + offset) / length.
+        const int major = flat ? x1 : y1, minor = flat ? y1 : x1;
+        const int major_end = (flat ? w : g.fb.height) - 1;
+        const int minor_end = (flat ? g.fb.height : w) - 1;
+        first = std::max(0, -major);
+        last = std::min(length, major_end - major);
+        // The counts of minor steps that stay on the screen, and the pixels that take them.
+        const int64_t fewest = minus ? minor - minor_end : -minor;
+        const int64_t most = minus ? minor : minor_end - minor;
+        if (most < 0) return;
+        if (across == 0) {
+            if (fewest > 0) return;
+        } else {
+            if (fewest > 0)
+                first = static_cast<int>(
+                    std::max<int64_t>(first, (fewest * length - offset + across - 1) / across));
+            if (most < across)
+                last = static_cast<int>(
+                    std::min<int64_t>(last, ((most + 1) * length - offset - 1) / across));
+        }
+        if (first > last) return;
+        before = (int64_t{first} * across + offset) / length;
+        const int64_t at_major = major + first, at_minor = minus ? minor - before : minor + before;
+        (flat ? x1 : y1) = static_cast<int>(at_major);
+        (flat ? y1 : x1) = static_cast<int>(at_minor);
+    }
     uint8_t* p = &g.fb.pixels[static_cast<size_t>(y1) * w + x1];
+    const MinorSteps steps = minor_steps(length, across, offset, first, before, minus);
     if (flat)
-        flat_line_inside(p, length, minor_steps(length, dy, offset, y2 < y1), w, c);
+        flat_line_inside(p, last - first, steps, w, c);
     else
-        steep_line_inside(p, length, minor_steps(length, dx, offset, x2 < x1), w, c);
+        steep_line_inside(p, last - first, steps, w, c);
 }
 
 // The walk's pixels of a line whose ends are both on the screen, in one colour. Whether a short
@@ -293,7 +331,7 @@ constexpr int kLongLine = 24;
     const int w = g.fb.width;
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     if (std::max(dx, dy) >= kLongLine) {
-        long_line_inside(x1, y1, x2, y2, c);
+        solid_walk<false>(x1, y1, x2, y2, c);
         return;
     }
     short_line_inside(&g.fb.pixels[static_cast<size_t>(y1) * w + x1],
@@ -322,6 +360,10 @@ constexpr int kLongLine = 24;
         y2 = static_cast<int>(std::lround(e));
     }
     const bool patterned = g.line_pattern != 0xFFFF;
+    if (!patterned && g.write_mode == CopyPut) {
+        solid_walk<true>(x1, y1, x2, y2, c);
+        return;
+    }
     unsigned n = 0;
     walk_line(x1, y1, x2, y2, [&](int x, int y) {
         if (!patterned || (g.line_pattern & (0x8000u >> (n & 15)))) plot(x, y, c, g.write_mode);
