@@ -42,6 +42,9 @@ struct State {
     // The texts inside each saved image, at their places in it: an image holds pixels only, and
     // a box drawn over labels and taken away again (a help box) brings them back with its pixels.
     std::unordered_map<const void*, std::vector<TextLabel>> image_labels;
+    // k * width for every k from 1 - height to height - 1: the offset of the row k rows on, which
+    // a long flat line looks up for each pixel rather than multiplies.
+    std::vector<long> row_offsets;
 };
 
 // Each thread that draws has a screen and state of its own: the programs draw on their one
@@ -250,13 +253,14 @@ MinorSteps minor_steps(int length, int across, int offset, int from, int64_t bef
 
 // A line longer than it is high, from left to right: a pixel a column, in the row its count of
 // minor steps gives. Four at a time, as the columns are next to each other.
-void flat_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
+void flat_line_inside(uint8_t* p, int length, MinorSteps m, uint8_t c) {
+    const long* rows = g.row_offsets.data() + g.fb.height - 1;
     uint8_t* const end = p + length + 1;
     for (; end - p >= 4; p += 4)
         for (int j = 0; j < 4; ++j, m.at += m.step)
-            p[j + (m.at >> kFractionBits) * row] = c;
+            p[j + rows[m.at >> kFractionBits]] = c;
     for (; p != end; ++p, m.at += m.step)
-        p[(m.at >> kFractionBits) * row] = c;
+        p[rows[m.at >> kFractionBits]] = c;
 }
 
 // A line higher than it is long, from top to bottom: a pixel a row, in the column its count
@@ -320,7 +324,7 @@ template <bool kClipped>
     uint8_t* p = &g.fb.pixels[static_cast<size_t>(y1) * w + x1];
     const MinorSteps steps = minor_steps(length, across, offset, first, before, minus);
     if (flat)
-        flat_line_inside(p, last - first, steps, w, c);
+        flat_line_inside(p, last - first, steps, c);
     else
         steep_line_inside(p, last - first, steps, w, c);
 }
@@ -477,6 +481,9 @@ bool set_up_screen(int& driver, int& mode) {
     g.fb.cad_colours = adapter->max_colour == 255;
     g.fb.square_pixels = adapter->square_pixels;
     g.fb.pixels.assign(static_cast<size_t>(adapter->width) * adapter->height, 0);
+    g.row_offsets.resize(static_cast<size_t>(std::max(0, 2 * adapter->height - 1)));
+    for (int k = 1 - adapter->height; k < adapter->height; ++k)
+        g.row_offsets[static_cast<size_t>(k + adapter->height - 1)] = long{k} * adapter->width;
     g.fb.labels.clear();
     forget_vectors();
     ++g.fb.generation;
