@@ -13,11 +13,12 @@ namespace exporter {
 
 namespace {
 
-// Whether the polygon is an upright rectangle (a row or a column when flat), each point a corner
-// and each edge along an axis, as the importer's fills are; `low` and `high` its corners.
+// Whether the polygon is an upright rectangle (a row or a column when flat, a pixel when of one
+// point), each point a corner and each edge along an axis, as the importer's fills are; `low`
+// and `high` its corners.
 bool upright_box(const core::SlidePoint* points, int count, core::SlidePoint& low,
                  core::SlidePoint& high) {
-    if (count < 2 || count > 4) return false;
+    if (count < 1 || count > 4) return false;
     low = high = points[0];
     for (int i = 1; i < count; ++i) {
         low = {std::min(low.x, points[i].x), std::min(low.y, points[i].y)};

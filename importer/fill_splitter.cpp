@@ -41,10 +41,112 @@ std::vector<Block> split_into_blocks(const Canvas& canvas) {
     return blocks;
 }
 
+Coats in_two_coats(const Canvas& canvas) {
+    Coats coats{Canvas(canvas.width(), canvas.height()), Canvas(canvas.width(), canvas.height())};
+    struct Run {
+        int x1, x2, colour;
+    };
+    // How far back along a row a span looks for a run of its colour: far enough for the
+    // alternations of a dither, near enough to keep a row's cost linear.
+    constexpr size_t kReach = 48;
+    std::vector<Run> runs;
+    // The fewest bytes of fills for the row's first i runs of a stretch, and where the last span
+    // begins.
+    std::vector<int> fewest;
+    std::vector<size_t> begins;
+    // A run alone is a fill of one vertex when it is a pixel, else of two; a span is of two.
+    auto run_bytes = [](const Run& r) { return r.x1 == r.x2 ? 18 : 24; };
+    constexpr int kSpanBytes = 24;
+    for (int y = 0; y < canvas.height(); ++y) {
+        runs.clear();
+        for (int x = 0; x < canvas.width();) {
+            const int c = canvas.at(x, y), start = x;
+            while (x < canvas.width() && canvas.at(x, y) == c)
+                ++x;
+            runs.push_back(Run{start, x - 1, c});
+        }
+        // Stretches of painted runs: a span never covers a pixel left unpainted.
+        for (size_t s = 0; s < runs.size();) {
+            if (runs[s].colour == Canvas::kEmpty) {
+                ++s;
+                continue;
+            }
+            size_t e = s;
+            while (e < runs.size() && runs[e].colour != Canvas::kEmpty)
+                ++e;
+            fewest.assign(e - s + 1, 0);
+            begins.assign(e - s + 1, 0);
+            for (size_t b = s; b < e; ++b) {
+                // The run alone, or a span from an earlier run of its colour with the runs of
+                // other colours between painted on it.
+                int best = fewest[b - s] + run_bytes(runs[b]);
+                size_t from = b;
+                int others = 0;
+                for (size_t a = b; a-- > s && b - a <= kReach;) {
+                    if (runs[a].colour != runs[b].colour) {
+                        others += run_bytes(runs[a]);
+                        continue;
+                    }
+                    if (fewest[a - s] + kSpanBytes + others < best) {
+                        best = fewest[a - s] + kSpanBytes + others;
+                        from = a;
+                    }
+                }
+                fewest[b - s + 1] = best;
+                begins[b - s + 1] = from;
+            }
+            for (size_t b = e; b > s;) {
+                const size_t a = begins[b - s];
+                const Run& last = runs[b - 1];
+                for (int x = runs[a].x1; x <= last.x2; ++x)
+                    coats.under.set(x, y, last.colour);
+                for (size_t i = a + 1; i + 1 < b; ++i)
+                    if (runs[i].colour != last.colour)
+                        for (int x = runs[i].x1; x <= runs[i].x2; ++x)
+                            coats.over.set(x, y, runs[i].colour);
+                b = a;
+            }
+            s = e;
+        }
+    }
+    return coats;
+}
+
+int vertices_of(const Block& b) {
+    if (b.x1 == b.x2 && b.y1 == b.y2) return 1;
+    return b.x1 == b.x2 || b.y1 == b.y2 ? 2 : 4;
+}
+
 int slide_units_per_pixel(const Canvas& canvas) {
     const int most = std::max(canvas.width(), canvas.height()) - 1;
     return std::clamp(32767 / std::max(most, 1), 1, kMostSlideUnitsPerPixel);
 }
+
+namespace {
+
+// A fill's bytes: its start record, a record a vertex and its end record, six bytes each.
+size_t bytes_of(const std::vector<Block>& blocks) {
+    size_t n = 0;
+    for (const Block& b : blocks)
+        n += 6 * (static_cast<size_t>(vertices_of(b)) + 2);
+    return n;
+}
+
+// Each colour's blocks together, so that one colour record opens each run of them; each group
+// in the splitter's order (a counting sort: colours are slide colour numbers).
+std::vector<Block> by_colour(const std::vector<Block>& split) {
+    std::vector<size_t> start(257, 0);
+    for (const Block& b : split)
+        ++start[static_cast<size_t>(b.colour & 0xFF) + 1];
+    for (size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    std::vector<Block> blocks(split.size());
+    for (const Block& b : split)
+        blocks[start[static_cast<size_t>(b.colour & 0xFF)]++] = b;
+    return blocks;
+}
+
+} // namespace
 
 tools::SldBytes slide_of(const Canvas& canvas) {
     tools::SldBytes s;
@@ -59,30 +161,38 @@ tools::SldBytes slide_of(const Canvas& canvas) {
         s.colour(static_cast<uint8_t>(c));
         current = c;
     };
-    // Each colour's blocks together, so that a colour record opens each run of them.
-    std::vector<Block> blocks;
+    // The blocks in the order they are drawn: the canvas's own, or its under coat's and then its
+    // over coat's when they take fewer bytes (a flat drawing's rows often do not).
+    std::vector<Block> blocks = by_colour(split_into_blocks(canvas));
     {
-        // Grouped by colour, each group in the splitter's order (a counting sort: colours are
-        // slide colour numbers).
-        std::vector<Block> split = split_into_blocks(canvas);
-        std::vector<size_t> start(257, 0);
-        for (const Block& b : split)
-            ++start[static_cast<size_t>(b.colour & 0xFF) + 1];
-        for (size_t c = 1; c < start.size(); ++c)
-            start[c] += start[c - 1];
-        blocks.resize(split.size());
-        for (const Block& b : split)
-            blocks[start[static_cast<size_t>(b.colour & 0xFF)]++] = b;
+        const Coats coats = in_two_coats(canvas);
+        std::vector<Block> under = by_colour(split_into_blocks(coats.under)),
+                           over = by_colour(split_into_blocks(coats.over));
+        if (bytes_of(under) + bytes_of(over) < bytes_of(blocks)) {
+            blocks = std::move(under);
+            blocks.insert(blocks.end(), over.begin(), over.end());
+        }
     }
     // Every block a fill, however narrow: the sharp outputs draw a fill over the area of its
     // pixels at any size, where a vector would become a hairline.
     const int top = canvas.height() - 1;
+    std::vector<std::pair<int16_t, int16_t>> vertices;
     for (const Block& b : blocks) {
         colour(b.colour);
         auto x1 = static_cast<int16_t>(b.x1 * k), x2 = static_cast<int16_t>(b.x2 * k);
         auto y1 = static_cast<int16_t>((top - b.y1) * k),
              y2 = static_cast<int16_t>((top - b.y2) * k);
-        s.fill({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
+        switch (vertices_of(b)) {
+        case 1:
+            vertices = {{x1, y1}};
+            break;
+        case 2:
+            vertices = {{x1, y1}, {x2, y2}};
+            break;
+        default:
+            vertices = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+        }
+        s.fill(vertices);
     }
     // Lines at the slide's own precision, a point v of the screen at v slide units' pixels:
     // the player, which takes x * max_x / high_x, puts it in the pixel it is in, and the sharp

@@ -1,6 +1,7 @@
 // Decoding through gdk-pixbuf, one loader per format chosen by the file's opening bytes (no
 // other loader is ever tried on it); the size a file declares is checked before its pixels are
-// allocated. Each screen pixel is then the average of the picture's pixels it covers.
+// allocated. Each screen pixel is then the average of the picture's pixels it covers, or, for a
+// photograph the screen enlarges, the picture's pixel under its centre, dithered at its own size.
 #include "importer/picture_import.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "importer/palette.h"
 #include "importer/placement.h"
 #include "importer/raster.h"
 
@@ -193,6 +195,50 @@ Raster scaled_to_screen(GdkPixbuf* picture, const Canvas& canvas, bool stretch) 
     return raster;
 }
 
+// The picture's own pixels, one a cell, premultiplied as cairo keeps them.
+Raster own_pixels(GdkPixbuf* picture, const Canvas& own) {
+    const int channels = gdk_pixbuf_get_n_channels(picture),
+              stride = gdk_pixbuf_get_rowstride(picture);
+    const bool alpha = gdk_pixbuf_get_has_alpha(picture);
+    const guchar* pixels = gdk_pixbuf_read_pixels(picture);
+    Raster raster(own);
+    for (int y = 0; y < raster.height; ++y)
+        for (int x = 0; x < raster.width; ++x) {
+            const guchar* p =
+                pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * channels;
+            const uint32_t a = alpha ? p[3] : 255;
+            auto times = [a](uint32_t v) { return (v * a + 127) / 255; };
+            raster.at(x, y) = a << 24 | times(p[0]) << 16 | times(p[1]) << 8 | times(p[2]);
+        }
+    return raster;
+}
+
+// A picture with fewer pixels than the screen gives it, dithered at its own pixels and each
+// screen pixel then the colour of the picture's pixel under its centre: a dither's pattern is
+// the picture's and not finer, as a viewer enlarges a picture, and a slide of blocks as large as
+// the picture's pixels on the screen takes a fraction of the fills. False, with the canvas
+// untouched, when the picture is not to be dithered (a flat drawing is scaled as the screen
+// averages it) or is not enlarged.
+bool dithered_at_own_size(GdkPixbuf* picture, const ImportOptions& options, Canvas& canvas) {
+    const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
+    const Affine m = place(canvas, 0, 0, width, height, true, options.stretch);
+    if (!options.dither || options.colours != Colours::Vga16 || m.a <= 1 || m.d <= 1) return false;
+    Canvas own(width, height);
+    if (!paint_raster(own_pixels(picture, own), options, own)) return false;
+    const int background =
+        options.background ? slide_colour(*options.background, options.colours) : Canvas::kEmpty;
+    for (int j = 0; j < canvas.height(); ++j) {
+        const double py = (j + 0.5 - m.f) / m.d;
+        for (int i = 0; i < canvas.width(); ++i) {
+            const double px = (i + 0.5 - m.e) / m.a;
+            const bool inside = px >= 0 && py >= 0 && px < width && py < height;
+            const int c = inside ? own.at(static_cast<int>(px), static_cast<int>(py)) : background;
+            if (c != Canvas::kEmpty) canvas.set(i, j, c);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool looks_like_picture(const std::string& b) {
@@ -216,15 +262,18 @@ bool import_picture(const std::string& bytes, const ImportOptions& options, Canv
         !decode(bytes, *format, picture, error))
         return false;
     Raster raster = scaled_to_screen(picture, canvas, options.stretch);
-    g_object_unref(picture);
     bool any = false;
     for (uint32_t p : raster.argb)
         any |= (p >> 24) > 0;
     if (!any && !options.background) {
+        g_object_unref(picture);
         error = "is a picture that is transparent all over";
         return false;
     }
-    if (paint_raster(raster, options, canvas))
+    const bool dithered =
+        dithered_at_own_size(picture, options, canvas) || paint_raster(raster, options, canvas);
+    g_object_unref(picture);
+    if (dithered)
         left_out.approximated("photograph (dithered to 16 colours)",
                               "photographs (dithered to 16 colours)");
     return true;

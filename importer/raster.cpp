@@ -4,6 +4,7 @@
 #include "importer/raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "importer/palette.h"
@@ -56,6 +57,23 @@ class NearestColours {
     uint32_t m_last = 0xFFFFFFFF;
     int m_last_colour = 0;
 };
+
+// How much farther than the nearest colour the colour of the pixel to the left may be and still
+// be taken again: a slide draws a run of one colour as one fill, and the error carried on makes
+// good the difference, so that a dithered photograph's runs grow longer (its slide a quarter
+// smaller) while its local mean colour hardly moves (measured on photographs at 0 to 60: 30
+// keeps the mean error of 8 x 8 blocks within a twentieth of what it is when the nearest is
+// taken; more draws streaks across saturated colours).
+constexpr float kRunBias = 30;
+
+float distance(uint32_t a, uint32_t b) {
+    auto channel = [&](int shift) {
+        return static_cast<float>(static_cast<int>(a >> shift & 0xFF) -
+                                  static_cast<int>(b >> shift & 0xFF));
+    };
+    const float r = channel(16), g = channel(8), bl = channel(0);
+    return std::sqrt(r * r + g * g + bl * bl);
+}
 
 // A pixel of a flat region: one of its neighbours across and one of those above and below have
 // its very colour (a gradation or a photograph changes from pixel to pixel in some direction).
@@ -167,6 +185,15 @@ bool paint_raster(const Raster& raster, const ImportOptions& options, Canvas& ca
                   static_cast<float>(rgb >> 8 & 0xFF) + here[3 * x + 1],
                   static_cast<float>(rgb & 0xFF) + here[3 * x + 2]};
             int slide = nearest.coarse(packed(c));
+            if (x > 0 && varied[i - 1] && canvas.at(x - 1, y) != slide) {
+                // Measured against the colour clamped, as the nearest is: against the colour
+                // beyond the screen's, an error carried on would keep the run going for ever.
+                const int before = canvas.at(x - 1, y);
+                const uint32_t wanted = packed(c);
+                if (distance(wanted, shown_rgb(before, options.colours)) <=
+                    distance(wanted, shown_rgb(slide, options.colours)) + kRunBias)
+                    slide = before;
+            }
             canvas.set(x, y, slide);
             uint32_t shown = shown_rgb(slide, options.colours);
             const float error[3] = {c.r - static_cast<float>(shown >> 16 & 0xFF),

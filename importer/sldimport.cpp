@@ -1,12 +1,9 @@
 // sldimport: a slide from a drawing or a picture: SVG, DXF, PNG, JPEG, GIF, WebP, BMP or TIFF,
 // chosen by what the file holds (or, for DXF, by its extension), drawn as the source looks.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
-#include <thread>
 
 #include "core/program_options.h"
 #include "importer/fill_splitter.h"
@@ -14,6 +11,7 @@
 #include "importer/source_kind.h"
 #include "platform/backends/ending_signals.h"
 #include "platform/dos/host_files.h"
+#include "platform/dos/processor_bound.h"
 #include "platform/graphics/adapters.h"
 #include "tools/sld_writer.h"
 
@@ -121,17 +119,9 @@ int main(int argc, char** argv) {
     // wide over a million segments) ends the run with a word rather than hold it for minutes.
     // The bound is the processor time the run has spent, not the clock's: a machine busy with
     // other work must not end an import that is merely waiting its turn.
-    std::thread([in] {
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            timespec spent{};
-            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
-            if (spent.tv_sec >= kMostSeconds) break;
-        }
-        std::fprintf(stderr, "sldimport: %s: takes more than %d seconds to draw; nothing written\n",
-                     in.c_str(), kMostSeconds);
-        std::_Exit(1);
-    }).detach();
+    platform::dos::end_after_processor_seconds(
+        kMostSeconds, "sldimport: " + in + ": takes more than " + std::to_string(kMostSeconds) +
+                          " seconds to draw; nothing written");
     importer::Canvas canvas(screen.width, screen.height);
     importer::LeftOut left_out;
     std::string error;

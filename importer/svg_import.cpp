@@ -13,7 +13,6 @@
 #include <libxml/tree.h>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <thread>
 #include <zlib.h>
@@ -23,6 +22,7 @@
 #include "importer/placement.h"
 #include "importer/raster.h"
 #include "importer/thin_strokes.h"
+#include "platform/dos/work_apart.h"
 
 namespace importer {
 
@@ -244,9 +244,11 @@ bool document_size(RsvgHandle* handle, double& width, double& height) {
     RsvgRectangle screen{0, 0, 640, 480}, ink, logical;
     if (rsvg_handle_get_geometry_for_layer(handle, nullptr, &screen, &ink, &logical, nullptr) &&
         ink.width > 0 && ink.height > 0) {
+        // From the origin to the far side of what is drawn: a drawing wholly above or left of
+        // the origin has no size to show (and librsvg aborts on a viewport of none).
         width = ink.x + ink.width;
         height = ink.y + ink.height;
-        return true;
+        return width > 0 && height > 0;
     }
     return false;
 }
@@ -268,8 +270,13 @@ bool draw_document(RsvgHandle* handle, const Affine& m, const RsvgRectangle& vie
     return rsvg_handle_render_document(handle, cr, &viewport, e) != 0;
 }
 
-bool render(const std::string& text, const ImportOptions& options, Canvas& canvas, Raster& raster,
-            std::string& error) {
+// What librsvg draws of the document: its pixels, and cairo's script of it for the thin strokes
+// (written from a handle of its own while this one draws the pixels; curves flattened to within
+// half a slide unit). Only a drawing that strokes anything can have thin strokes; a large one
+// stays pixels, as its script would take longer than its drawing.
+bool draw_pixels_and_script(const std::string& text, const ImportOptions& options,
+                            const Canvas& canvas, uint32_t* pixels, std::string& script,
+                            std::string& error) {
     GError* e = nullptr;
     std::unique_ptr<RsvgHandle, HandleDeleter> handle = open_document(text, &e);
     if (!handle) {
@@ -285,24 +292,21 @@ bool render(const std::string& text, const ImportOptions& options, Canvas& canva
     }
     const Affine m = place(canvas, 0, 0, width, height, true, options.stretch);
     const RsvgRectangle viewport{0, 0, width, height};
-    // Only a drawing that strokes anything can have thin strokes. Their script is written from a
-    // handle of its own while this one draws the pixels; curves are flattened to within half a
-    // slide unit. A large drawing stays pixels: its script would take longer than its drawing.
-    std::optional<ThinStrokeScript> thin;
     std::thread scripting;
     if (text.size() <= kMostScriptedBytes && text.find("stroke") != std::string::npos)
         scripting = std::thread([&] {
             GError* own = nullptr;
             std::unique_ptr<RsvgHandle, HandleDeleter> second = open_document(text, &own);
-            if (second)
-                thin.emplace(
+            if (second &&
+                !record_script(
                     [&](cairo_t* cr) { return draw_document(second.get(), m, viewport, cr, &own); },
-                    0.5 / slide_units_per_pixel(canvas), raster.width, raster.height);
+                    canvas.width(), canvas.height(), script))
+                script.clear();
             if (own) g_error_free(own);
         });
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(raster.argb.data()), CAIRO_FORMAT_ARGB32, raster.width,
-        raster.height, raster.width * 4);
+        reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, canvas.width(),
+        canvas.height(), canvas.width() * 4);
     cairo_t* cr = cairo_create(surface);
     bool drawn = draw_document(handle.get(), m, viewport, cr, &e);
     cairo_destroy(cr);
@@ -314,13 +318,56 @@ bool render(const std::string& text, const ImportOptions& options, Canvas& canva
         if (e) g_error_free(e);
         return false;
     }
-    if (thin)
-        for (const ThinStroke& stroke : thin->take_from(raster)) {
-            int colour = slide_colour(stroke.rgb, options.colours);
-            for (const Ring& run : stroke.runs)
-                for (size_t i = 0; i + 1 < run.size(); ++i)
-                    canvas.line(run[i], run[i + 1], colour);
-        }
+    return true;
+}
+
+// The most processor seconds librsvg may take on a drawing, as sldimport allows a whole import.
+constexpr int kMostDrawingSeconds = 10;
+
+using platform::dos::WorkApart;
+
+// librsvg draws in a child process: a drawing it aborts on (a Rust assertion) ends the child,
+// not sldimport. What the child hands back, its pixels and script, is read here.
+WorkApart start_drawing(const std::string& text, const ImportOptions& options,
+                        const Canvas& canvas) {
+    return WorkApart(
+        [&text, &options, &canvas](uint32_t* pixels, std::string& script, std::string& error) {
+            return draw_pixels_and_script(text, options, canvas, pixels, script, error);
+        },
+        static_cast<size_t>(canvas.width()) * static_cast<size_t>(canvas.height()),
+        kMostDrawingSeconds);
+}
+
+bool finish_drawing(WorkApart& drawing, const ImportOptions& options, Canvas& canvas,
+                    Raster& raster, std::string& error) {
+    std::string script;
+    switch (drawing.finish(raster.argb, script, error)) {
+    case WorkApart::Ending::Done:
+        break;
+    case WorkApart::Ending::Refused:
+        return false;
+    case WorkApart::Ending::Stopped:
+        error = "cannot be drawn: librsvg stopped on it (" + error + ")";
+        return false;
+    case WorkApart::Ending::OverTime:
+        error = "takes more than " + std::to_string(kMostDrawingSeconds) + " seconds to draw";
+        return false;
+    case WorkApart::Ending::Stuck:
+        error = "cannot be drawn: librsvg stopped answering";
+        return false;
+    case WorkApart::Ending::NoAnswer:
+        error = "cannot be drawn: librsvg ended without a picture";
+        return false;
+    }
+    if (script.empty()) return true;
+    ThinStrokeScript thin(std::move(script), 0.5 / slide_units_per_pixel(canvas), raster.width,
+                          raster.height);
+    for (const ThinStroke& stroke : thin.take_from(raster)) {
+        int colour = slide_colour(stroke.rgb, options.colours);
+        for (const Ring& run : stroke.runs)
+            for (size_t i = 0; i + 1 < run.size(); ++i)
+                canvas.line(run[i], run[i + 1], colour);
+    }
     return true;
 }
 
@@ -337,13 +384,15 @@ bool import_svg(const std::string& source, const ImportOptions& options, Canvas&
     // A document that declares no entity is drawn while it is read (each by its own parser); one
     // that does is read first, so that librsvg never sees entities that multiply.
     if (text.find("<!ENTITY") == std::string::npos) {
-        xmlInitParser();
-        std::thread reading([&] { read = read_document(text, left_out, soft, read_error); });
-        drawn = render(text, options, canvas, raster, draw_error);
-        reading.join();
+        WorkApart drawing = start_drawing(text, options, canvas);
+        read = read_document(text, left_out, soft, read_error);
+        drawn = finish_drawing(drawing, options, canvas, raster, draw_error);
     } else {
         read = read_document(text, left_out, soft, read_error);
-        drawn = read && render(text, options, canvas, raster, draw_error);
+        if (read) {
+            WorkApart drawing = start_drawing(text, options, canvas);
+            drawn = finish_drawing(drawing, options, canvas, raster, draw_error);
+        }
     }
     if (!read || !drawn) {
         error = read ? draw_error : read_error;

@@ -658,28 +658,6 @@ cairo_status_t write_script(void* closure, const unsigned char* data, unsigned i
     return CAIRO_STATUS_SUCCESS;
 }
 
-// The drawing is recorded first and the recording written as a script: the recording leaves
-// out what paints nothing (as the fill of a line), which the script surface, given it directly,
-// writes as a path without its operation, losing what follows.
-bool script_of(const Drawing& draw, int width, int height, std::string& script) {
-    cairo_rectangle_t extents{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    cairo_surface_t* recording =
-        cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-    cairo_t* cr = cairo_create(recording);
-    bool drawn = draw(cr) && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    Written written;
-    cairo_device_t* device = cairo_script_create_for_stream(write_script, &written);
-    cairo_script_set_mode(device, CAIRO_SCRIPT_MODE_ASCII);
-    bool written_out =
-        drawn && cairo_script_from_recording_surface(device, recording) == CAIRO_STATUS_SUCCESS;
-    cairo_device_finish(device);
-    cairo_device_destroy(device);
-    cairo_surface_destroy(recording);
-    script = std::move(written.text);
-    return written_out && !written.too_long;
-}
-
 struct Replay {
     cairo_surface_t* target;
     int made = 0;
@@ -713,9 +691,30 @@ bool replay(const std::string& script, std::vector<uint32_t>& argb, int width, i
 
 } // namespace
 
-ThinStrokeScript::ThinStrokeScript(const Drawing& draw, double tolerance, int width, int height)
-    : m_width(width), m_height(height) {
-    if (!script_of(draw, width, height, m_script)) return;
+// The drawing is recorded first and the recording written as a script: the recording leaves
+// out what paints nothing (as the fill of a line), which the script surface, given it directly,
+// writes as a path without its operation, losing what follows.
+bool record_script(const Drawing& draw, int width, int height, std::string& script) {
+    cairo_rectangle_t extents{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    cairo_surface_t* recording =
+        cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_t* cr = cairo_create(recording);
+    bool drawn = draw(cr) && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    Written written;
+    cairo_device_t* device = cairo_script_create_for_stream(write_script, &written);
+    cairo_script_set_mode(device, CAIRO_SCRIPT_MODE_ASCII);
+    bool written_out =
+        drawn && cairo_script_from_recording_surface(device, recording) == CAIRO_STATUS_SUCCESS;
+    cairo_device_finish(device);
+    cairo_device_destroy(device);
+    cairo_surface_destroy(recording);
+    script = std::move(written.text);
+    return written_out && !written.too_long;
+}
+
+ThinStrokeScript::ThinStrokeScript(std::string script, double tolerance, int width, int height)
+    : m_width(width), m_height(height), m_script(std::move(script)) {
     ScriptReader reader(m_script, tolerance, width, height);
     reader.read();
     for (ScriptReader::Kept& k : reader.kept()) {

@@ -27,10 +27,14 @@ using Drawing = std::function<bool(cairo_t*)>;
 
 // The thin strokes of a drawing, read from cairo's script of it; they are taken out of the
 // drawing's pixels apart, so that the script can be written while librsvg draws the pixels.
+// cairo's script of the drawing for a raster of width x height; false (and the script not to be
+// used) when it could not be written whole.
+bool record_script(const Drawing& draw, int width, int height, std::string& script);
+
 class ThinStrokeScript {
   public:
-    // Draws the drawing for a raster of width x height into the script, and reads it.
-    ThinStrokeScript(const Drawing& draw, double tolerance, int width, int height);
+    // Reads the script that record_script() wrote.
+    ThinStrokeScript(std::string script, double tolerance, int width, int height);
     // The thin strokes, with the raster (which holds the drawing as cairo drew it) drawn again
     // without them; none, and the raster untouched, when the script is not replayed to exactly
     // the raster's pixels or has an operation not known to be safe.

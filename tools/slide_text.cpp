@@ -8,7 +8,7 @@
 //   vector X1 Y1 X2 Y2                a line
 //   offset DX1 DY1 DX2 DY2            a line relative to the last point (-128..127)
 //   endpoint DX DY                    a line from the last point (-128..127)
-//   fill X Y X Y ... [OPTS]           a solid polygon of 3 to 10 vertices; OPTS: count=N (what
+//   fill X Y X Y ... [OPTS]           a solid polygon of 1 to 10 vertices; OPTS: count=N (what
 //                                     the start record says), start=Y, end=X,Y (its records' Y)
 //   rect X1 Y1 X2 Y2                  the outline of a rectangle
 //   text X Y HEIGHT STRING            text in the stroke font; ctext centres it on X

@@ -126,7 +126,7 @@ bool parse_fill(const std::vector<std::string>& t, SldBytes& slide) {
         points.emplace_back(static_cast<int16_t>(x), static_cast<int16_t>(y));
         i += 2;
     }
-    if (points.size() < 3 || points.size() > 10) return false;
+    if (points.empty() || points.size() > 10) return false;
     long count = static_cast<long>(points.size()), start_y = -1, end_x = 0, end_y = -1;
     for (; i < t.size(); ++i) {
         std::string key, value;

@@ -649,8 +649,15 @@ void fill_poly(int n, const Point* points) {
     if (g.write_mode != CopyPut || g.thickness != kNormalWidth || g.line_pattern != 0xFFFF ||
         n > 0xFFFF)
         not_vectors();
-    else
+    else if (n == 2) {
+        // Two points are kept as a line; a polygon of two (a fill of one vertex, closed) is
+        // kept closed, as a polygon, so that a sharp display covers its pixel as the screen
+        // does instead of drawing a line a device pixel wide.
+        const Point closed[3] = {points[0], points[1], points[0]};
+        keep_shape(closed, 3, stored(g.colour), stored(g.fill_colour));
+    } else {
         keep_shape(points, n, stored(g.colour), stored(g.fill_colour));
+    }
     // Even-odd scan conversion through pixel centres, with the edges themselves drawn as the
     // outline afterwards so thin polygons never vanish.
     int top = points[0].y, bottom = points[0].y;

@@ -76,7 +76,7 @@ TEST(SlidePictures, VectorPicturesLightThePixelsThePlayerLights) {
     }
 }
 
-// A picture made of fills a row or a column of pixels each, as an imported picture is, at 32
+// A picture made of fills a row, a column or a pixel each, as an imported picture is, at 32
 // slide units a pixel and at one: rendered at the screen's size and four times larger, it is the
 // player's pixels scaled, with no row between its fills and no edge blurred.
 TEST(SlidePictures, APictureOfOneRowFillsIsThePlayersPixelsAtAnyZoom) {
@@ -95,6 +95,11 @@ TEST(SlidePictures, APictureOfOneRowFillsIsThePlayersPixelsAtAnyZoom) {
                     {at(20 + row % 9), at(y)}});
         }
         s.colour(15).fill({{at(610), at(30)}, {at(610), at(450)}}, 2);
+        // Pixels of a fill of one vertex each, as a dithered picture has them by the thousand.
+        s.colour(13);
+        for (int y = 40; y <= 440; ++y)
+            for (int x = 614 + y % 2; x <= 638; x += 2)
+                s.fill({{at(x), at(y)}});
         s.colour(14).fill(
             {{at(300), at(200)}, {at(340), at(200)}, {at(340), at(260)}, {at(300), at(260)}});
         ASSERT_TRUE(s.end().write("ROWS.SLD"));

@@ -3,7 +3,8 @@
 # laid down by ezdxf, curves flattened by ezdxf, each entity in the colour the player shows for
 # its CAD colour number: one of the 16 as it is, one past them the nearest of the 16 to its CAD
 # colour (by ezdxf's own table). Usage: dxf_reference.py IN.DXF OUT.SVG COLOUR0 ... COLOUR15
-# (each colour as RRGGBB; a seventeenth argument is ignored).
+# [IGNORED [LINE]] (each colour as RRGGBB; a seventeenth argument is ignored; LINE is the width
+# of lines in pixels of a 640 x 480 screen, 1 unless given).
 import sys
 
 import ezdxf
@@ -12,6 +13,7 @@ from ezdxf.render import hatching
 
 src, out = sys.argv[1], sys.argv[2]
 shown = sys.argv[3:19]
+line_pixels = float(sys.argv[20]) if len(sys.argv) > 20 else 1.0
 
 
 def nearest(aci):
@@ -85,7 +87,7 @@ w, h = x1 - x0, y1 - y0
 if w < 1e-9 or h < 1e-9:
     side = max(w, h, 1.0)
     x0, y0, w, h = x0 - (side - w) / 2, y0 - (side - h) / 2, side, side
-pixel = 1 / min(640 / w, 480 / h)
+pixel = line_pixels / min(640 / w, 480 / h)
 with open(out, "w") as f:
     f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%r" height="%r" viewBox="%r %r %r %r">\n'
             % (w, h, x0, -(y0 + h), w, h))

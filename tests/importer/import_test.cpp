@@ -6,17 +6,24 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <tuple>
 
+#include "core/slide_walk.h"
 #include "importer/canvas.h"
 #include "importer/fill_splitter.h"
 #include "importer/palette.h"
+#include "importer/raster.h"
+#include "platform/backends/sharp_picture.h"
+#include "platform/graphics/drawn_vectors.h"
 #include "show/slide_renderer.h"
 #include "tests/show/headless_graphics.h"
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/picture.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/reference_pictures.h"
 #include "tests/support/temp_folder.h"
 #include "tools/slide_text_form.h"
 
@@ -27,12 +34,6 @@ namespace {
 
 constexpr const char* kSharedDrawings = LUMIVOX_SOURCE_DIR "/../shared/drawings";
 
-// Each colour as the player shows its nearest slide colour on VGA.
-uint32_t shown(uint32_t rgb) {
-    using importer::Colours;
-    return importer::shown_rgb(importer::slide_colour(rgb, Colours::Vga16), Colours::Vga16);
-}
-
 // The share of pixels where ours shows the reference's colour (mapped to what the player can
 // show), leaving out pixels within one pixel of an edge of the reference.
 double agreement(const Picture& ours, const Picture& reference) {
@@ -41,7 +42,7 @@ double agreement(const Picture& ours, const Picture& reference) {
         return 0;
     std::vector<uint32_t> ref(reference.rgb.size());
     for (size_t i = 0; i < ref.size(); ++i)
-        ref[i] = shown(reference.rgb[i]);
+        ref[i] = shown_on_vga(reference.rgb[i]);
     long counted = 0, same = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
@@ -58,13 +59,6 @@ double agreement(const Picture& ours, const Picture& reference) {
             same += ours.at(x, y) == c;
         }
     return counted ? static_cast<double>(same) / counted : 0;
-}
-
-// rsvg-convert's rendering fitted into 640 x 480 as the slide is, on the given background.
-Picture rsvg(const std::string& svg, const std::string& background = "black") {
-    return read_ppm_command(
-        "rsvg-convert -a -w 640 -h 480 '" + svg + "' 2>/dev/null | convert png:- -background " +
-        background + " -alpha remove -gravity center -extent 640x480 -depth 8 ppm:- 2>/dev/null");
 }
 
 struct Imported {
@@ -451,20 +445,6 @@ TEST(SvgImport, TheAspectIsKeptUnlessStretchedAndColoursMayBeTheCadOnes) {
         std::string::npos);
 }
 
-// ezdxf's own reading of a DXF drawing as SVG, its colours those the player shows.
-bool dxf_reference(const std::string& dxf, const std::string& svg) {
-    std::string command = "/usr/bin/python3 " LUMIVOX_SOURCE_DIR
-                          "/tests/importer/dxf_reference.py '" +
-                          dxf + "' '" + svg + "'";
-    char hex[8];
-    for (int c = 0; c <= 16; ++c) {
-        std::snprintf(hex, sizeof hex, " %06X",
-                      importer::shown_rgb(c == 16 ? 15 : c, importer::Colours::Vga16));
-        command += hex;
-    }
-    return std::system((command + " 2>&1").c_str()) == 0;
-}
-
 TEST(DxfImport, EveryEntityKindAsEzdxfWritesItLooksAsTheSameGeometryInSvg) {
     TempFolder folder;
     std::string dxf = folder.file("every.dxf"), svg = folder.file("every.svg");
@@ -638,6 +618,141 @@ TEST(FillSplitter, ARegionOfAThousandVerticesAndTenHolesIsCoveredExactly) {
         }
     EXPECT_GT(painted, 100000);
     EXPECT_EQ(wrong, 0);
+}
+
+// A photograph as the tests make it: a smooth gradient across the screen with noise on it, so
+// that every pixel is dithered, the same on every run.
+importer::Canvas dithered_photograph(int width, int height) {
+    importer::Canvas canvas(width, height);
+    importer::Raster raster(canvas);
+    uint32_t seed = 12345;
+    auto noise = [&] {
+        seed = seed * 1103515245 + 12345;
+        return static_cast<int>(seed >> 16 & 15) - 8;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            auto channel = [&](double v) {
+                return static_cast<uint32_t>(std::clamp(static_cast<int>(v) + noise(), 0, 255));
+            };
+            const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+            raster.at(x, y) = 0xFF000000 | channel(40 + 180 * u) << 16 |
+                              channel(200 - 120 * v) << 8 | channel(60 + 150 * u * v);
+        }
+    EXPECT_TRUE(importer::paint_raster(raster, importer::ImportOptions{}, canvas));
+    return canvas;
+}
+
+// The player's screen after drawing the slide.
+std::vector<uint8_t> drawn_pixels(const tools::SldBytes& slide) {
+    FILE* f = fmemopen(const_cast<uint8_t*>(slide.bytes().data()), slide.bytes().size(), "rb");
+    platform::graphics::clear_device();
+    show::draw_slide(f, -1);
+    std::fclose(f);
+    return HeadlessGraphics::fb().pixels;
+}
+
+// A dithered photograph's slide: its two coats and its fills of one, two and four vertices draw
+// exactly the canvas's pixels, the very pixels of the slide of every block a rectangle of four
+// vertices, in a fraction of its bytes, on the screen of 640 x 480 and on one of 1920 x 1080.
+TEST(FillSplitter, ADitheredPhotographTakesAFewBytesAPixelAndDrawsItsPixelsExactly) {
+    for (const auto& [width, height, adapter] :
+         {std::tuple{640, 480, "vga"}, std::tuple{1920, 1080, "1920x1080"}}) {
+        SCOPED_TRACE(adapter);
+        const importer::Canvas canvas = dithered_photograph(width, height);
+        const tools::SldBytes slide = importer::slide_of(canvas);
+
+        // Every block a rectangle, as the slide was before it was painted in coats.
+        tools::SldBytes rectangles;
+        const int k = importer::slide_units_per_pixel(canvas), top = height - 1;
+        rectangles.header(static_cast<int16_t>((width - 1) * k),
+                          static_cast<int16_t>((height - 1) * k));
+        for (const importer::Block& b : importer::split_into_blocks(canvas)) {
+            rectangles.colour(static_cast<uint8_t>(b.colour));
+            auto x1 = static_cast<int16_t>(b.x1 * k), x2 = static_cast<int16_t>(b.x2 * k);
+            auto y1 = static_cast<int16_t>((top - b.y1) * k),
+                 y2 = static_cast<int16_t>((top - b.y2) * k);
+            rectangles.fill({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
+        }
+        rectangles.end();
+
+        const double pixels = static_cast<double>(width) * height;
+        const double per_pixel = static_cast<double>(slide.bytes().size()) / pixels,
+                     before = static_cast<double>(rectangles.bytes().size()) / pixels;
+        std::printf("%s: %.2f bytes a pixel, %.2f as rectangles\n", adapter, per_pixel, before);
+        EXPECT_LE(per_pixel, 8.0);
+        EXPECT_LE(per_pixel, before / 2.5);
+
+        HeadlessGraphics g(adapter);
+        ASSERT_TRUE(g.started);
+        ASSERT_EQ(HeadlessGraphics::fb().width, width);
+        ASSERT_EQ(HeadlessGraphics::fb().height, height);
+        platform::graphics::keep_drawn_vectors(true);
+        const std::vector<uint8_t> ours = drawn_pixels(slide);
+        // Drawn sharp at 2.5 times the screen, each colour its own index: every device pixel is
+        // the colour of the screen pixel its centre lies in, whether that pixel's fill is of
+        // one, two or four vertices, under a coat or over one.
+        std::array<uint32_t, 256> indices{};
+        for (uint32_t i = 0; i < 256; ++i)
+            indices[i] = i;
+        const int device_width = width * 5 / 2, device_height = height * 5 / 2;
+        const std::vector<uint32_t> sharp =
+            platform::backends::sharp_picture(platform::graphics::drawn_vectors(), indices, width,
+                                              height, device_width, device_height);
+        platform::graphics::keep_drawn_vectors(false);
+        const std::vector<uint8_t> old = drawn_pixels(rectangles);
+        const int most = platform::graphics::get_max_color();
+        long wrong = 0, changed = 0, unsharp = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const size_t i = static_cast<size_t>(y) * width + x;
+                wrong += ours[i] != core::screen_colour(canvas.at(x, y), most);
+                changed += ours[i] != old[i];
+            }
+        for (int dy = 0; dy < device_height; ++dy)
+            for (int dx = 0; dx < device_width; ++dx) {
+                const int x = (2 * dx + 1) / 5, y = (2 * dy + 1) / 5;
+                unsharp += sharp[static_cast<size_t>(dy) * device_width + dx] !=
+                           ours[static_cast<size_t>(y) * width + x];
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(unsharp, 0);
+    }
+}
+
+// A photograph smaller than the screen is dithered at its own pixels and enlarged: each 4 x 4
+// block of the screen one colour, as the picture's pixel under it, and the slide a fraction of
+// one dithered at the screen's pixels.
+TEST(PictureImport, APhotographSmallerThanTheScreenIsDitheredAtItsOwnPixels) {
+    TempFolder folder;
+    const std::string photo = folder.file("small.png");
+    ASSERT_EQ(std::system(("convert -size 160x120 gradient:'#30a050-#d0c040' -seed 5 -attenuate "
+                           "0.4 +noise Uniform -depth 8 -type TrueColor " +
+                           photo)
+                              .c_str()),
+              0);
+    Imported small = import(folder, photo);
+    ASSERT_EQ(small.run.status, 0) << small.run.err;
+    EXPECT_NE(small.run.err.find("dithered to 16 colours"), std::string::npos) << small.run.err;
+    const auto bytes = fs::file_size(folder.file("out.sld"));
+    long split = 0;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            split += small.drawn.at(x, y) != small.drawn.at(x / 4 * 4, y / 4 * 4);
+            colours.insert(small.drawn.at(x, y));
+        }
+    EXPECT_EQ(split, 0);
+    EXPECT_GE(colours.size(), 4u) << "dithered, not flat";
+    ASSERT_EQ(
+        std::system(("convert " + photo + " -scale 400% " + folder.file("large.png")).c_str()), 0);
+    Imported large = import(folder, folder.file("large.png"));
+    ASSERT_EQ(large.run.status, 0) << large.run.err;
+    std::printf("slide of 160 x 120 enlarged: %ju bytes; of it at 640 x 480: %ju\n",
+                static_cast<uintmax_t>(bytes),
+                static_cast<uintmax_t>(fs::file_size(folder.file("out.sld"))));
+    EXPECT_LT(bytes * 4, fs::file_size(folder.file("out.sld")));
 }
 
 TEST(PictureImport, AFlatPictureLooksAsItselfAndAPhotographDraws) {
@@ -1021,6 +1136,14 @@ TEST(SldImport, HostileInputsEndWithAMessageWithinTheMemoryBudget) {
                                  "fill=\"red\"/></svg>",
          1, "draws nothing"},
         {"sizeless-circle.svg", std::string(kSvgHead) + "><circle r=\"1e308\"/></svg>", 1, "size"},
+        // No size of its own and all it draws left of the origin, under a filter: librsvg
+        // aborts on a viewport of no width (the fuzz target).
+        {"behind-origin.svg",
+         std::string(kSvgHead) +
+             "height=\"n3i\"><defs><symbol id=\"s\" viewBox=\"2 0 2 2\"><circle r=\"1\" "
+             "cx=\"1\" cy=\"1\"/></symbol><filter id=\"f\"/></defs><use href=\"#s\" "
+             "width=\"20\" height=\"20\"/><path d=\"M0 0 L90 90\" filter=\"url(#f)\"/></svg>",
+         1, "has no size"},
         // Drawn as the reference draws it: a faint sliver.
         {"skew.svg",
          std::string(kSvgHead) + "viewBox=\"0 0 10 10\"><rect width=\"5\" height=\"5\" "

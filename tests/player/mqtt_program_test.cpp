@@ -276,9 +276,11 @@ TEST_F(Mqtt, CommandsAreActedOnAndNoOthers) {
     json three = l.status_where([](const json& s, const Message&) { return on_slide(s, 3); });
     ASSERT_FALSE(three.is_null());
     EXPECT_EQ(three["errors"], 1) << "the one not taken is counted";
-    for (const Message& m : l.messages())
-        if (m.topic.find("/status") != std::string::npos)
+    for (const Message& m : l.messages()) {
+        if (m.topic.find("/status") != std::string::npos) {
             EXPECT_FALSE(on_slide(json::parse(m.payload), 2)) << m.payload;
+        }
+    }
 
     l.publish(std::string("lumivox/") + kDevice + "/command", "screenshot");
     const std::string png = l.payload_on(std::string("lumivox/") + kDevice + "/screenshot");

@@ -30,6 +30,22 @@ double lit_share_within(const Picture& a, const Picture& b, int radius) {
     return shown ? static_cast<double>(near) / shown : 1.0;
 }
 
+Picture edges_of(const Picture& p) {
+    Picture e;
+    e.width = p.width;
+    e.height = p.height;
+    e.rgb.resize(p.rgb.size());
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const uint32_t c = p.at(x, y);
+            const bool edge =
+                (x > 0 && p.at(x - 1, y) != c) || (x + 1 < p.width && p.at(x + 1, y) != c) ||
+                (y > 0 && p.at(x, y - 1) != c) || (y + 1 < p.height && p.at(x, y + 1) != c);
+            e.rgb[static_cast<size_t>(y) * p.width + x] = edge ? 0xFFFFFF : 0;
+        }
+    return e;
+}
+
 Picture scaled_picture(const Picture& p, int width, int height) {
     Picture out;
     out.width = width;

@@ -21,6 +21,10 @@ struct Picture {
 // none): how two renderings of one drawing agree when their scalings may part by a pixel.
 double lit_share_within(const Picture& a, const Picture& b, int radius);
 
+// The picture's edge pixels lit (0xFFFFFF), the others not: those whose colour differs from a
+// neighbour's across a side, where two renderings of one drawing show its outlines.
+Picture edges_of(const Picture& p);
+
 // The picture scaled to width x height, each pixel the colour of the one its centre falls on: the
 // screen's picture as a display that scales it by whole pixels shows it.
 Picture scaled_picture(const Picture& p, int width, int height);
