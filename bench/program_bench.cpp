@@ -814,7 +814,7 @@ void limit_figures() {
 
     // What drawing slides ahead costs: 200 distinct slides of 100 KB (12,800 short vectors
     // each), their frames drawn and packed, against the sharp page of the same show, which
-    // embeds the vectors as they are.
+    // reads each slide's shapes and packs them.
     const std::string distinct = g_data + "/webahead";
     fs::create_directories(distinct);
     std::vector<std::string> drawn;
@@ -832,7 +832,7 @@ void limit_figures() {
          fmt("%.3f s", ahead.ours.seconds) + " (" +
              fmt("%.1f", static_cast<double>(fs::file_size(distinct + "/AHEAD.html")) / (1 << 20)) +
              " MB)",
-         fmt("--sharp, vectors %.3f s", ahead.reference.seconds) + " (" +
+         fmt("--sharp, shapes %.3f s", ahead.reference.seconds) + " (" +
              fmt("%.1f", static_cast<double>(fs::file_size(distinct + "/LINES.html")) / (1 << 20)) +
              " MB)",
          fmt("%.2f", 1 / ahead.ratio), "< 10 ms a slide",

@@ -93,13 +93,17 @@ void PdfCanvas::line(core::SlidePoint from, core::SlidePoint to) {
 void PdfCanvas::polygon(const core::SlidePoint* points, int count) {
     set_colour_now();
     stroke_pending();
-    // Through the pixels' centres, half a page pixel right and down, and outlined by a pen of a
-    // page pixel: the player fills the polygon and draws its outline in the same colour.
-    m_text += "q 1 0 0 1 ";
-    append_decimal(m_text, m_pixel.x / 2, 6);
-    m_text += ' ';
-    append_decimal(m_text, -m_pixel.y / 2, 6);
-    m_text += " cm ";
+    // Through the centres of its pixels, outlined by a pen of a page pixel: the player fills the
+    // polygon and draws its outline in the same colour.
+    m_text += "q ";
+    const double dx = m_pixel.x / 2 - m_pixel.left, dy = m_pixel.y / 2 - m_pixel.below;
+    if (dx != 0 || dy != 0) {
+        m_text += "1 0 0 1 ";
+        append_decimal(m_text, dx, 6);
+        m_text += ' ';
+        append_decimal(m_text, dy, 6);
+        m_text += " cm ";
+    }
     append_decimal(m_text, m_pixel.pen, 6);
     m_text += " w ";
     point(points[0], " m ");
@@ -111,10 +115,10 @@ void PdfCanvas::polygon(const core::SlidePoint* points, int count) {
 void PdfCanvas::box(core::SlidePoint low, core::SlidePoint high) {
     set_colour_now();
     stroke_pending();
-    // Slide y grows upwards: the lowest row's pixels reach a page pixel below its point.
-    append_int(m_text, low.x);
+    // From the edges of its corner pixels.
+    append_decimal(m_text, low.x - m_pixel.left, 6);
     m_text += ' ';
-    append_decimal(m_text, low.y - m_pixel.y, 6);
+    append_decimal(m_text, low.y - m_pixel.below, 6);
     m_text += ' ';
     append_decimal(m_text, high.x - low.x + m_pixel.x, 6);
     m_text += ' ';

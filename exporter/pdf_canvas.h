@@ -32,7 +32,7 @@ class PdfCanvas : public VectorCanvas {
     void point(core::SlidePoint p, const char* op);
 
     int m_height;
-    PagePixel m_pixel{1, 1, 1};
+    PagePixel m_pixel;
     std::string m_text;
     std::vector<std::array<int16_t, 4>> m_lines; // the path of one colour not yet stroked
     uint32_t m_colour = 0, m_set_colour = 0;

@@ -46,10 +46,14 @@ class VectorDrawing {
         if (!drawable()) return;
         // The player's x * max_x / high_x and max_y - y * max_y / high_y, each as one factor,
         // unrounded: the player lights the pixel that holds the point, so the point is where
-        // the page keeps it. Its y from the bottom of a page of max_y + 1 rows is 1 more than
-        // the slide's y scaled.
+        // the page keeps it, its y from the bottom of a page of max_y + 1 rows 1 more than the
+        // slide's y scaled. A slide whose units are the screen's pixels has every point on a
+        // pixel's corner, where a line would lie half on one row and half on the next: its
+        // points are the centres of their pixels instead, half a pixel on.
+        const bool pixels = high_x == m_screen.max_x && high_y == m_screen.max_y;
         m_canvas.begin_slide(SlideScale{static_cast<double>(m_screen.max_x) / high_x,
-                                        static_cast<double>(m_screen.max_y) / high_y, 0, 1});
+                                        static_cast<double>(m_screen.max_y) / high_y,
+                                        pixels ? 0.5 : 0.0, pixels ? 0.5 : 1.0});
         m_canvas.colour(m_screen.rgb[m_colour & 0xFF]);
     }
 
@@ -85,7 +89,10 @@ class VectorDrawing {
 } // namespace
 
 PagePixel page_pixel(SlideScale scale) {
-    return {1 / scale.x, 1 / scale.y, 1 / std::sqrt(scale.x * scale.y)};
+    // The pixel the player lights for a point spans [x, x + 1) of the page scaled, and its row
+    // [y, y + 1) from the bottom, before the offsets.
+    return {1 / scale.x, 1 / scale.y, 1 / std::sqrt(scale.x * scale.y), scale.offset_x / scale.x,
+            scale.offset_y / scale.y};
 }
 
 Screen screen_of_graphics() {

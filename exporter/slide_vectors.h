@@ -32,18 +32,20 @@ struct SlideScale {
     double offset_x = 0, offset_y = 0;
 };
 
-// A page pixel in slide units: across, up, and the width of a pen of one page pixel.
+// A page pixel in slide units: across, up, and the width of a pen of one page pixel; and where a
+// slide point lies in the pixel the player lights for it, in slide units from its left and
+// bottom edges.
 struct PagePixel {
-    double x, y, pen;
+    double x = 1, y = 1, pen = 1;
+    double left = 0, below = 0;
 };
 PagePixel page_pixel(SlideScale scale);
 
 // What a vector format draws. Page space is the screen's pixels, (0, 0) at the top left;
 // slide points go through the scale of the slide begun. Lines are thin (the format's
-// hairline). A fill covers the whole area of the screen pixels the player lights for it, as
-// the sharp window's does: a slide point stands for the pixel whose top left corner it is on the
-// page, so a fill is its polygon through those pixels' centres, outlined by a pen a page pixel
-// wide; at any zoom a picture of one-row fills then tiles the page with no row between them.
+// hairline). A fill covers the whole area of the pixels the player lights for it, as the sharp
+// window's does: its polygon through their centres outlined by a pen a page pixel wide; at any
+// zoom a picture of one-row fills then tiles the page with no row between them.
 class VectorCanvas {
   public:
     virtual ~VectorCanvas() = default;

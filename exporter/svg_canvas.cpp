@@ -119,11 +119,17 @@ void SvgCanvas::polygon(const core::SlidePoint* points, int count) {
     m_text += m_colour;
     m_text += "\" stroke=\"";
     m_text += m_colour;
-    m_text += "\" transform=\"translate(";
-    append_decimal(m_text, m_pixel.x / 2, 6);
-    m_text += ' ';
-    append_decimal(m_text, -m_pixel.y / 2, 6);
-    m_text += ")\" d=\"";
+    m_text += '"';
+    // Through the centres of its pixels.
+    const double dx = m_pixel.x / 2 - m_pixel.left, dy = m_pixel.y / 2 - m_pixel.below;
+    if (dx != 0 || dy != 0) {
+        m_text += " transform=\"translate(";
+        append_decimal(m_text, dx, 6);
+        m_text += ' ';
+        append_decimal(m_text, dy, 6);
+        m_text += ")\"";
+    }
+    m_text += " d=\"";
     point('M', points[0]);
     for (int i = 1; i < count; ++i)
         point('L', points[i]);
@@ -133,11 +139,11 @@ void SvgCanvas::polygon(const core::SlidePoint* points, int count) {
 
 void SvgCanvas::box(core::SlidePoint low, core::SlidePoint high) {
     end_path();
-    // Slide y grows upwards: the lowest row's pixels reach a page pixel below its point.
+    // From the edges of its corner pixels.
     m_text += "<rect x=\"";
-    append_int(m_text, low.x);
+    append_decimal(m_text, low.x - m_pixel.left, 6);
     m_text += "\" y=\"";
-    append_decimal(m_text, low.y - m_pixel.y, 6);
+    append_decimal(m_text, low.y - m_pixel.below, 6);
     m_text += "\" width=\"";
     append_decimal(m_text, high.x - low.x + m_pixel.x, 6);
     m_text += "\" height=\"";

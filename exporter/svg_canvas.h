@@ -32,7 +32,7 @@ class SvgCanvas : public VectorCanvas {
     FILE* m_out;
     int m_height;
     std::string m_text;
-    PagePixel m_pixel{1, 1, 1};
+    PagePixel m_pixel;
     char m_colour[8] = "#000000";
     bool m_in_path = false;
     bool m_ok = true;

@@ -54,9 +54,8 @@ Coats in_two_coats(const Canvas& canvas) {
     // begins.
     std::vector<int> fewest;
     std::vector<size_t> begins;
-    // A run alone is a fill of one vertex when it is a pixel, else of two; a span is of two.
-    auto run_bytes = [](const Run& r) { return r.x1 == r.x2 ? 18 : 24; };
-    constexpr int kSpanBytes = 24;
+    // A run alone, and a span, are a fill of three vertices (a row is a flat triangle).
+    constexpr int kRunBytes = 30, kSpanBytes = 30;
     for (int y = 0; y < canvas.height(); ++y) {
         runs.clear();
         for (int x = 0; x < canvas.width();) {
@@ -79,12 +78,12 @@ Coats in_two_coats(const Canvas& canvas) {
             for (size_t b = s; b < e; ++b) {
                 // The run alone, or a span from an earlier run of its colour with the runs of
                 // other colours between painted on it.
-                int best = fewest[b - s] + run_bytes(runs[b]);
+                int best = fewest[b - s] + kRunBytes;
                 size_t from = b;
                 int others = 0;
                 for (size_t a = b; a-- > s && b - a <= kReach;) {
                     if (runs[a].colour != runs[b].colour) {
-                        others += run_bytes(runs[a]);
+                        others += kRunBytes;
                         continue;
                     }
                     if (fewest[a - s] + kSpanBytes + others < best) {
@@ -112,9 +111,10 @@ Coats in_two_coats(const Canvas& canvas) {
     return coats;
 }
 
+// A row, a column or a pixel is a flat triangle: three vertices are the fewest a fill may have
+// for AutoCAD and the other readers of slides (netpbm's sldtoppm refuses fewer).
 int vertices_of(const Block& b) {
-    if (b.x1 == b.x2 && b.y1 == b.y2) return 1;
-    return b.x1 == b.x2 || b.y1 == b.y2 ? 2 : 4;
+    return b.x1 == b.x2 || b.y1 == b.y2 ? 3 : 4;
 }
 
 int slide_units_per_pixel(const Canvas& canvas) {
@@ -182,16 +182,10 @@ tools::SldBytes slide_of(const Canvas& canvas) {
         auto x1 = static_cast<int16_t>(b.x1 * k), x2 = static_cast<int16_t>(b.x2 * k);
         auto y1 = static_cast<int16_t>((top - b.y1) * k),
              y2 = static_cast<int16_t>((top - b.y2) * k);
-        switch (vertices_of(b)) {
-        case 1:
-            vertices = {{x1, y1}};
-            break;
-        case 2:
-            vertices = {{x1, y1}, {x2, y2}};
-            break;
-        default:
+        if (vertices_of(b) == 3)
+            vertices = {{x1, y1}, {x2, y2}, {x2, y2}};
+        else
             vertices = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-        }
         s.fill(vertices);
     }
     // Lines at the slide's own precision, a point v of the screen at v slide units' pixels:

@@ -6,6 +6,7 @@
 #include "core/loaded_show.h"
 #include "core/slide_walk.h"
 #include "platform/graphics/bgi.h"
+#include "platform/graphics/drawn_vectors.h"
 #include "show/slide_fit.h"
 
 namespace show {
@@ -42,6 +43,16 @@ class Mapping {
         if (!m_tables.empty()) return m_tables[65536 + static_cast<uint16_t>(sy)];
         count();
         return map_y(sy);
+    }
+
+    // Where the point lies within its pixel, for a display that draws finer than the screen:
+    // unrounded, and at the pixel's centre when the slide's units are the screen's pixels.
+    gfx::DrawnVectors::FinePoint fine(core::SlidePoint p) const {
+        const bool pixels = m_high_x == m_max_x && m_high_y == m_max_y;
+        const double centre = pixels ? 0.5 : 0.0;
+        return {static_cast<float>(m_left + static_cast<double>(p.x) * m_max_x / m_high_x + centre),
+                static_cast<float>(m_top + m_max_y - static_cast<double>(p.y) * m_max_y / m_high_y +
+                                   centre)};
     }
 
   private:
@@ -82,7 +93,8 @@ void set_colour(int c, int16_t fixed_colour, int max_colour) {
 class ScreenDrawing {
   public:
     ScreenDrawing(int16_t fixed_colour)
-        : m_fixed_colour(fixed_colour), m_max_colour(gfx::get_max_color()) {}
+        : m_fixed_colour(fixed_colour), m_max_colour(gfx::get_max_color()),
+          m_keeping(gfx::keeping_drawn_vectors()) {}
 
     void extents(int16_t high_x, int16_t high_y) {
         const ScreenBox box = slide_box(high_x, high_y);
@@ -92,6 +104,7 @@ class ScreenDrawing {
 
     void vector(core::SlidePoint from, core::SlidePoint to) {
         if (!m_map.drawable()) return;
+        if (m_keeping) gfx::next_line_lies_at(m_map.fine(from), m_map.fine(to));
         gfx::move_to(m_map.x(from.x), m_map.y(from.y));
         gfx::line_to(m_map.x(to.x), m_map.y(to.y));
     }
@@ -111,6 +124,7 @@ class ScreenDrawing {
     Mapping m_map;
     int16_t m_fixed_colour;
     int m_max_colour;
+    bool m_keeping;
 };
 
 } // namespace

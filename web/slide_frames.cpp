@@ -9,6 +9,7 @@
 #include "core/slide_walk.h"
 #include "platform/graphics/bgi.h"
 #include "show/slide_renderer.h"
+#include "web/web_internal.h"
 
 namespace web {
 
@@ -32,17 +33,16 @@ struct ColourFirst {
     void fill(const core::SlidePoint*, int) { drawn_before |= !coloured; }
 };
 
-// A stream over bytes in memory; the slide readers take streams.
-FILE* stream_over(std::string_view bytes) {
-    if (bytes.empty()) return std::fopen("/dev/null", "rb");
-    return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-}
-
 // Slides smaller than this are left as vectors without drawing them: even a blank frame packs
 // to a few hundred bytes, and a busy one to tens of kilobytes.
 constexpr size_t kSmallestDrawnAhead = 16 * 1024;
 
 } // namespace
+
+FILE* stream_over(std::string_view bytes) {
+    if (bytes.empty()) return std::fopen("/dev/null", "rb");
+    return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+}
 
 std::optional<std::vector<uint8_t>> drawn_frame(std::string_view slide) {
     if (!frame_screen_ready()) return std::nullopt;
@@ -66,14 +66,17 @@ std::string packed_frame(const std::vector<uint8_t>& frame, size_t limit) {
     // Runs of one colour are what a screen of lines is made of: Z_RLE packs a busy frame as small
     // as the default strategy does (a tenth smaller on a screen of a million short vectors) in an
     // eighth of its time.
+    return zlib_packed(frame.data(), frame.size(), Z_RLE, limit);
+}
+
+std::string zlib_packed(const uint8_t* bytes, size_t size, int strategy, size_t limit) {
     z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 9, Z_RLE) != Z_OK) return {};
-    // zlib stops where the room ends: a frame that would not be the smaller costs no more
-    // than the part of it that fills the room.
-    std::string out(std::min<size_t>(limit, deflateBound(&z, static_cast<uLong>(frame.size()))),
-                    '\0');
-    z.next_in = const_cast<Bytef*>(frame.data());
-    z.avail_in = static_cast<uInt>(frame.size());
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 9, strategy) != Z_OK) return {};
+    // zlib stops where the room ends: bytes that would not be the smaller cost no more than the
+    // part of them that fills the room.
+    std::string out(std::min<size_t>(limit, deflateBound(&z, static_cast<uLong>(size))), '\0');
+    z.next_in = const_cast<Bytef*>(bytes);
+    z.avail_in = static_cast<uInt>(size);
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
     const bool packed = deflate(&z, Z_FINISH) == Z_STREAM_END;
@@ -92,8 +95,8 @@ std::optional<std::string> smaller_frame(std::string_view slide) {
     return packed;
 }
 
-FramesAhead::FramesAhead(Take take, unsigned threads)
-    : m_take(std::move(take)), m_threads(threads) {}
+FramesAhead::FramesAhead(Take take, unsigned threads, Draw draw)
+    : m_take(std::move(take)), m_draw(std::move(draw)), m_threads(threads) {}
 
 FramesAhead::~FramesAhead() {
     {
@@ -116,7 +119,7 @@ void FramesAhead::give(std::string slide) {
         } catch (const std::system_error&) {
             // No more threads to be had: those there are draw, or this one does.
             if (m_workers.empty()) {
-                job->frame = smaller_frame(job->slide);
+                job->frame = m_draw(job->slide);
                 job->done = true;
             }
         }
@@ -162,7 +165,7 @@ void FramesAhead::work() {
             job = m_waiting.front();
             m_waiting.pop_front();
         }
-        std::optional<std::string> frame = smaller_frame(job->slide);
+        std::optional<std::string> frame = m_draw(job->slide);
         {
             std::lock_guard<std::mutex> hold(m_lock);
             job->frame = std::move(frame);

@@ -35,19 +35,22 @@ std::string packed_frame(const std::vector<uint8_t>& frame, size_t limit = SIZE_
 // is the smaller.
 std::optional<std::string> smaller_frame(std::string_view slide);
 
-// Slides drawn ahead on every core: each slide given is drawn (smaller_frame) on one of the
-// pool's threads, and the results are taken in the order the slides were given, so that the
-// page is the same bytes whatever the number of threads. It holds at most two slides a thread
-// at a time: giving one more waits for the oldest.
+// Slides drawn ahead on every core: each slide given is drawn (smaller_frame, or the `draw`
+// given) on one of the pool's threads, and the results are taken in the order the slides were
+// given, so that the page is the same bytes whatever the number of threads. It holds at most two
+// slides a thread at a time: giving one more waits for the oldest.
 class FramesAhead {
   public:
     // Gets each slide and its smaller frame (nullopt where the slide's bytes are to be kept),
     // on the thread that gives the slides, in the order they were given.
     using Take = std::function<void(const std::string& slide, const std::optional<std::string>&)>;
+    // What goes into the page in place of a slide of 16 KB or more; nullopt keeps its bytes.
+    using Draw = std::function<std::optional<std::string>(std::string_view slide)>;
 
     // With `threads` 0 nothing is drawn: every slide is taken at once with no frame.
     explicit FramesAhead(Take take,
-                         unsigned threads = std::max(1u, std::thread::hardware_concurrency()));
+                         unsigned threads = std::max(1u, std::thread::hardware_concurrency()),
+                         Draw draw = smaller_frame);
     // Stops the threads; what was not taken by finish() is dropped.
     ~FramesAhead();
     FramesAhead(const FramesAhead&) = delete;
@@ -68,6 +71,7 @@ class FramesAhead {
     void work();
 
     Take m_take;
+    Draw m_draw;
     unsigned m_threads;
     std::vector<std::thread> m_workers;
     std::mutex m_lock;

@@ -1,5 +1,6 @@
 // The page: the template with the show written into it as JSON, each distinct slide file
-// once in base64, or the frame drawn ahead where that is smaller.
+// once in base64, or the frame drawn ahead where that is smaller, or on a sharp page the shapes
+// of a large slide.
 #include "web/web_show.h"
 
 #include <charconv>
@@ -25,6 +26,7 @@
 #include "platform/graphics/cad_palette.h"
 #include "platform/textui/cell_screen.h"
 #include "web/slide_frames.h"
+#include "web/slide_shapes.h"
 
 namespace web {
 
@@ -204,12 +206,19 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
         }
     };
     std::unordered_map<Place, size_t, PlaceHash> placed;
+    // A large slide goes in drawn ahead: as its frame, or on a sharp page as its shapes, which
+    // the page takes into its arrays without reading the slide's records.
     const bool frames = !sharp && vga_screen;
+    const auto shapes = [&](std::string_view slide) -> std::optional<std::string> {
+        std::string packed = sharp_shapes(slide, width, height, !vga_screen);
+        if (packed.empty()) return std::nullopt;
+        return packed;
+    };
     FramesAhead ahead(
         [&](const std::string& slide, const std::optional<std::string>& frame) {
             if (page.back() != '[') page += ',';
             if (frame) {
-                page += "{\"frame\":\"";
+                page += sharp ? "{\"shapes\":\"" : "{\"frame\":\"";
                 put_base64(page, *frame);
                 page += "\"}";
             } else {
@@ -218,7 +227,8 @@ std::string show_page(core::LoadedShow& loaded, const std::string& title, bool s
                 page += '"';
             }
         },
-        frames ? std::max(1u, std::thread::hardware_concurrency()) : 0);
+        frames || sharp ? std::max(1u, std::thread::hardware_concurrency()) : 0,
+        sharp ? FramesAhead::Draw(shapes) : FramesAhead::Draw(smaller_frame));
     std::vector<size_t> file_of; // each slide's file, in the order of the slides
     size_t controls = 0;
     size_t names = 0;

@@ -30,21 +30,34 @@ class Canvas {
     double y(int sy) const { return (sy + 0.5) * m_sy - 0.5; }
 
     void line(graphics::Point a, graphics::Point b, uint32_t colour) {
-        int x0, y0, x1, y1;
         if (on_screen(a) && on_screen(b)) {
-            x0 = m_column[static_cast<size_t>(a.x)];
-            y0 = m_row[static_cast<size_t>(a.y)];
-            x1 = m_column[static_cast<size_t>(b.x)];
-            y1 = m_row[static_cast<size_t>(b.y)];
-        } else {
-            x0 = static_cast<int>(std::lround(x(a.x)));
-            y0 = static_cast<int>(std::lround(y(a.y)));
-            x1 = static_cast<int>(std::lround(x(b.x)));
-            y1 = static_cast<int>(std::lround(y(b.y)));
-            // Far ends are brought in first, so a line from far off the screen costs its visible
-            // part only.
-            if (!clip(x0, y0, x1, y1)) return;
+            walk(m_column[static_cast<size_t>(a.x)], m_row[static_cast<size_t>(a.y)],
+                 m_column[static_cast<size_t>(b.x)], m_row[static_cast<size_t>(b.y)], colour);
+            return;
         }
+        clipped(x(a.x), y(a.y), x(b.x), y(b.y), colour);
+    }
+
+    // A line whose ends lie finer than their screen pixels, each where it lies.
+    void line(graphics::DrawnVectors::FinePoint a, graphics::DrawnVectors::FinePoint b,
+              uint32_t colour) {
+        clipped(a.x * m_sx - 0.5, a.y * m_sy - 0.5, b.x * m_sx - 0.5, b.y * m_sy - 0.5, colour);
+    }
+
+    // Far ends are brought in first, so a line from far off the screen costs its visible part
+    // only.
+    void clipped(double ax, double ay, double bx, double by, uint32_t colour) {
+        // A half rounds up, as a point on the corner of the screen's first pixel is in it.
+        auto device = [](double v) {
+            return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9) + 0.5));
+        };
+        int x0 = device(ax), y0 = device(ay), x1 = device(bx), y1 = device(by);
+        if (!on_device(x0, y0) || !on_device(x1, y1))
+            if (!clip(x0, y0, x1, y1)) return;
+        walk(x0, y0, x1, y1, colour);
+    }
+
+    void walk(int x0, int y0, int x1, int y1, uint32_t colour) {
         // The player's walk: along the major axis, the minor step taken where the error term
         // goes below zero; without checks where both ends lie on the device.
         const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
@@ -209,9 +222,12 @@ std::vector<uint32_t> sharp_picture(const graphics::DrawnVectors& vectors,
                                     const std::array<uint32_t, 256>& colours, int screen_width,
                                     int screen_height, int width, int height) {
     Canvas canvas(screen_width, screen_height, width, height, colours[0]);
+    const bool fine = vectors.fine.size() == vectors.points.size();
     for (const graphics::DrawnVectors::Shape& s : vectors.shapes) {
         const graphics::Point* p = &vectors.points[s.first];
-        if (s.count == 2)
+        if (s.count == 2 && fine)
+            canvas.line(vectors.fine[s.first], vectors.fine[s.first + 1], colours[s.colour]);
+        else if (s.count == 2)
             canvas.line(p[0], p[1], colours[s.colour]);
         else
             canvas.polygon(p, s.count, colours[s.fill], colours[s.colour]);

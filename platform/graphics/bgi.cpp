@@ -64,9 +64,14 @@ thread_local DrawnVectors g_vectors;
 // Shapes kept at most: past it the pixels are the picture, as memory is not without end.
 constexpr size_t kMostKeptShapes = 4'000'000;
 
+// Where the ends of the next line lie, when its drawing said.
+thread_local bool g_fine_next = false;
+thread_local DrawnVectors::FinePoint g_fine_ends[2];
+
 void forget_vectors() {
     g_vectors.shapes.clear();
     g_vectors.points.clear();
+    g_vectors.fine.clear();
     g_vectors.complete = true;
 }
 
@@ -76,6 +81,7 @@ void not_vectors() {
     g_vectors.complete = false;
     g_vectors.shapes.clear();
     g_vectors.points.clear();
+    g_vectors.fine.clear();
 }
 
 void keep_shape(const Point* points, int n, uint8_t colour, uint8_t fill) {
@@ -83,6 +89,20 @@ void keep_shape(const Point* points, int n, uint8_t colour, uint8_t fill) {
     if (g_vectors.shapes.size() == kMostKeptShapes) {
         not_vectors();
         return;
+    }
+    // Only a line is said finely, and only the next shape.
+    const bool fine = g_fine_next && n == 2;
+    g_fine_next = false;
+    if (fine || !g_vectors.fine.empty()) {
+        // The points kept before without fine places lie at their pixels' centres.
+        auto centre = [](Point p) {
+            return DrawnVectors::FinePoint{static_cast<float>(p.x + 0.5),
+                                           static_cast<float>(p.y + 0.5)};
+        };
+        for (size_t i = g_vectors.fine.size(); i < g_vectors.points.size(); ++i)
+            g_vectors.fine.push_back(centre(g_vectors.points[i]));
+        for (int i = 0; i < n; ++i)
+            g_vectors.fine.push_back(fine ? g_fine_ends[i] : centre(points[i]));
     }
     g_vectors.shapes.push_back(
         {static_cast<uint32_t>(g_vectors.points.size()), static_cast<uint16_t>(n), colour, fill});
@@ -92,11 +112,13 @@ void keep_shape(const Point* points, int n, uint8_t colour, uint8_t fill) {
 // A line that a shape stands for: plain, solid, one pixel wide; anything else is only pixels.
 [[gnu::noinline]] void keep_drawn_line(int x1, int y1, int x2, int y2) {
     if (g.write_mode != CopyPut || g.line_pattern != 0xFFFF || g.thickness != kNormalWidth) {
+        g_fine_next = false;
         not_vectors();
         return;
     }
     const Point ends[2] = {{x1, y1}, {x2, y2}};
     keep_shape(ends, 2, stored(g.colour), 0);
+    g_fine_next = false;
 }
 
 // Only a display that draws sharp keeps lines: the others pay one test a line.
@@ -569,6 +591,16 @@ void keep_drawn_vectors(bool on) {
 
 const DrawnVectors& drawn_vectors() {
     return g_vectors;
+}
+
+bool keeping_drawn_vectors() {
+    return g_keeping && g_vectors.complete;
+}
+
+void next_line_lies_at(DrawnVectors::FinePoint from, DrawnVectors::FinePoint to) {
+    g_fine_ends[0] = from;
+    g_fine_ends[1] = to;
+    g_fine_next = true;
 }
 
 namespace {

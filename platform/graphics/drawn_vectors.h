@@ -18,8 +18,16 @@ struct DrawnVectors {
         uint8_t colour = 0;
         uint8_t fill = 0;
     };
+    // Where a point lies, finer than its pixel: x and y in screen pixels, pixel p spanning
+    // [p, p + 1).
+    struct FinePoint {
+        float x = 0, y = 0;
+    };
     std::vector<Shape> shapes;
     std::vector<Point> points; // in screen pixels
+    // Empty, or one for each point: where each lies, as finely as its drawing said (the centre
+    // of its pixel where it said no more).
+    std::vector<FinePoint> fine;
     // False once something was drawn that no shape stands for (text, a bar, an image, a line
     // drawn in exclusive-or or dotted or thick): the pixels are then the picture.
     bool complete = true;
@@ -30,5 +38,10 @@ void keep_drawn_vectors(bool on);
 
 // What was drawn since the screen was last cleared, when keeping is on.
 const DrawnVectors& drawn_vectors();
+
+// Whether what is drawn is being kept: a drawing that knows its points finer than pixels says
+// where the ends of its next line lie, before it draws it.
+bool keeping_drawn_vectors();
+void next_line_lies_at(DrawnVectors::FinePoint from, DrawnVectors::FinePoint to);
 
 } // namespace platform::graphics

@@ -125,6 +125,28 @@ TEST(SlidePictures, APictureOfOneRowFillsIsThePlayersPixelsAtAnyZoom) {
     }
 }
 
+// A slide in the screen's own pixels, as a slide made on it is: its lines along rows and columns
+// are those rows and columns at the screen's size, at their brightness, not halves of two.
+TEST(SlidePictures, LinesOfASlideInScreenPixelsAreThePlayersPixels) {
+    TempFolder folder;
+    tools::SldBytes s;
+    s.header(639, 479).colour(15);
+    for (int16_t v = 20; v < 460; v += 37)
+        s.vector(10, v, 630, v).vector(v, 5, v, 470);
+    s.colour(12).vector(0, 0, 639, 0).vector(639, 0, 639, 479);
+    ASSERT_TRUE(s.end().write("GRID.SLD"));
+    for (const char* picture : {"grid.png", "grid.svg", "grid.pdf"})
+        ASSERT_EQ(run(program("sldraw"), {"GRID.SLD", picture}).status, 0) << picture;
+    const Picture pixels = read_picture("grid.png");
+    for (const char* render :
+         {"rsvg-convert -b black -f png grid.svg | pngtopnm", "pdftoppm -r 72 grid.pdf"}) {
+        SCOPED_TRACE(render);
+        const Picture drawn = read_ppm_command(render);
+        ASSERT_EQ(drawn.width, 640);
+        EXPECT_GE(same_colour_share(pixels, drawn), 0.999);
+    }
+}
+
 TEST(SlidePictures, ANameOfNoPictureFormatIsRefusedAndNothingWritten) {
     TempFolder folder;
     const std::string slide = std::string(LUMIVOX_OWN_SLIDES) + "/velisp/SLIDE1.sld";

@@ -652,9 +652,10 @@ std::vector<uint8_t> drawn_pixels(const tools::SldBytes& slide) {
     return HeadlessGraphics::fb().pixels;
 }
 
-// A dithered photograph's slide: its two coats and its fills of one, two and four vertices draw
+// A dithered photograph's slide: its two coats and its fills of three and four vertices draw
 // exactly the canvas's pixels, the very pixels of the slide of every block a rectangle of four
-// vertices, in a fraction of its bytes, on the screen of 640 x 480 and on one of 1920 x 1080.
+// vertices, in a fraction of its bytes, on the screen of 640 x 480 and on one of 1920 x 1080;
+// another reader of slides (netpbm's sldtoppm, which refuses a fill of fewer than three) reads it.
 TEST(FillSplitter, ADitheredPhotographTakesAFewBytesAPixelAndDrawsItsPixelsExactly) {
     for (const auto& [width, height, adapter] :
          {std::tuple{640, 480, "vga"}, std::tuple{1920, 1080, "1920x1080"}}) {
@@ -680,8 +681,13 @@ TEST(FillSplitter, ADitheredPhotographTakesAFewBytesAPixelAndDrawsItsPixelsExact
         const double per_pixel = static_cast<double>(slide.bytes().size()) / pixels,
                      before = static_cast<double>(rectangles.bytes().size()) / pixels;
         std::printf("%s: %.2f bytes a pixel, %.2f as rectangles\n", adapter, per_pixel, before);
-        EXPECT_LE(per_pixel, 8.0);
-        EXPECT_LE(per_pixel, before / 2.5);
+        EXPECT_LE(per_pixel, 12.0);
+        EXPECT_LE(per_pixel, before / 1.8);
+        {
+            TempFolder folder;
+            ASSERT_TRUE(slide.write("PHOTO.SLD"));
+            EXPECT_EQ(command_output("sldtoppm -xsize 64 -ysize 48 PHOTO.SLD 2>&1 >/dev/null"), "");
+        }
 
         HeadlessGraphics g(adapter);
         ASSERT_TRUE(g.started);

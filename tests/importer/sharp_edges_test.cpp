@@ -156,7 +156,9 @@ TEST(RealDrawings,
         const double reference_near = lit_share_within(theirs, ours, 1);
         EXPECT_GE(lines, 0.97) << "of the edges of the slide's lines near the reference's";
         EXPECT_GE(regions, 0.97) << "of the edges of the slide's regions near the reference's";
-        EXPECT_GE(reference_near, 0.97) << "of the reference's edges near the sharp drawing's";
+        // The lines lie where the slide says, finer than its screen's pixels: a line put at its
+        // pixel's centre is up to 1.5 device pixels off (97.3 % for forms.dxf).
+        EXPECT_GE(reference_near, 0.99) << "of the reference's edges near the sharp drawing's";
         std::printf("%-32s %7.1f%% %7.1f%% %7.1f%% %7.1f%% %8zu\n",
                     fs::path(file).filename().c_str(), 100 * lines, 100 * regions,
                     100 * lit_share_within(of_regions, theirs, 1), 100 * reference_near,

@@ -419,7 +419,10 @@ TEST_F(WebShow, SlidesDrawnAheadAreOverlaidAsThePlayerOverlaysThem) {
         EXPECT_EQ(page.find("\"frame\"") != std::string::npos, c.drawn_ahead);
         EXPECT_EQ(lines.find("\"frame\""), std::string::npos) << "a sharp page keeps the lines";
         if (c.drawn_ahead) {
-            EXPECT_LT(page.size(), lines.size()) << "the frame is the smaller";
+            const size_t frame = page.find("{\"frame\":\"") + 10;
+            EXPECT_LT(page.find('"', frame) - frame,
+                      fs::file_size(folder.file(std::string(c.slide) + ".SLD")) * 4 / 3)
+                << "the frame is smaller than the slide's bytes";
         }
         ASSERT_EQ(
             play({c.slide}, "click 320 240\nsnap " + std::string(c.slide) + "\nclick 1 1\n").status,
@@ -619,6 +622,120 @@ TEST_F(WebShow, AnOverlayOnASharpPageAddsToThePictureAsAWholeDrawingWould) {
     EXPECT_EQ(differing_pixels(added, whole), 0u);
     EXPECT_GT(differing_pixels(added, before), 10000u) << "the overlay shows";
     EXPECT_GT(before.lit_count(), 50000u);
+}
+
+// A sharp page carries its large slides as the shapes lumiweb read from them: the picture is
+// the player's, pixel for pixel, with the button on the player's pixels, and agrees with them
+// within a pixel drawn sharp. One file is shown by two slides after slides that leave different
+// colours (its first lines draw in the colour left before it); a later one alone has ends far
+// off the screen, fills (one of more points than a fill holds) and the short vector records.
+TEST_F(WebShow, ASharpPageDrawsItsLargeSlidesFromTheShapesLumiwebRead) {
+    tools::SldBytes red, green, many, far;
+    red.header(639, 479).colour(1).vector(0, 0, 639, 479).end().write(folder.file("RED.SLD"));
+    green.header(639, 479).colour(3).vector(0, 479, 639, 0).end().write(folder.file("GREEN.SLD"));
+    std::mt19937 random(5);
+    many.header(4000, 3000);
+    for (int v = 0; v < 4000; ++v) {
+        if (v == 2000) many.colour(4);
+        if (v == 3000) many.colour(11);
+        const auto x = static_cast<int16_t>(random() % 4000),
+                   y = static_cast<int16_t>(random() % 3000);
+        many.vector(x, y, static_cast<int16_t>(x + random() % 300),
+                    static_cast<int16_t>(y + random() % 200));
+    }
+    ASSERT_TRUE(many.end().write(folder.file("MANY.SLD")));
+    // Units of 1/6.39 pixel: a point 30,000 units off lies 190,000 pixels off.
+    far.header(100, 75).colour(2);
+    for (int v = 0; v < 2500; ++v) {
+        const auto x = static_cast<int16_t>(random() % 100),
+                   y = static_cast<int16_t>(random() % 75);
+        if (v % 50 == 0)
+            far.vector(x, y, static_cast<int16_t>(v % 100 == 0 ? 30000 : -30000),
+                       static_cast<int16_t>(-20000 + v));
+        else
+            far.vector(x, y, static_cast<int16_t>(x + random() % 9 - 4),
+                       static_cast<int16_t>(y + random() % 7 - 3));
+        far.offset_vector(3, -2, -4, 5).endpoint_vector(-6, 2);
+        if (v % 500 == 0) far.colour(static_cast<uint8_t>(v / 500 + 5));
+    }
+    far.fill({{10, 10}, {60, 15}, {30, 70}}).fill({{80, 40}, {140, 50}, {90, 90}, {70, 60}});
+    std::vector<std::pair<int16_t, int16_t>> eleven;
+    for (int16_t k = 0; k < 11; ++k)
+        eleven.push_back({static_cast<int16_t>(5 + 8 * k), static_cast<int16_t>(k % 2 ? 20 : 60)});
+    ASSERT_TRUE(
+        far.fill(eleven).colour(7).vector(0, 0, 99, 74).end().write(folder.file("FAR.SLD")));
+    for (const char* big : {"MANY.SLD", "FAR.SLD"})
+        ASSERT_GE(fs::file_size(folder.file(big)), 16u * 1024) << big;
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "RED").jump(1, 2);
+    b.slide(2, "MANY").jump(1, 3);
+    b.slide(3, "GREEN").jump(1, 4);
+    b.slide(4, "MANY").jump(1, 5);
+    b.slide(5, "FAR").exit(1);
+    b.end().write(folder.file("SHOW.LVP"));
+    // On VGA's screen, and on one of another shape in the 256 colours of the CAD index.
+    const struct {
+        std::vector<std::string> screen;
+        int width, height;
+    } screens[] = {{{}, 640, 480}, {{"--screen=1080x1920"}, 1080, 1920}};
+    for (const auto& on : screens) {
+        SCOPED_TRACE(on.width);
+        std::vector<std::string> args = on.screen;
+        args.insert(args.begin(), "--sharp");
+        args.push_back("SHOW");
+        ASSERT_EQ(web(args).status, 0);
+        const std::string page = read_text(folder.file("SHOW.html"));
+        size_t packed = 0;
+        for (size_t at = page.find("\"shapes\""); at != std::string::npos;
+             at = page.find("\"shapes\"", at + 1))
+            ++packed;
+        EXPECT_EQ(packed, 2u) << "each large file once, as its shapes";
+        const std::string middle =
+            std::to_string(on.width / 2) + " " + std::to_string(on.height / 2) + "\n";
+        std::vector<std::string> played = on.screen;
+        played.push_back("SHOW");
+        ASSERT_EQ(play(played, "click " + middle + "snap MANY1\nclick " + middle + "click " +
+                                   middle + "snap MANY2\nclick " + middle + "snap FAR\nclick 1 1\n")
+                      .status,
+                  0);
+        const std::string button = "document.getElementById('sharpness')";
+        const std::string click = ",{\"click\": [" + std::to_string(on.width / 2) + ", " +
+                                  std::to_string(on.height / 2) + "]}";
+        const auto shot = [&](const std::string& name) {
+            return ",{\"shot\": \"" + folder.file(name + ".png") + "\"}";
+        };
+        std::vector<std::string> a =
+            browse(folder, "{\"viewport\": [" + std::to_string(on.width) + ", " +
+                               std::to_string(on.height) + "]}," + open(folder.file("SHOW.html")) +
+                               "," + eval(button + ".style.visibility = 'hidden'") + "," +
+                               eval(button + ".click()") + click + "," + eval("lumivox.slide") +
+                               shot("page-MANY1") + click + click + "," + eval("lumivox.slide") +
+                               shot("page-MANY2") + click + "," + eval("lumivox.slide") +
+                               shot("page-FAR") + "," + eval(button + ".click()") + "," +
+                               eval("lumivox.sharp") + shot("sharp-FAR"));
+        ASSERT_EQ(a.size(), 7u) << ::testing::PrintToString(a);
+        EXPECT_EQ(a[2], "2");
+        EXPECT_EQ(a[3], "4");
+        EXPECT_EQ(a[4], "5");
+        EXPECT_EQ(a[6], "true");
+        for (const char* name : {"MANY1", "MANY2", "FAR"}) {
+            SCOPED_TRACE(name);
+            const Picture shown = read_picture(folder.file(std::string("page-") + name + ".png"));
+            const Picture player = snap(name);
+            ASSERT_EQ(shown.width, on.width);
+            ASSERT_EQ(player.width, on.width);
+            ASSERT_EQ(shown.height, player.height);
+            EXPECT_EQ(differing_pixels(shown, player), 0u) << "of " << player.lit_count() << " lit";
+            EXPECT_GT(player.lit_count(), 3000u);
+        }
+        EXPECT_GT(differing_pixels(snap("MANY1"), snap("MANY2")), 1000u)
+            << "the first lines take the colour left before them";
+        const Picture sharp = read_picture(folder.file("sharp-FAR.png"));
+        const Picture pixels = read_picture(folder.file("page-FAR.png"));
+        ASSERT_EQ(sharp.width, on.width);
+        EXPECT_GE(lit_share_within(pixels, sharp, 1), 0.99);
+        EXPECT_GE(lit_share_within(sharp, pixels, 1), 0.99);
+    }
 }
 
 // A page of another screen's shape, in a browser of that size: the stage and the picture are
