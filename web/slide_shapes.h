@@ -29,7 +29,7 @@ struct SlideShapes {
     std::vector<Run> runs;
     std::vector<int32_t> x1, y1, dx,
         dy; // the lines in slide units, ends as the first end and the step to the other
-    std::vector<int32_t> points; // the fills' points in screen pixels, x then y
+    std::vector<int32_t> points;          // the fills' points in screen pixels, x then y
     int32_t colour_after = kColourBefore; // the colour the slide leaves
     int32_t high_x = 0, high_y = 0;       // the slide's extents, which map its units
 };
@@ -38,10 +38,10 @@ SlideShapes slide_shapes(std::string_view slide, int width, int height, bool cad
 
 // The shapes as the page unpacks them (zlib): a head of twelve little-endian int32 (the colour
 // after; the numbers of runs, lines and points; the slide's extents; the width in bytes, 1, 2 or
-// 4, of each of the six number lists), then the lists (runs as fill, colour, count; then x1, y1, dx, dy, points),
-// each number a little-endian two's complement of its list's width, and each list as planes,
-// the lowest byte of every number first: the bytes that are alike lie together, which is what
-// zlib packs well.
+// 4, of each of the six number lists), then the lists (runs as fill, colour, count; then x1, y1,
+// dx, dy, points), each number a little-endian two's complement of its list's width, and each list
+// as planes, the lowest byte of every number first: the bytes that are alike lie together, which is
+// what zlib packs well.
 std::string packed_shapes(const SlideShapes& shapes);
 
 // The packed shapes of a slide of 16 KB or more, for the sharp page in place of its bytes; empty
