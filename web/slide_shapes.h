@@ -41,7 +41,8 @@ SlideShapes slide_shapes(std::string_view slide, int width, int height, bool cad
 // 4, of each of the six number lists), then the lists (runs as fill, colour, count; then x1, y1,
 // dx, dy, points), each number a little-endian two's complement of its list's width, and each list
 // as planes, the lowest byte of every number first: the bytes that are alike lie together, which is
-// what zlib packs well.
+// what zlib packs well. The lines of each run are in order of x1, each x1 given as the step from
+// the x1 before it.
 std::string packed_shapes(const SlideShapes& shapes);
 
 // The packed shapes of a slide of 16 KB or more, for the sharp page in place of its bytes; empty
