@@ -376,7 +376,7 @@ TEST(SvgImport, ThinSolidStrokesBecomeLinesAtTheSlidesPrecision) {
 }
 
 // A thin stroke stays pixels where lines could not say it exactly: dashed, partly transparent,
-// clipped, wider than a pixel, or under something drawn after it.
+// clipped, wider than a pixel, or under something drawn after it in pixels.
 TEST(SvgImport, ThinStrokesThatLinesCannotSayStayPixels) {
     TempFolder folder;
     const std::string line = R"(<line x1="5.5" y1="20.25" x2="58.5" y2="27.75" stroke="#fff" )";
@@ -395,10 +395,15 @@ TEST(SvgImport, ThinStrokesThatLinesCannotSayStayPixels) {
              R"x(stroke-width="0.08" clip-path="url(#c)"/>)x",
          false},
         {"wide", line + R"(stroke-width="0.3"/>)", false},
-        {"under a later fill",
+        {"under a later fill of pixels",
+         line + R"(stroke-width="0.08"/>)" +
+             R"(<rect x="30" y="10" width="5" height="30" fill="#f00" fill-opacity="0.5"/>)",
+         false},
+        // A solid region is kept exact too, after the line: they keep their order.
+        {"under a later solid region",
          line + R"(stroke-width="0.08"/>)" +
              R"(<rect x="30" y="10" width="5" height="30" fill="#f00"/>)",
-         false},
+         true},
         {"beside a later fill",
          line + R"(stroke-width="0.08"/>)" +
              R"(<rect x="30" y="35" width="5" height="10" fill="#f00"/>)",

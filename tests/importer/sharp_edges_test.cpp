@@ -97,11 +97,11 @@ Picture lit_by(const Picture& p, const Picture& mask, bool near) {
 // player shows; for a DXF, ezdxf's reading of it drawn so, its lines a device pixel wide as the
 // sharp drawing draws them). Edges are the pixels whose colour differs from a neighbour's. The
 // reference's edges lie within a device pixel of the sharp drawing's, and so do the edges of the
-// slide's lines of the reference's. The slide's regions are the screen's pixels: their outlines
-// are staircases of 3 device pixels a step, whose corners stand up to 2 device pixels off the
-// reference's smooth outline. Each share at least 97 %.
-TEST(RealDrawings,
-     DrawnSharpTheirLinesLieWithinADevicePixelOfTheReferencesAndTheirRegionsWithinTwo) {
+// slide's lines of the reference's. The regions the importer keeps exact (solid fills, wide
+// round strokes) lie within one device pixel of the reference's too; what stays the screen's
+// pixels has outlines of staircases of 3 device pixels a step, whose corners stand up to 2
+// device pixels off the reference's smooth outline. Each share at least 97 %.
+TEST(RealDrawings, DrawnSharpTheirLinesAndRegionsLieWithinADevicePixelOfTheReferences) {
     std::vector<std::string> files;
     for (auto& e : fs::recursive_directory_iterator(LUMIVOX_SOURCE_DIR "/tests/importer/real"))
         if (e.path().extension() == ".svg" || e.path().extension() == ".dxf")
@@ -156,12 +156,14 @@ TEST(RealDrawings,
         const double reference_near = lit_share_within(theirs, ours, 1);
         EXPECT_GE(lines, 0.97) << "of the edges of the slide's lines near the reference's";
         EXPECT_GE(regions, 0.97) << "of the edges of the slide's regions near the reference's";
+        // Staircases alone came to 92.1 % (arrow-left.svg, a wide round stroke).
+        const double regions_at_1 = lit_share_within(of_regions, theirs, 1);
+        EXPECT_GE(regions_at_1, 0.97) << "of the edges of the slide's regions within one pixel";
         // The lines lie where the slide says, finer than its screen's pixels: a line put at its
         // pixel's centre is up to 1.5 device pixels off (97.3 % for forms.dxf).
         EXPECT_GE(reference_near, 0.99) << "of the reference's edges near the sharp drawing's";
         std::printf("%-32s %7.1f%% %7.1f%% %7.1f%% %7.1f%% %8zu\n",
                     fs::path(file).filename().c_str(), 100 * lines, 100 * regions,
-                    100 * lit_share_within(of_regions, theirs, 1), 100 * reference_near,
-                    of_lines.lit_count());
+                    100 * regions_at_1, 100 * reference_near, of_lines.lit_count());
     }
 }
