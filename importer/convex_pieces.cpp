@@ -106,6 +106,9 @@ std::vector<Ring> convex_pieces(const std::vector<Ring>& rings, FillRule rule, d
         return rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0;
     };
 
+    // Pairs of edges tested for crossings at most: past it, the region is too involved to keep.
+    constexpr size_t kMostPairs = 50'000'000;
+    size_t pairs = 0;
     std::vector<size_t> active, order;
     std::vector<double> top_x, bottom_x;
     size_t entering = 0;
@@ -165,27 +168,26 @@ std::vector<Ring> convex_pieces(const std::vector<Ring>& rings, FillRule rule, d
                      active.end());
         while (entering < edges.size() && edges[entering].y0 <= ya)
             active.push_back(entering++);
-        // Cut where two edges next to each other at the top cross before the bottom: the first
-        // crossing in the slab is between neighbours.
+        // Cut where two edges cross before the bottom: at the first crossing of any two that
+        // lie one way round at the top and the other at the bottom.
         for (int cuts = 0; cuts < 100000 && !too_many; ++cuts) {
-            std::vector<size_t> at_top = active;
-            for (size_t i : at_top) {
+            for (size_t i : active) {
                 top_x[i] = edges[i].x_at(ya);
                 bottom_x[i] = edges[i].x_at(yb);
             }
-            std::sort(at_top.begin(), at_top.end(), [&](size_t a, size_t b) {
-                return top_x[a] != top_x[b] ? top_x[a] < top_x[b] : bottom_x[a] < bottom_x[b];
-            });
+            pairs += active.size() * active.size() / 2;
+            too_many |= pairs > kMostPairs;
             double first = yb;
-            for (size_t k = 0; k + 1 < at_top.size(); ++k) {
-                const size_t a = at_top[k], b = at_top[k + 1];
-                if (bottom_x[a] <= bottom_x[b]) continue;
-                const double t =
-                    (top_x[b] - top_x[a]) / ((bottom_x[a] - top_x[a]) - (bottom_x[b] - top_x[b]));
-                const double y = ya + std::clamp(t, 0.0, 1.0) * (yb - ya);
-                if (y > ya + 1e-9 && y < first) first = y;
-            }
-            if (first >= yb - 1e-9) break;
+            for (size_t p = 0; p < active.size(); ++p)
+                for (size_t q = p + 1; q < active.size(); ++q) {
+                    const size_t a = active[p], b = active[q];
+                    const double top = top_x[b] - top_x[a], bottom = bottom_x[b] - bottom_x[a];
+                    if (!((top > 1e-9 && bottom < -1e-9) || (top < -1e-9 && bottom > 1e-9)))
+                        continue;
+                    const double y = ya + top / (top - bottom) * (yb - ya);
+                    if (y > ya && y < first) first = y;
+                }
+            if (first >= yb) break;
             slab(ya, first);
             ya = first;
         }

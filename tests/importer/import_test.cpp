@@ -421,6 +421,90 @@ TEST(SvgImport, ThinStrokesThatLinesCannotSayStayPixels) {
     }
 }
 
+// The fills of a slide's text form, each as its vertices.
+std::vector<std::vector<int>> fills_of(const std::string& text) {
+    std::vector<std::vector<int>> fills;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        if (!(words >> kind) || kind != "fill") continue;
+        std::vector<int> v;
+        int n;
+        while (words >> n)
+            v.push_back(n);
+        fills.push_back(v);
+    }
+    return fills;
+}
+
+// Whether a fill has a vertex between the pixels' centres (32 units a pixel).
+bool between_pixels(const std::vector<int>& fill) {
+    for (int v : fill)
+        if (v % 32 != 0) return true;
+    return false;
+}
+
+// A solid region is kept as fills between the pixels where nothing drawn in pixels after it lies
+// on it; the slide drawn at 640 x 480 agrees with the reference as the pixels did.
+TEST(SvgImport, SolidRegionsBecomeExactFillsUnlessSomethingInPixelsLiesOnThem) {
+    TempFolder folder;
+    const std::string disc = R"(<circle cx="20.3" cy="24.1" r="13.7" fill="#00f"/>)";
+    const std::string ring =
+        R"(<path fill-rule="evenodd" fill="#0a0" d="M40.13 8.37h20v30h-20zM45 13h10v20h-10z"/>)";
+    const struct {
+        const char* name;
+        std::string body;
+        bool exact;
+    } cases[] = {
+        {"a disc", disc, true},
+        {"a square ring, even-odd", ring, true},
+        {"a disc under a half-opaque square",
+         disc + R"(<rect x="15" y="20" width="20" height="20" fill="#f00" fill-opacity="0.5"/>)",
+         false},
+        {"a disc beside a half-opaque square",
+         disc + R"(<rect x="40" y="40" width="20" height="6" fill="#f00" fill-opacity="0.5"/>)",
+         true},
+        {"a half-opaque disc",
+         R"(<circle cx="20.3" cy="24.1" r="13.7" fill="#00f" )"
+         R"(fill-opacity="0.5"/>)",
+         false},
+        {"a clipped disc",
+         R"(<clipPath id="c"><rect x="0" y="0" width="25" height="48"/></clipPath>)"
+         R"x(<circle cx="20.3" cy="24.1" r="13.7" fill="#00f" clip-path="url(#c)"/>)x",
+         false},
+        // (small: its dithered colours are not the reference's)
+        {"a disc of a gradient",
+         R"(<linearGradient id="g"><stop offset="0" stop-color="#00f"/><stop offset="1" )"
+         R"(stop-color="#0ff"/></linearGradient>)"
+         R"x(<circle cx="20.3" cy="24.1" r="5" fill="url(#g)"/>)x",
+         false},
+        {"a wide round stroke",
+         R"(<path d="M5 40L30 10L58 40" fill="none" stroke="#f0f" )"
+         R"(stroke-width="3" stroke-linecap="round" )"
+         R"(stroke-linejoin="round"/>)",
+         true},
+        {"a wide stroke of butt caps",
+         R"(<path d="M5 40L30 10L58 40" fill="none" )"
+         R"(stroke="#f0f" stroke-width="3"/>)",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = folder.file("case.svg");
+        write_text(svg, std::string(kSvgHead) + R"(width="640" height="480" viewBox="0 0 64 48">)" +
+                            c.body + "</svg>\n");
+        Imported r = import(folder, svg);
+        ASSERT_EQ(r.run.status, 0) << r.run.err;
+        bool exact = false;
+        for (const std::vector<int>& f : fills_of(r.text))
+            exact |= between_pixels(f);
+        EXPECT_EQ(exact, c.exact);
+        EXPECT_GE(agreement(r.drawn, rsvg(svg)), 0.97);
+    }
+}
+
 TEST(SvgImport, TheAspectIsKeptUnlessStretchedAndColoursMayBeTheCadOnes) {
     TempFolder folder;
     write_text(folder.file("square.svg"),

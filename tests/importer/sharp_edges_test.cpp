@@ -3,6 +3,7 @@
 // pixel.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "tests/support/program_runner.h"
 #include "tests/support/reference_pictures.h"
 #include "tests/support/temp_folder.h"
+#include "tools/sld_writer.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -91,6 +93,67 @@ Picture lit_by(const Picture& p, const Picture& mask, bool near) {
 }
 
 } // namespace
+
+// A fill whose points lie between the screen's pixels (a slide of 32 units a pixel) is drawn
+// through them, a device pixel around; fills of pixels beside it cover their pixels' area, so that
+// two rows of them meet with no row between.
+TEST(SharpFills, ExactOnesLieWithinADevicePixelOfTheirPointsAndFillsOfPixelsTile) {
+    TempFolder folder;
+    HeadlessGraphics screen;
+    ASSERT_TRUE(screen.started);
+    // The triangle in screen pixels (y down), and in slide units (y up from the last row).
+    const double corners[3][2] = {{100.3, 50.6}, {300.45, 80.2}, {180.7, 260.9}};
+    const int k = 32, top = 479;
+    tools::SldBytes slide;
+    slide.header(639 * k, top * k);
+    slide.colour(15);
+    std::vector<std::pair<int16_t, int16_t>> triangle;
+    for (const auto& c : corners)
+        triangle.push_back({static_cast<int16_t>(std::lround(c[0] * k)),
+                            static_cast<int16_t>(std::lround(top * k - c[1] * k))});
+    slide.fill(triangle);
+    // Two rows of pixels, 400 to 420 on rows 300 and 301.
+    slide.colour(14);
+    for (int row : {300, 301})
+        slide.fill(
+            {{400 * k, (top - row) * k}, {420 * k, (top - row) * k}, {420 * k, (top - row) * k}});
+    const std::string sld = folder.file("fills.sld");
+    ASSERT_TRUE(slide.end().write(sld));
+    const SharpDrawing sharp = sharp_drawing(sld, kWidth, kHeight);
+    ASSERT_FALSE(sharp.picture.empty());
+    // The triangle's colour at its centre, the rows' at theirs.
+    const uint32_t white = sharp.picture.at(581, 391), yellow = sharp.picture.at(1230, 901);
+    ASSERT_NE(white, yellow);
+    // Device pixel centres against the triangle scaled by 3: how far outside it each lies.
+    auto outside_by = [&](double x, double y) {
+        double worst = -HUGE_VAL;
+        for (int i = 0; i < 3; ++i) {
+            const double ax = corners[i][0] * 3, ay = corners[i][1] * 3;
+            const double bx = corners[(i + 1) % 3][0] * 3, by = corners[(i + 1) % 3][1] * 3;
+            const double l = std::hypot(bx - ax, by - ay);
+            // Inside is where every side turns the way the corners do.
+            worst = std::max(worst, ((bx - ax) * (y - ay) - (by - ay) * (x - ax)) / -l);
+        }
+        return worst;
+    };
+    int stray = 0, missing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const double d = outside_by(x + 0.5, y + 0.5);
+            const bool lit = sharp.picture.at(x, y) == white;
+            stray += lit && d > 1.0;
+            missing += !lit && d < -1.0;
+        }
+    EXPECT_EQ(stray, 0) << "device pixels lit more than a device pixel off the triangle";
+    EXPECT_EQ(missing, 0) << "device pixels inside the triangle left unlit";
+    int gaps = 0;
+    for (int y = 900; y < 906; ++y)
+        for (int x = 1200; x < 1263; ++x)
+            gaps += sharp.picture.at(x, y) != yellow;
+    EXPECT_EQ(gaps, 0) << "device pixels between the two rows' fills";
+    EXPECT_NE(sharp.picture.at(1230, 899), yellow);
+    EXPECT_NE(sharp.picture.at(1230, 906), yellow);
+}
 
 // Every SVG and DXF of the table, drawn sharp at 1920 x 1440, against the reference drawn at that
 // size (rsvg-convert's, fitted and on the background as the slide is, its colours those the
