@@ -194,6 +194,17 @@ SlideBytes named_slide(const std::string& name) {
     return from_file(read_file(s.path), s);
 }
 
+FILE* open_named_slide(const std::string& name) {
+    std::string library, member;
+    if (library_member(name, library, member) && !platform::dos::file_exists(name))
+        return named_slide(name).stream();
+    if (platform::dos::file_exists(name) && !ends_with_sld(name))
+        return platform::dos::open_file(name, "rb");
+    const std::string slide_name = ends_with_sld(name) ? name.substr(0, name.size() - 4) : name;
+    const SlideBytes s = resolve("", slide_name);
+    return s.in_library ? named_slide(name).stream() : platform::dos::open_file(s.path, "rb");
+}
+
 LoadedShow::LoadedShow(Presentation& p) : m_presentation(&p) {}
 
 LoadedShow::LoadedShow() : m_presentation(nullptr), m_owned(std::make_unique<OwnedPresentation>()) {

@@ -80,6 +80,11 @@ SlideBytes library_slide(const std::string& library_path, const std::string& mem
 // extension (found regardless of case), LIB(NAME) as shows write it, or LIB.SLB(NAME).
 SlideBytes named_slide(const std::string& name);
 
+// The same slide as a stream the caller closes, for a reader that walks it once: a slide file is
+// read as it is walked, not whole first, so that a slide of any size costs a buffer. Null when
+// it cannot be opened.
+FILE* open_named_slide(const std::string& name);
+
 class LoadedShow {
   public:
     // A show read into `p`, which the caller owns and frees.

@@ -78,8 +78,7 @@ int main(int argc, char** argv) {
     }
     // Named as a show names slides: LIB(NAME) is slide NAME of the library LIB.SLB, and a name
     // is found whatever its case.
-    const core::SlideBytes named = core::named_slide(slide);
-    FILE* f = named.stream();
+    FILE* f = core::open_named_slide(slide);
     if (!f) {
         bool missing = true;
         std::string reason =

@@ -1,6 +1,7 @@
 // A slide's shapes read with the slide walker, mapped to the page's screen and packed by zlib.
 #include "web/slide_shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <zlib.h>
@@ -15,9 +16,9 @@ namespace {
 // Slides smaller than this go into the page as their bytes: the page reads them at once.
 constexpr size_t kSmallestPacked = 16 * 1024;
 
-// The page's reader, record for record: slide units to screen pixels in doubles truncated, as
-// the player maps them, nothing kept when the slide has no extent, and each shape in the colour
-// the slide last named.
+// The page's reader, record for record: the lines in the slide's units, which the page maps
+// itself; fills' points to screen pixels in doubles truncated, as the player maps them; nothing
+// kept when the slide has no extent, and each shape in the colour the slide last named.
 struct ShapeKeeper {
     SlideShapes& out;
     int max_x, max_y;
@@ -26,8 +27,8 @@ struct ShapeKeeper {
     int32_t current = kColourBefore; // the colour the slide last named
 
     void extents(int16_t x, int16_t y) {
-        high_x = x;
-        high_y = y;
+        high_x = out.high_x = x;
+        high_y = out.high_y = y;
     }
     bool drawable() const { return high_x != 0 && high_y != 0; }
     int32_t screen_x(int16_t v) const {
@@ -43,11 +44,10 @@ struct ShapeKeeper {
     }
     void vector(core::SlidePoint from, core::SlidePoint to) {
         if (!drawable()) return;
-        const int32_t x = screen_x(from.x), y = screen_y(from.y);
-        out.x1.push_back(x);
-        out.y1.push_back(y);
-        out.dx.push_back(screen_x(to.x) - x);
-        out.dy.push_back(screen_y(to.y) - y);
+        out.x1.push_back(from.x);
+        out.y1.push_back(from.y);
+        out.dx.push_back(to.x - from.x);
+        out.dy.push_back(to.y - from.y);
         ++run(false).count;
     }
     void colour(int number) {
@@ -79,6 +79,42 @@ void put_i32(std::string& out, int32_t n) {
     const auto u = static_cast<uint32_t>(n);
     for (int shift = 0; shift < 32; shift += 8)
         out += static_cast<char>(u >> shift & 0xFF);
+}
+
+// The lines as packed: each run's in order of their first ends' x (lines of one colour light the
+// same pixels in any order), and that x as the step from the line before, which is small once
+// they are in order: a million random short vectors of 4,000 units across then pack to about 26
+// bits a line in place of 37.
+struct PackedLines {
+    std::vector<int32_t> x1, y1, dx, dy;
+};
+
+PackedLines packed_lines(const SlideShapes& shapes) {
+    const size_t n = shapes.x1.size();
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = static_cast<uint32_t>(i);
+    size_t first = 0;
+    for (const SlideShapes::Run& r : shapes.runs) {
+        if (r.fill) continue;
+        const size_t last = std::min(n, first + static_cast<size_t>(r.count));
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(first),
+                         order.begin() + static_cast<std::ptrdiff_t>(last),
+                         [&](uint32_t a, uint32_t b) { return shapes.x1[a] < shapes.x1[b]; });
+        first = last;
+    }
+    PackedLines out;
+    for (std::vector<int32_t>* list : {&out.x1, &out.y1, &out.dx, &out.dy})
+        list->reserve(n);
+    int32_t x_before = 0;
+    for (const uint32_t i : order) {
+        out.x1.push_back(shapes.x1[i] - x_before);
+        x_before = shapes.x1[i];
+        out.y1.push_back(shapes.y1[i]);
+        out.dx.push_back(shapes.dx[i]);
+        out.dy.push_back(shapes.dy[i]);
+    }
+    return out;
 }
 
 // The list's numbers as planes: the lowest byte of each, then the next, up to its width.
@@ -116,10 +152,11 @@ std::string packed_shapes(const SlideShapes& shapes) {
         runs.push_back(r.colour);
         runs.push_back(r.count);
     }
-    const std::vector<int32_t>* lists[] = {&runs,      &shapes.x1, &shapes.y1,
-                                           &shapes.dx, &shapes.dy, &shapes.points};
+    const PackedLines lines = packed_lines(shapes);
+    const std::vector<int32_t>* lists[] = {&runs,     &lines.x1, &lines.y1,
+                                           &lines.dx, &lines.dy, &shapes.points};
     std::string bytes;
-    size_t size = 40;
+    size_t size = 48;
     for (const auto* list : lists)
         size += list->size() * 4;
     bytes.reserve(size);
@@ -127,6 +164,8 @@ std::string packed_shapes(const SlideShapes& shapes) {
     put_i32(bytes, static_cast<int32_t>(shapes.runs.size()));
     put_i32(bytes, static_cast<int32_t>(shapes.x1.size()));
     put_i32(bytes, static_cast<int32_t>(shapes.points.size() / 2));
+    put_i32(bytes, shapes.high_x);
+    put_i32(bytes, shapes.high_y);
     int32_t widths[6];
     for (int i = 0; i < 6; ++i)
         put_i32(bytes, widths[i] = width_of(*lists[i]));

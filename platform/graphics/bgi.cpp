@@ -42,6 +42,9 @@ struct State {
     // The texts inside each saved image, at their places in it: an image holds pixels only, and
     // a box drawn over labels and taken away again (a help box) brings them back with its pixels.
     std::unordered_map<const void*, std::vector<TextLabel>> image_labels;
+    // k * width for every k from 1 - height to height - 1: the offset of the row k rows on, which
+    // a long flat line looks up for each pixel rather than multiplies.
+    std::vector<long> row_offsets;
 };
 
 // Each thread that draws has a screen and state of its own: the programs draw on their one
@@ -108,8 +111,7 @@ void keep_shape(const Point* points, int n, uint8_t colour, uint8_t fill) {
 }
 
 // A line that a shape stands for: plain, solid, one pixel wide; anything else is only pixels.
-void keep_line(int x1, int y1, int x2, int y2) {
-    if (!g_keeping) return;
+[[gnu::noinline]] void keep_drawn_line(int x1, int y1, int x2, int y2) {
     if (g.write_mode != CopyPut || g.line_pattern != 0xFFFF || g.thickness != kNormalWidth) {
         g_fine_count = 0;
         not_vectors();
@@ -118,6 +120,11 @@ void keep_line(int x1, int y1, int x2, int y2) {
     const Point ends[2] = {{x1, y1}, {x2, y2}};
     keep_shape(ends, 2, stored(g.colour), 0);
     g_fine_count = 0;
+}
+
+// Only a display that draws sharp keeps lines: the others pay one test a line.
+inline void keep_line(int x1, int y1, int x2, int y2) {
+    if (g_keeping) keep_drawn_line(x1, y1, x2, y2);
 }
 
 inline void plot(int x, int y, uint8_t c, int mode) {
@@ -170,7 +177,7 @@ bool clip_far_line(double& x1, double& y1, double& x2, double& y2) {
 }
 
 // Walks the pixels of a line from its first end point to its last along the major axis, with
-// the midpoint rule for the minor one. The fast path in thin_line takes the same steps.
+// the midpoint rule for the minor one. The walks of solid_line_inside light the same pixels.
 template <class Plot> void walk_line(int x1, int y1, int x2, int y2, Plot plot) {
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -198,9 +205,9 @@ template <class Plot> void walk_line(int x1, int y1, int x2, int y2, Plot plot) 
 }
 
 // One step of the error term: err less `across`; when that goes below zero, `length` more and
-// the pointer moves by `both`, else by `step`. Compilers turn the two choices into jumps, which
-// mispredict on lines of random slope; on x86-64 they are conditional moves.
-inline void step_error(int& err, int across, int length, long step, long both, uint8_t*& p) {
+// the move is `both`, else `step`. Compilers turn the two choices into jumps, which mispredict
+// on lines of random slope; on x86-64 they are conditional moves.
+inline long step_error(int& err, int across, int length, long step, long both) {
 #if defined(__x86_64__)
     int raised;
     long move = step;
@@ -211,17 +218,157 @@ inline void step_error(int& err, int across, int length, long step, long both, u
         : [err] "+r"(err), [raised] "=&r"(raised), [move] "+r"(move)
         : [across] "r"(across), [length] "r"(length), [both] "r"(both)
         : "cc");
-    p += move;
+    return move;
 #else
     err -= across;
     const int minor = err >> 31;
-    p += (both - step) & minor;
-    p += step;
     err += length & minor;
+    return step + ((both - step) & minor);
 #endif
 }
 
-void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
+// The walk's pixels of a short line inside the screen, by its error term, from both ends at
+// once: walked back from the last end with the error term starting at length - 1 - length / 2,
+// a line lights the same pixels (see minor_steps), and the two walks, each half the line, are
+// two chains the processor runs side by side.
+void short_line_inside(uint8_t* first, uint8_t* last, int dx, int dy, int sx, int row, uint8_t c) {
+    // Whether the line is flat or steep is a choice of values, not a branch: on the short lines
+    // of CAD slides a branch is a coin toss the processor keeps losing.
+    const bool flat = __builtin_expect_with_probability(dx >= dy, true, 0.5);
+    const int major = flat ? sx : row, minor = flat ? row : sx;
+    const int length = std::max(dx, dy), across = std::min(dx, dy);
+    int err = length / 2, back_err = length - 1 - length / 2;
+    const long step = major, both = major + minor;
+    for (int i = 0; i <= length / 2; ++i) {
+        *first = c;
+        *last = c;
+        first += step_error(err, across, length, step, both);
+        last -= step_error(back_err, across, length, step, both);
+    }
+}
+
+// Where the walk puts the pixels of a long line across its minor axis. After i steps along the
+// major axis the error term has gone below zero floor((i * across + offset) / length) times,
+// offset being length - 1 - length / 2 from the first end (and length / 2 from the last, the
+// same pixels walked back). That sum in 16.48 fixed point, each part rounded up, is never short
+// of the true one and never over it by the 1 / length that parts it from the next whole step
+// (for lines under 65,536 pixels), so its whole part is the walk's count: each pixel comes from
+// its own index, and the only chain from one to the next is one addition, where the error term
+// waited on a subtraction and a choice. On the minus side the count is kept as 2^48 - 1 less
+// the sum, whose whole part is minus the count, so one shift serves both directions.
+struct MinorSteps {
+    int64_t at, step;
+};
+constexpr int kFractionBits = 48;
+
+// The minor steps from pixel `from` of the walk on, counted from that pixel's own `before`.
+MinorSteps minor_steps(int length, int across, int offset, int from, int64_t before, bool minus) {
+    const uint64_t unit = ((uint64_t{1} << kFractionBits) + static_cast<uint64_t>(length) - 1) /
+                          static_cast<uint64_t>(length);
+    const auto sum =
+        static_cast<uint64_t>(offset) + static_cast<uint64_t>(from) * static_cast<uint64_t>(across);
+    const auto at =
+        static_cast<int64_t>(unit * sum - (static_cast<uint64_t>(before) << kFractionBits));
+    const auto step = static_cast<int64_t>(unit * static_cast<uint64_t>(across));
+    if (!minus) return {at, step};
+    return {(int64_t{1} << kFractionBits) - 1 - at, -step};
+}
+
+// A line longer than it is high, from left to right: a pixel a column, in the row its count of
+// minor steps gives. Four at a time, as the columns are next to each other.
+void flat_line_inside(uint8_t* p, int length, MinorSteps m, uint8_t c) {
+    const long* rows = g.row_offsets.data() + g.fb.height - 1;
+    uint8_t* const end = p + length + 1;
+    for (; end - p >= 4; p += 4)
+        for (int j = 0; j < 4; ++j, m.at += m.step)
+            p[j + rows[m.at >> kFractionBits]] = c;
+    for (; p != end; ++p, m.at += m.step)
+        p[rows[m.at >> kFractionBits]] = c;
+}
+
+// A line higher than it is long, from top to bottom: a pixel a row, in the column its count
+// gives.
+void steep_line_inside(uint8_t* p, int length, MinorSteps m, long row, uint8_t c) {
+    for (int i = 0; i <= length; ++i, p += row, m.at += m.step)
+        p[m.at >> kFractionBits] = c;
+}
+
+// Below this many pixels the walks from both ends cost less than the division that sets up the
+// fixed-point steps.
+constexpr int kLongLine = 24;
+
+// The walk's pixels of a line in one colour that lie on the screen: long lines inside it, and
+// with kClipped every line across its edges, whose part on the screen is found first, from the
+// walk's steps, so that the loops check nothing either way.
+template <bool kClipped>
+[[gnu::noinline]] void solid_walk(int x1, int y1, int x2, int y2, uint8_t c) {
+    const int w = g.fb.width;
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int length = std::max(dx, dy), across = std::min(dx, dy);
+    // Walked from whichever end makes the major step plus one: the same pixels, as the offset
+    // of the walk back says.
+    const bool flat = dx >= dy;
+    const bool back = flat ? x2 < x1 : y2 < y1;
+    if (back) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int offset = back ? length / 2 : length - 1 - length / 2;
+    const bool minus = flat ? y2 < y1 : x2 < x1;
+    int first = 0, last = length;
+    int64_t before = 0;
+    if (kClipped) {
+        // Pixel i is at major + i, minor -/+ k(i), where k(i) = (i * across + offset) / length.
+        const int major = flat ? x1 : y1, minor = flat ? y1 : x1;
+        const int major_end = (flat ? w : g.fb.height) - 1;
+        const int minor_end = (flat ? g.fb.height : w) - 1;
+        first = std::max(0, -major);
+        last = std::min(length, major_end - major);
+        // The counts of minor steps that stay on the screen, and the pixels that take them.
+        const int64_t fewest = minus ? minor - minor_end : -minor;
+        const int64_t most = minus ? minor : minor_end - minor;
+        if (most < 0) return;
+        if (across == 0) {
+            if (fewest > 0) return;
+        } else {
+            if (fewest > 0)
+                first = static_cast<int>(
+                    std::max<int64_t>(first, (fewest * length - offset + across - 1) / across));
+            if (most < across)
+                last = static_cast<int>(
+                    std::min<int64_t>(last, ((most + 1) * length - offset - 1) / across));
+        }
+        if (first > last) return;
+        before = (int64_t{first} * across + offset) / length;
+        const int64_t at_major = major + first, at_minor = minus ? minor - before : minor + before;
+        (flat ? x1 : y1) = static_cast<int>(at_major);
+        (flat ? y1 : x1) = static_cast<int>(at_minor);
+    }
+    uint8_t* p = &g.fb.pixels[static_cast<size_t>(y1) * w + x1];
+    const MinorSteps steps = minor_steps(length, across, offset, first, before, minus);
+    if (flat)
+        flat_line_inside(p, last - first, steps, c);
+    else
+        steep_line_inside(p, last - first, steps, w, c);
+}
+
+// The walk's pixels of a line whose ends are both on the screen, in one colour. Whether a short
+// line is flat or steep is no branch: on a slide's random slopes it would be lost half the time.
+[[gnu::always_inline]] inline void solid_line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
+    const int w = g.fb.width;
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    if (std::max(dx, dy) >= kLongLine) {
+        solid_walk<false>(x1, y1, x2, y2, c);
+        return;
+    }
+    short_line_inside(&g.fb.pixels[static_cast<size_t>(y1) * w + x1],
+                      &g.fb.pixels[static_cast<size_t>(y2) * w + x2], dx, dy, x1 < x2 ? 1 : -1,
+                      y1 < y2 ? w : -w, c);
+}
+
+// A line that crosses the screen's edges, or is patterned, or drawn in another mode: pixel by
+// pixel, each checked. Kept out of thin_line so that the lines inside pay for none of it.
+[[gnu::noinline]] void checked_line(int x1, int y1, int x2, int y2, uint8_t c) {
     // A line wholly to one side of the screen lights nothing.
     if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= g.fb.width && x2 >= g.fb.width) ||
         (y1 >= g.fb.height && y2 >= g.fb.height))
@@ -240,25 +387,8 @@ void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
         y2 = static_cast<int>(std::lround(e));
     }
     const bool patterned = g.line_pattern != 0xFFFF;
-    const bool inside = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < g.fb.width &&
-                        x2 < g.fb.width && y1 < g.fb.height && y2 < g.fb.height;
-    if (inside && !patterned && g.write_mode == CopyPut) {
-        // Slides of a million vectors spend their time here: a pointer walk, no checks.
-        const int w = g.fb.width;
-        uint8_t* p = &g.fb.pixels[static_cast<size_t>(y1) * w + x1];
-        const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-        const int sx = x1 < x2 ? 1 : -1, row = y1 < y2 ? w : -w;
-        // The minor step is a choice between two values, not a branch (on the short lines of CAD
-        // slides a branch is a coin toss the processor keeps losing), and the error term waits
-        // on one subtraction and one conditional move a pixel rather than a chain of four.
-        const int major = dx >= dy ? sx : row, minor = dx >= dy ? row : sx;
-        const int length = std::max(dx, dy), across = std::min(dx, dy);
-        int err = length / 2;
-        long step = major, both = major + minor;
-        for (int i = 0; i <= length; ++i) {
-            *p = c;
-            step_error(err, across, length, step, both, p);
-        }
+    if (!patterned && g.write_mode == CopyPut) {
+        solid_walk<true>(x1, y1, x2, y2, c);
         return;
     }
     unsigned n = 0;
@@ -268,19 +398,39 @@ void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
     });
 }
 
-void draw_line(int x1, int y1, int x2, int y2) {
-    uint8_t c = stored(g.colour);
+[[gnu::always_inline]] inline void thin_line(int x1, int y1, int x2, int y2, uint8_t c) {
+    // Slides of a million vectors spend their time here: pointer walks, no checks. A negative
+    // coordinate is a large unsigned one, so one comparison bounds each.
+    const auto w = static_cast<unsigned>(g.fb.width), h = static_cast<unsigned>(g.fb.height);
+    if (static_cast<unsigned>(x1) < w && static_cast<unsigned>(x2) < w &&
+        static_cast<unsigned>(y1) < h && static_cast<unsigned>(y2) < h &&
+        g.line_pattern == 0xFFFF && g.write_mode == CopyPut)
+        solid_line_inside(x1, y1, x2, y2, c);
+    else
+        checked_line(x1, y1, x2, y2, c);
+}
+
+// Inlined, with thin_line and solid_line_inside, into line, line_to and fill_poly: a slide of a
+// million short vectors pays for every call on the way to its few pixels. The long lines and
+// checked_line stay out of line, so that the callers stay small.
+// Thick lines are three pixels across: the line again on either side of it.
+[[gnu::noinline]] void thick_line(int x1, int y1, int x2, int y2, uint8_t c) {
     thin_line(x1, y1, x2, y2, c);
-    if (g.thickness == kThickWidth) {
-        // Thick lines are three pixels across: the line again on either side of it.
-        bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
-        for (int offset : {-1, 1}) {
-            if (steep)
-                thin_line(x1 + offset, y1, x2 + offset, y2, c);
-            else
-                thin_line(x1, y1 + offset, x2, y2 + offset, c);
-        }
+    bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+    for (int offset : {-1, 1}) {
+        if (steep)
+            thin_line(x1 + offset, y1, x2 + offset, y2, c);
+        else
+            thin_line(x1, y1 + offset, x2, y2 + offset, c);
     }
+}
+
+[[gnu::always_inline]] inline void draw_line(int x1, int y1, int x2, int y2) {
+    const uint8_t c = stored(g.colour);
+    if (g.thickness == kThickWidth)
+        thick_line(x1, y1, x2, y2, c);
+    else
+        thin_line(x1, y1, x2, y2, c);
     ++g.fb.generation;
 }
 
@@ -354,6 +504,9 @@ bool set_up_screen(int& driver, int& mode) {
     g.fb.cad_colours = adapter->max_colour == 255;
     g.fb.square_pixels = adapter->square_pixels;
     g.fb.pixels.assign(static_cast<size_t>(adapter->width) * adapter->height, 0);
+    g.row_offsets.resize(static_cast<size_t>(std::max(0, 2 * adapter->height - 1)));
+    for (int k = 1 - adapter->height; k < adapter->height; ++k)
+        g.row_offsets[static_cast<size_t>(k + adapter->height - 1)] = long{k} * adapter->width;
     g.fb.labels.clear();
     forget_vectors();
     ++g.fb.generation;

@@ -2,30 +2,40 @@
 // picture costs the bits its colours need (1 for two colours, 4 for 16, 8 for 256).
 #include "platform/graphics/png_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <png.h>
 #include <vector>
+#include <zlib.h>
 
 namespace platform::graphics {
 
 namespace {
 
-// zlib level for snapshots; see write_png.
+// zlib level for snapshots; see encode.
 constexpr int kPngCompressionLevel = 1;
 
 int bits_for(int colours) {
     return colours == 2 ? 1 : colours == 16 ? 4 : 8;
 }
 
-// The pixels of a row packed at `bits` a pixel, the leftmost in the highest bits of a byte.
+// The pixels of a row packed at `bits` a pixel (1 or 4), the leftmost in the highest bits of a
+// byte.
 void pack_row(const uint8_t* pixels, int width, int bits, std::vector<png_byte>& row) {
-    if (bits == 8) {
-        row.assign(pixels, pixels + width);
+    if (bits == 4) {
+        // Two pixels a byte, as 16 colours almost always are, without the general loop's
+        // shifts by a count.
+        const int pairs = width / 2;
+        for (int i = 0; i < pairs; ++i)
+            row[static_cast<size_t>(i)] =
+                static_cast<png_byte>(pixels[2 * i] << 4 | (pixels[2 * i + 1] & 0x0F));
+        if (width % 2)
+            row[static_cast<size_t>(pairs)] = static_cast<png_byte>(pixels[width - 1] << 4);
         return;
     }
     const int per_byte = 8 / bits;
     const auto mask = static_cast<uint8_t>((1 << bits) - 1);
-    row.assign(static_cast<size_t>((width + per_byte - 1) / per_byte), 0);
+    std::fill(row.begin(), row.end(), png_byte{0});
     for (int x = 0; x < width; ++x)
         row[static_cast<size_t>(x / per_byte)] |=
             static_cast<png_byte>((pixels[x] & mask) << (8 - bits * (x % per_byte + 1)));
@@ -49,7 +59,9 @@ bool encode(const Framebuffer& fb, void (*to_output)(png_structp png, void* outp
                                            static_cast<png_byte>(rgb >> 8),
                                            static_cast<png_byte>(rgb)};
     }
+    // A row packed below 8 bits a pixel; at 8 the framebuffer's own rows go to libpng.
     std::vector<png_byte> row;
+    if (bits != 8) row.resize(static_cast<size_t>((fb.width * bits + 7) / 8));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
@@ -59,14 +71,21 @@ bool encode(const Framebuffer& fb, void (*to_output)(png_structp png, void* outp
                  bits, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette.data(), colours);
-    // Measured on line drawings: row filters buy nothing on indexed pixels, and a low level
-    // already finds the long runs of background; higher levels cost several times the time for
-    // a few per cent of size.
+    // Measured on line drawings: row filters buy nothing on indexed pixels, and what repeats in
+    // them is runs of one byte (background, a level line): zlib's run-length strategy looks for
+    // those alone, in a third to two thirds of the time of level 1's search, and makes a smaller
+    // file than level 1 or 6 (screens of a million short vectors, of 10,000, of a million across).
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, kPngCompressionLevel);
+    png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     for (int y = 0; y < fb.height; ++y) {
-        pack_row(&fb.pixels[static_cast<size_t>(y) * fb.width], fb.width, bits, row);
+        const png_byte* pixels = &fb.pixels[static_cast<size_t>(y) * fb.width];
+        if (bits == 8) {
+            png_write_row(png, pixels);
+            continue;
+        }
+        pack_row(pixels, fb.width, bits, row);
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);

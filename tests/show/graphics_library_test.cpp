@@ -314,6 +314,66 @@ TEST(GraphicsLibrary, EveryLineLightsThePixelsOfThePlainAlgorithm) {
     gfx::set_line_style(gfx::SolidLine, 0, gfx::kNormalWidth);
 }
 
+// Each line alone, of every octant, of lengths on both sides of where the drawing changes its
+// way (the short walks, the long lines' fixed point) up to the widest screen, of slopes from
+// level to diagonal, inside the screen and crossing its edges: the pixels are the plain
+// algorithm's, and no others.
+TEST(GraphicsLibrary, LinesOfEveryOctantLightThePixelsOfThePlainAlgorithm) {
+    struct Screen {
+        const char* adapter;
+        int width, height;
+    };
+    // Screens as long as the library allows one way, for the longest lines of each direction.
+    const Screen screens[] = {{"vga", 640, 480}, {"8192x40", 8192, 40}, {"40x8192", 40, 8192}};
+    const int lengths[] = {0, 1, 2, 3, 15, 16, 22, 23, 24, 25, 63, 64, 65, 200, 479, 8191};
+    const double slopes[] = {0, 0.01, 1.0 / 3, 0.5, 0.77, 0.999, 1};
+    // Where the ends are, from the corner that leaves the line room, in parts of the line's
+    // extent: inside, the first end off the screen, the last, both.
+    struct Place {
+        double first, last;
+    };
+    const Place places[] = {{0, 1}, {-0.3, 0.7}, {0, 1.5}, {-0.5, 1.5}};
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.adapter);
+        HeadlessGraphics g(screen.adapter);
+        ASSERT_TRUE(g.started);
+        auto& fb = HeadlessGraphics::fb();
+        ASSERT_EQ(fb.width, screen.width);
+        ASSERT_EQ(fb.height, screen.height);
+        const int w = fb.width, h = fb.height;
+        std::vector<uint8_t> expected(fb.pixels.size());
+        int drawn = 0;
+        for (int octant = 0; octant < 8; ++octant)
+            for (int length : lengths)
+                for (double slope : slopes)
+                    for (const Place& place : places) {
+                        const bool steep = octant & 1, left = octant & 2, up = octant & 4;
+                        const auto across = static_cast<int>(std::lround(length * slope));
+                        const int dx = (steep ? across : length) * (left ? -1 : 1);
+                        const int dy = (steep ? length : across) * (up ? -1 : 1);
+                        if (std::abs(dx) > w - 1 || std::abs(dy) > h - 1) continue;
+                        const int cx = left ? w - 1 : 0, cy = up ? h - 1 : 0;
+                        const int x1 = cx + static_cast<int>(std::lround(dx * place.first)),
+                                  y1 = cy + static_cast<int>(std::lround(dy * place.first)),
+                                  x2 = cx + static_cast<int>(std::lround(dx * place.last)),
+                                  y2 = cy + static_cast<int>(std::lround(dy * place.last));
+                        gfx::clear_device();
+                        std::fill(expected.begin(), expected.end(), 0);
+                        const auto colour = static_cast<uint8_t>(1 + drawn % 15);
+                        gfx::set_color(colour);
+                        gfx::line(x1, y1, x2, y2);
+                        reference_line(expected, w, h, x1, y1, x2, y2, colour, false);
+                        ++drawn;
+                        if (expected != fb.pixels) {
+                            ADD_FAILURE() << "line (" << x1 << ", " << y1 << ") to (" << x2 << ", "
+                                          << y2 << ")";
+                            return;
+                        }
+                    }
+        EXPECT_GT(drawn, 1000);
+    }
+}
+
 // What the screen holds as vectors, kept for a sharp display: lines and fills as they were drawn,
 // until something that is only pixels comes; a cleared screen starts again.
 TEST(GraphicsLibrary, KeepsWhatIsDrawnAsShapesUntilSomethingIsOnlyPixels) {

@@ -1,10 +1,17 @@
 // lumiweb's page in a real headless Chromium: slides drawn as sldraw draws them, the show played
 // by clicks, keys, timers and the browser's own history, offline, and the program's failures.
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "platform/backends/sharp_picture.h"
+#include "platform/graphics/bgi.h"
+#include "platform/graphics/drawn_vectors.h"
+#include "show/slide_renderer.h"
+#include "tests/show/headless_graphics.h"
 #include "tests/support/imported_slides.h"
 #include "tests/support/show_fixture.h"
 #include "tests/support/text_snapshot.h"
@@ -514,6 +521,107 @@ TEST_F(WebShow, ASharpPageDrawsThinLinesAndItsAreasStayWhereTheyAre) {
     EXPECT_GE(thickest(sharp), 1);
     EXPECT_LE(thickest(sharp), 2);
     EXPECT_EQ(thickest(pixels), 3) << "the player's pixels, scaled three times";
+}
+
+// The slide drawn as the sharp window draws it at width x height: on the headless screen with
+// what it draws kept, then from what was kept. With `rounded`, its lines' ends are put at their
+// screen pixels' centres, as a display that knows no finer would put them.
+Picture window_picture(const std::string& sld, int width, int height, bool rounded) {
+    namespace gfx = platform::graphics;
+    HeadlessGraphics screen;
+    EXPECT_TRUE(screen.started);
+    gfx::keep_drawn_vectors(true);
+    gfx::clear_device();
+    if (FILE* f = std::fopen(sld.c_str(), "rb")) {
+        show::draw_slide(f, -1);
+        std::fclose(f);
+    }
+    gfx::DrawnVectors kept = gfx::drawn_vectors();
+    gfx::keep_drawn_vectors(false);
+    EXPECT_TRUE(kept.complete);
+    EXPECT_EQ(kept.fine.size(), kept.points.size()) << "the window knew where the lines lie";
+    if (rounded) kept.fine.clear();
+    std::array<uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<size_t>(i)] =
+            gfx::palette_rgb(screen.fb(), static_cast<uint8_t>(i)) & 0xFFFFFF;
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.rgb = platform::backends::sharp_picture(kept, colours, screen.fb().width, screen.fb().height,
+                                              width, height);
+    for (uint32_t& c : p.rgb)
+        c &= 0xFFFFFF;
+    return p;
+}
+
+// At 1920 x 1440 a sharp page draws a slide's lines where the slide puts them, finer than the
+// screen's pixels, as the sharp window draws them, pixel for pixel: a slide of 4,000 x 3,000
+// units that the page reads itself (its lines of every kind of record, and a fill, which keeps
+// its screen pixels), one large enough that lumiweb reads it ahead, and one in the screen's own
+// pixels, whose lines lie at their pixels' centres. Drawn at their screen pixels' centres the
+// finer slides' lines would light thousands of other pixels.
+TEST_F(WebShow, ASharpPageDrawsLinesWhereTheSlidePutsThemAsTheWindowDoes) {
+    std::mt19937 random(7);
+    const auto lines = [&](tools::SldBytes& s, int16_t high_x, int16_t high_y, int count) {
+        s.header(high_x, high_y).colour(7);
+        for (int v = 0; v < count; ++v) {
+            if (v % 300 == 0) s.colour(static_cast<uint8_t>(1 + v / 300 % 15));
+            const auto x = static_cast<int16_t>(random() % high_x),
+                       y = static_cast<int16_t>(random() % high_y);
+            // Within the slide: a line off the screen is clipped apart from these.
+            const int to_x = x + static_cast<int>(random() % 401) - 200,
+                      to_y = y + static_cast<int>(random() % 301) - 150;
+            s.vector(x, y, static_cast<int16_t>(std::clamp(to_x, 0, int{high_x})),
+                     static_cast<int16_t>(std::clamp(to_y, 0, int{high_y})));
+        }
+    };
+    tools::SldBytes small, large, pixels;
+    lines(small, 4000, 3000, 300);
+    small.offset_vector(20, 30, -90, 70).endpoint_vector(50, -60).endpoint_vector(-7, 9);
+    small.fill({{300, 300}, {900, 420}, {500, 1100}}).colour(14).vector(1, 1, 3998, 2998);
+    ASSERT_TRUE(small.end().write(folder.file("SMALL.SLD")));
+    lines(large, 4000, 3000, 3000);
+    ASSERT_TRUE(large.end().write(folder.file("LARGE.SLD")));
+    lines(pixels, 639, 479, 300);
+    ASSERT_TRUE(pixels.end().write(folder.file("PIXELS.SLD")));
+    ASSERT_LT(fs::file_size(folder.file("SMALL.SLD")), 16u * 1024) << "read by the page";
+    ASSERT_GE(fs::file_size(folder.file("LARGE.SLD")), 16u * 1024) << "read ahead by lumiweb";
+    LvpBytes b = LvpBytes::plain(1);
+    b.slide(1, "SMALL").jump(1, 2);
+    b.slide(2, "LARGE").jump(1, 3);
+    b.slide(3, "PIXELS").exit(1);
+    b.end().write(folder.file("SHOW.LVP"));
+    ASSERT_EQ(web({"--sharp", "SHOW"}).status, 0);
+    EXPECT_NE(read_text(folder.file("SHOW.html")).find("\"shapes\""), std::string::npos);
+    const auto shot = [&](const std::string& name) {
+        return ",{\"shot\": \"" + folder.file(name + ".png") + "\"}";
+    };
+    const std::string click = ",{\"click\": [960, 720]}";
+    std::vector<std::string> a =
+        browse(folder, "{\"viewport\": [1920, 1440]}," + open(folder.file("SHOW.html")) + "," +
+                           eval("document.getElementById('sharpness').style.visibility = "
+                                "'hidden'") +
+                           "," + eval("lumivox.sharp") + shot("SMALL") + click + shot("LARGE") +
+                           click + "," + eval("lumivox.slide") + shot("PIXELS"));
+    ASSERT_EQ(a.size(), 3u) << ::testing::PrintToString(a);
+    EXPECT_EQ(a[1], "true");
+    EXPECT_EQ(a[2], "3");
+    for (const char* name : {"SMALL", "LARGE", "PIXELS"}) {
+        SCOPED_TRACE(name);
+        const Picture page = read_picture(folder.file(std::string(name) + ".png"));
+        const std::string sld = folder.file(std::string(name) + ".SLD");
+        const Picture window = window_picture(sld, 1920, 1440, false);
+        ASSERT_EQ(page.width, 1920);
+        ASSERT_EQ(page.height, 1440);
+        EXPECT_GT(window.lit_count(), 20000u);
+        EXPECT_EQ(differing_pixels(page, window), 0u) << "of " << window.lit_count() << " lit";
+        const size_t rounding = differing_pixels(window_picture(sld, 1920, 1440, true), window);
+        if (std::string(name) == "PIXELS")
+            EXPECT_EQ(rounding, 0u) << "a slide in pixels has its lines at their centres";
+        else
+            EXPECT_GT(rounding, 5000u) << "the slide's lines lie finer than its pixels";
+    }
 }
 
 // At 640 x 480 the sharp drawing of the demo's slides lights the pixels the player's lights,
