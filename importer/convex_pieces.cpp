@@ -106,8 +106,8 @@ std::vector<Ring> convex_pieces(const std::vector<Ring>& rings, FillRule rule, d
         return rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0;
     };
 
-    // Pairs of edges tested for crossings at most: past it, the region is too involved to keep.
-    constexpr size_t kMostPairs = 50'000'000;
+    // Edges ordered in search of crossings at most: past it, the region is too involved to keep.
+    constexpr size_t kMostPairs = 20'000'000;
     size_t pairs = 0;
     std::vector<size_t> active, order;
     std::vector<double> top_x, bottom_x;
@@ -168,25 +168,36 @@ std::vector<Ring> convex_pieces(const std::vector<Ring>& rings, FillRule rule, d
                      active.end());
         while (entering < edges.size() && edges[entering].y0 <= ya)
             active.push_back(entering++);
-        // Cut where two edges cross before the bottom: at the first crossing of any two that
-        // lie one way round at the top and the other at the bottom.
+        // Cut where two edges cross before the bottom. In their order just below the top (by
+        // where they are at the top, those that meet there by where they go), the first
+        // crossing is between neighbours.
         for (int cuts = 0; cuts < 100000 && !too_many; ++cuts) {
             for (size_t i : active) {
                 top_x[i] = edges[i].x_at(ya);
                 bottom_x[i] = edges[i].x_at(yb);
             }
-            pairs += active.size() * active.size() / 2;
+            order = active;
+            std::sort(order.begin(), order.end(),
+                      [&](size_t a, size_t b) { return top_x[a] < top_x[b]; });
+            for (size_t g = 0; g < order.size();) {
+                size_t h = g + 1;
+                while (h < order.size() && top_x[order[h]] - top_x[order[h - 1]] <= 1e-7)
+                    ++h;
+                std::sort(order.begin() + static_cast<long>(g),
+                          order.begin() + static_cast<long>(h),
+                          [&](size_t a, size_t b) { return bottom_x[a] < bottom_x[b]; });
+                g = h;
+            }
+            pairs += order.size();
             too_many |= pairs > kMostPairs;
             double first = yb;
-            for (size_t p = 0; p < active.size(); ++p)
-                for (size_t q = p + 1; q < active.size(); ++q) {
-                    const size_t a = active[p], b = active[q];
-                    const double top = top_x[b] - top_x[a], bottom = bottom_x[b] - bottom_x[a];
-                    if (!((top > 1e-9 && bottom < -1e-9) || (top < -1e-9 && bottom > 1e-9)))
-                        continue;
-                    const double y = ya + top / (top - bottom) * (yb - ya);
-                    if (y > ya && y < first) first = y;
-                }
+            for (size_t p = 0; p + 1 < order.size(); ++p) {
+                const size_t a = order[p], b = order[p + 1];
+                const double top = top_x[b] - top_x[a], bottom = bottom_x[b] - bottom_x[a];
+                if (!(top > 1e-7 && bottom < -1e-9)) continue;
+                const double y = ya + top / (top - bottom) * (yb - ya);
+                if (y > ya && y < first) first = y;
+            }
             if (first >= yb) break;
             slab(ya, first);
             ya = first;

@@ -844,13 +844,14 @@ std::vector<KeptShape> ShapeScript::take_from(Raster& raster) {
     std::vector<uint32_t> replayed(raster.argb.size(), 0);
     if (!replay(m_script, replayed, m_width, m_height) || replayed != raster.argb) return {};
     std::vector<KeptShape> shapes;
-    if (!take(true, raster, shapes)) take(false, raster, shapes);
+    if (!take(true, replayed, raster, shapes)) take(false, replayed, raster, shapes);
     return shapes;
 }
 
 // The raster becomes the script's replay with the kept shapes' operations blanked (a region's
 // fill made a new path, as the fill would have left none).
-bool ShapeScript::take(bool regions, Raster& raster, std::vector<KeptShape>& shapes) {
+bool ShapeScript::take(bool regions, const std::vector<uint32_t>& drawn, Raster& raster,
+                       std::vector<KeptShape>& shapes) {
     ScriptReader reader(m_script, m_unit, regions, m_width, m_height);
     reader.read();
     std::vector<ScriptReader::Kept> kept = reader.kept();
@@ -894,9 +895,12 @@ bool ShapeScript::take(bool regions, Raster& raster, std::vector<KeptShape>& sha
         std::vector<uint32_t> last(raster.argb.size(), 0);
         std::string painted_last = without;
         painted_last.insert(std::min(reader.drawn_to(), painted_last.size()), again);
-        if (!replay(without_strokes, in_place, m_width, m_height) ||
-            !replay(painted_last, last, m_width, m_height) || in_place != last)
+        // With no stroke kept, the regions in their places are the drawing itself.
+        if (without_strokes == m_script)
+            in_place = drawn;
+        else if (!replay(without_strokes, in_place, m_width, m_height))
             return false;
+        if (!replay(painted_last, last, m_width, m_height) || in_place != last) return false;
     }
     if (!replay(without, layer, m_width, m_height)) return false;
     // The slide's units end at the top of the screen's last row (below is no unit a fill may

@@ -46,7 +46,8 @@ class ShapeScript {
     std::vector<KeptShape> take_from(Raster& raster);
 
   private:
-    bool take(bool regions, Raster& raster, std::vector<KeptShape>& shapes);
+    bool take(bool regions, const std::vector<uint32_t>& drawn, Raster& raster,
+              std::vector<KeptShape>& shapes);
 
     int m_width, m_height;
     double m_unit;
