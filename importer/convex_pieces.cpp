@@ -112,18 +112,14 @@ std::vector<Ring> convex_pieces(const std::vector<Ring>& rings, FillRule rule, d
     std::vector<size_t> active, order;
     std::vector<double> top_x, bottom_x;
     size_t entering = 0;
-    // One slab from `ya` to `yb` in which no two active edges cross.
+    // One slab from `ya` to `yb` in which no two active edges cross, `order` their order in it.
     auto slab = [&](double ya, double yb) {
         const double ta = std::round(ya), tb = std::round(yb);
         if (ta == tb) return;
-        order = active;
         for (size_t i : order) {
             top_x[i] = edges[i].x_at(ya);
             bottom_x[i] = edges[i].x_at(yb);
         }
-        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return top_x[a] + bottom_x[a] < top_x[b] + bottom_x[b];
-        });
         next.clear();
         int winding = 0;
         size_t start = 0;
@@ -171,7 +167,8 @@ std::vector<Ring> convex_pieces(const std::vector<Ring>& rings, FillRule rule, d
         // Cut where two edges cross before the bottom. In their order just below the top (by
         // where they are at the top, those that meet there by where they go), the first
         // crossing is between neighbours.
-        for (int cuts = 0; cuts < 100000 && !too_many; ++cuts) {
+        for (int cuts = 0; !too_many; ++cuts) {
+            too_many |= cuts == 100000;
             for (size_t i : active) {
                 top_x[i] = edges[i].x_at(ya);
                 bottom_x[i] = edges[i].x_at(yb);
