@@ -888,26 +888,28 @@ bool ShapeScript::take(bool regions, const std::vector<uint32_t>& drawn, Raster&
                  spelled(k.state.width) + " set-line-width //LINE_CAP_ROUND set-line-cap " +
                  "//LINE_JOIN_ROUND set-line-join [] 0 set-dash stroke restore\n";
     }
-    std::vector<uint32_t> layer(raster.argb.size(), 0), in_place(raster.argb.size(), 0);
+    std::vector<uint32_t> layer(raster.argb.size(), 0), with_regions;
+    // With no stroke kept, the regions in their places are the drawing itself.
+    const std::vector<uint32_t>* in_place = &drawn;
     if (!again.empty()) {
         // Painted after all the rest, the regions give the same pixels: nothing painted after
         // any of them showed through or lay on it.
         std::vector<uint32_t> last(raster.argb.size(), 0);
         std::string painted_last = without;
         painted_last.insert(std::min(reader.drawn_to(), painted_last.size()), again);
-        // With no stroke kept, the regions in their places are the drawing itself.
-        if (without_strokes == m_script)
-            in_place = drawn;
-        else if (!replay(without_strokes, in_place, m_width, m_height))
-            return false;
-        if (!replay(painted_last, last, m_width, m_height) || in_place != last) return false;
+        if (without_strokes != m_script) {
+            with_regions.assign(raster.argb.size(), 0);
+            if (!replay(without_strokes, with_regions, m_width, m_height)) return false;
+            in_place = &with_regions;
+        }
+        if (!replay(painted_last, last, m_width, m_height) || *in_place != last) return false;
     }
     if (!replay(without, layer, m_width, m_height)) return false;
     // The slide's units end at the top of the screen's last row (below is no unit a fill may
     // take): the regions' part there stays pixels.
     if (!again.empty()) {
         const size_t last_row = static_cast<size_t>(m_height - 1) * m_width;
-        std::copy(in_place.begin() + static_cast<long>(last_row), in_place.end(),
+        std::copy(in_place->begin() + static_cast<long>(last_row), in_place->end(),
                   layer.begin() + static_cast<long>(last_row));
     }
     raster.argb.swap(layer);
