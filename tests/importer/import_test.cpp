@@ -25,6 +25,7 @@
 #include "tests/support/program_runner.h"
 #include "tests/support/reference_pictures.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_snapshot.h"
 #include "tools/slide_text_form.h"
 
 using namespace testing_support;
@@ -107,10 +108,6 @@ void expect_small_fills(const std::string& text) {
 // A DXF file of these entities and nothing else.
 std::string dxf_entities(const std::string& entities) {
     return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 const char* kSvgHead = R"svg(<svg xmlns="http://www.w3.org/2000/svg" )svg";
