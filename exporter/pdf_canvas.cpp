@@ -112,6 +112,16 @@ void PdfCanvas::polygon(const core::SlidePoint* points, int count) {
     m_text += "h B Q\n";
 }
 
+void PdfCanvas::exact_polygon(const core::SlidePoint* points, int count) {
+    set_colour_now();
+    stroke_pending();
+    // The page's own hairline outlines it.
+    point(points[0], " m ");
+    for (int i = 1; i < count; ++i)
+        point(points[i], " l ");
+    m_text += "h B\n";
+}
+
 void PdfCanvas::box(core::SlidePoint low, core::SlidePoint high) {
     set_colour_now();
     stroke_pending();

@@ -24,6 +24,7 @@ class PdfCanvas : public VectorCanvas {
     void line(core::SlidePoint from, core::SlidePoint to) override;
     void polygon(const core::SlidePoint* points, int count) override;
     void box(core::SlidePoint low, core::SlidePoint high) override;
+    void exact_polygon(const core::SlidePoint* points, int count) override;
     void end_slide() override;
 
   private:

@@ -71,7 +71,9 @@ class VectorDrawing {
     void fill(const core::SlidePoint* points, int count) {
         if (!drawable()) return;
         core::SlidePoint low, high;
-        if (upright_box(points, count, low, high))
+        if (between_pixels(points, count))
+            m_canvas.exact_polygon(points, count);
+        else if (upright_box(points, count, low, high))
             m_canvas.box(low, high);
         else
             m_canvas.polygon(points, count);
@@ -79,6 +81,20 @@ class VectorDrawing {
 
   private:
     bool drawable() const { return m_high_x != 0 && m_high_y != 0; }
+
+    // Whether a fill says where it lies finer than the screen's pixels, as the sharp window
+    // takes it: the slide is a whole number of its units a screen pixel, more than one, and a
+    // point lies between pixels' centres. A fill all on pixels' centres is a fill of pixels.
+    bool between_pixels(const core::SlidePoint* points, int count) const {
+        const int max_x = m_screen.max_x, max_y = m_screen.max_y;
+        if (max_x <= 0 || max_y <= 0 || m_high_x % max_x != 0 || m_high_y % max_y != 0)
+            return false;
+        const int k = m_high_x / max_x;
+        if (k <= 1 || m_high_y / max_y != k) return false;
+        for (int i = 0; i < count; ++i)
+            if (points[i].x % k != 0 || points[i].y % k != 0) return true;
+        return false;
+    }
 
     VectorCanvas& m_canvas;
     const Screen& m_screen;

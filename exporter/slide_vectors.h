@@ -60,6 +60,9 @@ class VectorCanvas {
     // A fill that is an upright rectangle from `low` to `high` (slide points): exactly the
     // pixels' area, with no outline to blur its edges.
     virtual void box(core::SlidePoint low, core::SlidePoint high) = 0;
+    // A fill that lies finer than the screen's pixels: through its own points, outlined by a
+    // hairline as a line is.
+    virtual void exact_polygon(const core::SlidePoint* points, int count) = 0;
     virtual void end_slide() = 0;
 };
 

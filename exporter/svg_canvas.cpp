@@ -137,6 +137,25 @@ void SvgCanvas::polygon(const core::SlidePoint* points, int count) {
     flush_if_full();
 }
 
+void SvgCanvas::exact_polygon(const core::SlidePoint* points, int count) {
+    end_path();
+    // Outlined a quarter of a page pixel wide, enough to close the seams between the pieces of
+    // one region: a renderer that does not take the vector effect would widen a hairline to a
+    // whole page pixel and the region with it.
+    m_text += "<path fill=\"";
+    m_text += m_colour;
+    m_text += "\" stroke=\"";
+    m_text += m_colour;
+    m_text += "\" stroke-width=\"";
+    append_decimal(m_text, m_pixel.pen / 4, 6);
+    m_text += "\" d=\"";
+    point('M', points[0]);
+    for (int i = 1; i < count; ++i)
+        point('L', points[i]);
+    m_text += "Z\"/>\n";
+    flush_if_full();
+}
+
 void SvgCanvas::box(core::SlidePoint low, core::SlidePoint high) {
     end_path();
     // From the edges of its corner pixels.

@@ -87,6 +87,10 @@ void Canvas::stroke(const std::vector<Ring>& runs, double width, int colour) {
     }
 }
 
+void Canvas::region(std::vector<Ring> pieces, int colour) {
+    m_regions.push_back({std::move(pieces), colour, m_lines.size()});
+}
+
 void Canvas::line(Point from, Point to, int colour) {
     m_lines.push_back({from, to, colour});
 }

@@ -27,6 +27,14 @@ struct Line {
     int colour = 0;
 };
 
+// A filled region kept exact: convex pieces of at most 10 vertices, drawn over the painted pixels
+// after the lines kept before it.
+struct Region {
+    std::vector<Ring> pieces;
+    int colour = 0;
+    size_t lines_before = 0;
+};
+
 class Canvas {
   public:
     static constexpr int kWidth = 640;
@@ -43,6 +51,8 @@ class Canvas {
     void stroke(const std::vector<Ring>& runs, double width, int colour);
     // Keeps a line of a pixel's width, drawn after the painted pixels.
     void line(Point from, Point to, int colour);
+    // Keeps a region of convex pieces, drawn after the painted pixels and the lines kept so far.
+    void region(std::vector<Ring> pieces, int colour);
     // Paints every pixel: the page under a drawing.
     void paint_all(int colour);
     // Paints one pixel, for pictures.
@@ -50,11 +60,13 @@ class Canvas {
 
     int16_t at(int x, int y) const { return m_cells[static_cast<size_t>(y) * m_width + x]; }
     const std::vector<Line>& lines() const { return m_lines; }
+    const std::vector<Region>& regions() const { return m_regions; }
 
   private:
     int m_width, m_height;
     std::vector<int16_t> m_cells;
     std::vector<Line> m_lines;
+    std::vector<Region> m_regions;
 };
 
 } // namespace importer

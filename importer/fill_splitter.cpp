@@ -146,6 +146,41 @@ std::vector<Block> by_colour(const std::vector<Block>& split) {
     return blocks;
 }
 
+// The pixels a piece covers when it is a rectangle whose sides lie between pixels (its corners
+// `k` units a pixel, on pixels' centres): it is kept as they are, which every output draws
+// exact.
+bool pixels_of(const std::vector<std::pair<int16_t, int16_t>>& v, int k, int top, int colour,
+               Block& block) {
+    if (v.size() != 4) return false;
+    int16_t x1 = v[0].first, x2 = v[0].first, y1 = v[0].second, y2 = v[0].second;
+    for (const auto& [x, y] : v) {
+        x1 = std::min(x1, x), x2 = std::max(x2, x);
+        y1 = std::min(y1, y), y2 = std::max(y2, y);
+    }
+    for (const auto& [x, y] : v)
+        if ((x != x1 && x != x2) || (y != y1 && y != y2)) return false;
+    block = {x1 / k, top - y2 / k, x2 / k - 1, top - y1 / k - 1, colour};
+    return block.x1 <= block.x2 && block.y1 <= block.y2;
+}
+
+// Moves a vertex of the piece one unit along a side of it that is level, outwards, where one
+// is: a piece of level top and bottom stays convex so; else the first vertex, which leaves a
+// piece of few units convex or nearly.
+void nudged(std::vector<std::pair<int16_t, int16_t>>& v) {
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto& a = v[i];
+        const auto& b = v[(i + 1) % n];
+        if (a.second != b.second || a.first == b.first) continue;
+        const int step = a.first < b.first ? -1 : 1;
+        if (a.first + step > -32768 && a.first + step < 32767) {
+            a.first = static_cast<int16_t>(a.first + step);
+            return;
+        }
+    }
+    v[0].first = static_cast<int16_t>(v[0].first > 0 ? v[0].first - 1 : v[0].first + 1);
+}
+
 } // namespace
 
 tools::SldBytes slide_of(const Canvas& canvas) {
@@ -177,7 +212,7 @@ tools::SldBytes slide_of(const Canvas& canvas) {
     // pixels at any size, where a vector would become a hairline.
     const int top = canvas.height() - 1;
     std::vector<std::pair<int16_t, int16_t>> vertices;
-    for (const Block& b : blocks) {
+    auto block_fill = [&](const Block& b) {
         colour(b.colour);
         auto x1 = static_cast<int16_t>(b.x1 * k), x2 = static_cast<int16_t>(b.x2 * k);
         auto y1 = static_cast<int16_t>((top - b.y1) * k),
@@ -187,18 +222,58 @@ tools::SldBytes slide_of(const Canvas& canvas) {
         else
             vertices = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
         s.fill(vertices);
-    }
+    };
+    for (const Block& b : blocks)
+        block_fill(b);
     // Lines at the slide's own precision, a point v of the screen at v slide units' pixels:
     // the player, which takes x * max_x / high_x, puts it in the pixel it is in, and the sharp
     // outputs where it is.
     auto unit = [k](double v, int high) {
         return static_cast<int16_t>(std::clamp(std::lround(v * k), 0L, static_cast<long>(high)));
     };
-    for (const Line& l : canvas.lines()) {
+    auto line = [&](const Line& l) {
         colour(l.colour);
         s.vector(unit(l.from.x, high_x), static_cast<int16_t>(high_y - unit(l.from.y, high_y)),
                  unit(l.to.x, high_x), static_cast<int16_t>(high_y - unit(l.to.y, high_y)));
+    };
+    // A region's pieces at the slide's own precision too, reaching a pixel past the extents to
+    // the right and at the top (the screen's last pixels end there; players clip the rest);
+    // never below 0, which readers take for a fill's end. A fill whose vertices all lie on
+    // pixels' centres is one of pixels to the renderers, which cover the area of its pixels: a
+    // piece that would be so has one vertex moved by a unit, along its side, to be drawn exact.
+    auto region_x = [k, high_x](double v) {
+        return static_cast<int16_t>(
+            std::clamp(std::lround(v * k), 0L, std::min(high_x + k + 0L, 32767L)));
+    };
+    auto region_y = [k, high_y](double v) {
+        return static_cast<int16_t>(high_y - std::clamp(std::lround(v * k),
+                                                        std::max(-k + 0L, high_y - 32767L),
+                                                        static_cast<long>(high_y)));
+    };
+    size_t drawn = 0;
+    Block block{};
+    for (const Region& r : canvas.regions()) {
+        for (; drawn < r.lines_before && drawn < canvas.lines().size(); ++drawn)
+            line(canvas.lines()[drawn]);
+        colour(r.colour);
+        for (const Ring& piece : r.pieces) {
+            vertices.clear();
+            bool on_pixels = true;
+            for (const Point& p : piece) {
+                const int16_t x = region_x(p.x), y = region_y(p.y);
+                on_pixels &= x % k == 0 && y % k == 0;
+                vertices.push_back({x, y});
+            }
+            if (on_pixels && k > 1 && pixels_of(vertices, k, top, r.colour, block)) {
+                block_fill(block);
+                continue;
+            }
+            if (on_pixels && k > 1) nudged(vertices);
+            s.fill(vertices);
+        }
     }
+    for (; drawn < canvas.lines().size(); ++drawn)
+        line(canvas.lines()[drawn]);
     return s.end();
 }
 

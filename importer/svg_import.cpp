@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gio/gio.h>
 #include <librsvg/rsvg.h>
 #include <libxml/parser.h>
@@ -30,8 +31,10 @@ namespace {
 
 // A compressed drawing (.svgz) may unpack to no more than this.
 constexpr size_t kMostUnpackedBytes = 64u << 20;
-// Thin strokes are looked for in a drawing of no more than this.
+// Shapes to keep exact are looked for in a drawing of no more than this, drawing no more
+// elements than this: their script would take longer, and more memory, than their pixels.
 constexpr size_t kMostScriptedBytes = 256u << 10;
+constexpr double kMostScriptedElements = 20000;
 
 bool gzipped(const std::string& b) {
     return b.size() >= 2 && static_cast<uint8_t>(b[0]) == 0x1F &&
@@ -222,6 +225,44 @@ bool read_document(const std::string& text, LeftOut& left_out, bool& soft, std::
     return ok;
 }
 
+// How many elements the document draws, each <use> counted as what it refers to: a <use> of
+// many <use>s draws millions of shapes from a few bytes.
+double drawn_elements(const std::string& text) {
+    xmlDocPtr doc =
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), "drawing.svg", nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return 0;
+    std::map<std::string, xmlNodePtr> ids;
+    std::function<void(xmlNodePtr)> index = [&](xmlNodePtr node) {
+        for (xmlNodePtr n = node; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE) continue;
+            std::string id = attribute(n, "id");
+            if (!id.empty()) ids.emplace(id, n);
+            index(n->children);
+        }
+    };
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    index(root);
+    // Each element's count once; one met again while it is being counted (a loop) is none.
+    std::map<xmlNodePtr, double> counted;
+    std::function<double(xmlNodePtr)> count = [&](xmlNodePtr node) -> double {
+        auto [at, fresh] = counted.emplace(node, 0.0);
+        if (!fresh) return at->second;
+        double sum = 1;
+        for (xmlNodePtr n = node->children; n; n = n->next)
+            if (n->type == XML_ELEMENT_NODE) sum += count(n);
+        std::string h = named(node, "use") ? href(node) : "";
+        if (h.size() > 1 && h[0] == '#')
+            if (auto target = ids.find(h.substr(1)); target != ids.end())
+                sum += count(target->second);
+        counted[node] = sum;
+        return sum;
+    };
+    const double all = root ? count(root) : 0;
+    xmlFreeDoc(doc);
+    return all;
+}
+
 struct HandleDeleter {
     void operator()(RsvgHandle* h) const { g_object_unref(h); }
 };
@@ -270,10 +311,10 @@ bool draw_document(RsvgHandle* handle, const Affine& m, const RsvgRectangle& vie
     return rsvg_handle_render_document(handle, cr, &viewport, e) != 0;
 }
 
-// What librsvg draws of the document: its pixels, and cairo's script of it for the thin strokes
-// (written from a handle of its own while this one draws the pixels; curves flattened to within
-// half a slide unit). Only a drawing that strokes anything can have thin strokes; a large one
-// stays pixels, as its script would take longer than its drawing.
+// What librsvg draws of the document: its pixels, and cairo's script of it for the shapes kept
+// exact (written from a handle of its own while this one draws the pixels; curves flattened to
+// within half a slide unit). A large drawing stays pixels, as its script would take longer than
+// its drawing.
 bool draw_pixels_and_script(const std::string& text, const ImportOptions& options,
                             const Canvas& canvas, uint32_t* pixels, std::string& script,
                             std::string& error) {
@@ -292,16 +333,29 @@ bool draw_pixels_and_script(const std::string& text, const ImportOptions& option
     }
     const Affine m = place(canvas, 0, 0, width, height, true, options.stretch);
     const RsvgRectangle viewport{0, 0, width, height};
+    // What the script's thread works on is its own: a drawing librsvg refuses is said at once,
+    // the thread let go unfinished (it ends with the child).
+    struct Scripting {
+        std::string text, script;
+        Affine m;
+        RsvgRectangle viewport;
+        int width, height;
+    };
+    auto work = std::make_shared<Scripting>(
+        Scripting{text, {}, m, viewport, canvas.width(), canvas.height()});
     std::thread scripting;
-    if (text.size() <= kMostScriptedBytes && text.find("stroke") != std::string::npos)
-        scripting = std::thread([&] {
+    if (text.size() <= kMostScriptedBytes)
+        scripting = std::thread([work] {
+            if (drawn_elements(work->text) > kMostScriptedElements) return;
             GError* own = nullptr;
-            std::unique_ptr<RsvgHandle, HandleDeleter> second = open_document(text, &own);
-            if (second &&
-                !record_script(
-                    [&](cairo_t* cr) { return draw_document(second.get(), m, viewport, cr, &own); },
-                    canvas.width(), canvas.height(), script))
-                script.clear();
+            std::unique_ptr<RsvgHandle, HandleDeleter> second = open_document(work->text, &own);
+            if (second && !record_script(
+                              [&](cairo_t* cr) {
+                                  return draw_document(second.get(), work->m, work->viewport, cr,
+                                                       &own);
+                              },
+                              work->width, work->height, work->script))
+                work->script.clear();
             if (own) g_error_free(own);
         });
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
@@ -312,12 +366,14 @@ bool draw_pixels_and_script(const std::string& text, const ImportOptions& option
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    if (scripting.joinable()) scripting.join();
     if (!drawn) {
+        if (scripting.joinable()) scripting.detach();
         error = std::string("cannot be drawn: ") + (e ? e->message : "unknown reason");
         if (e) g_error_free(e);
         return false;
     }
+    if (scripting.joinable()) scripting.join();
+    script = std::move(work->script);
     return true;
 }
 
@@ -360,11 +416,15 @@ bool finish_drawing(WorkApart& drawing, const ImportOptions& options, Canvas& ca
         return false;
     }
     if (script.empty()) return true;
-    ThinStrokeScript thin(std::move(script), 0.5 / slide_units_per_pixel(canvas), raster.width,
-                          raster.height);
-    for (const ThinStroke& stroke : thin.take_from(raster)) {
-        int colour = slide_colour(stroke.rgb, options.colours);
-        for (const Ring& run : stroke.runs)
+    ShapeScript shapes(std::move(script), 1.0 / slide_units_per_pixel(canvas), raster.width,
+                       raster.height);
+    for (const KeptShape& shape : shapes.take_from(raster)) {
+        int colour = slide_colour(shape.rgb, options.colours);
+        if (shape.region) {
+            canvas.region(shape.runs, colour);
+            continue;
+        }
+        for (const Ring& run : shape.runs)
             for (size_t i = 0; i + 1 < run.size(); ++i)
                 canvas.line(run[i], run[i + 1], colour);
     }
@@ -398,7 +458,7 @@ bool import_svg(const std::string& source, const ImportOptions& options, Canvas&
         error = read ? draw_error : read_error;
         return false;
     }
-    bool any = !canvas.lines().empty();
+    bool any = !canvas.lines().empty() || !canvas.regions().empty();
     for (uint32_t p : raster.argb)
         any |= (p >> 24) > 0;
     if (!any) {

@@ -10,10 +10,13 @@
 #include <cairo-script.h>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "importer/convex_pieces.h"
 
 namespace importer {
 
@@ -26,6 +29,13 @@ constexpr size_t kMostLines = 20000;
 // Nor does the reader test more pairs of a kept line and a later edge than this: past it, the
 // drawing stays pixels.
 constexpr size_t kMostTests = 20000000;
+
+// A number as the script reads it back to the same double.
+std::string spelled(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
 
 struct Box {
     double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
@@ -45,6 +55,11 @@ struct Matrix {
         return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
                 b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
     }
+    // Whether it keeps shapes as they are but for their size, as a round pen stays round.
+    bool similar() const {
+        const double p = a * a + b * b, q = c * c + d * d;
+        return std::fabs(p - q) <= 1e-9 * (p + q) && std::fabs(a * c + b * d) <= 1e-9 * (p + q);
+    }
     // The most it stretches a length.
     double stretch() const {
         double p = a * a + b * b + c * c + d * d, q = a * d - b * c;
@@ -61,13 +76,15 @@ struct Segment {
 struct Source {
     bool opaque_colour = false;
     uint32_t rgb = 0;
+    std::string spelled = "0 g"; // as the script sets it again
 };
 
 struct State {
     Matrix m;
     Source source{true, 0};
-    double width = 2, miter = 10;
-    bool dashed = false, clipped = false, over = true;
+    double width = 2, miter = 10, tolerance = 0.1;
+    bool dashed = false, clipped = false, over = true, even_odd = false, antialiased = true;
+    bool round_caps = false, round_joins = false;
 };
 
 struct Context {
@@ -105,19 +122,30 @@ struct Value {
 
 class ScriptReader {
   public:
-    ScriptReader(const std::string& text, double tolerance, int width, int height)
-        : m_text(text), m_tolerance(tolerance), m_columns(width / kCell + 1),
-          m_rows(height / kCell + 1), m_cells(static_cast<size_t>(m_columns) * m_rows) {}
+    // Curves are flattened to within half a slide unit of `unit` pixels; regions are kept only
+    // when `regions` says so.
+    ScriptReader(const std::string& text, double unit, bool regions, int width, int height)
+        : m_text(text), m_unit(unit), m_tolerance(unit / 2), m_regions(regions), m_height(height),
+          m_columns(width / kCell + 1), m_rows(height / kCell + 1),
+          m_cells(static_cast<size_t>(m_columns) * m_rows) {}
 
     void read() {
         while (!m_stopped && next_token()) {}
         if (m_stopped) m_kept.clear();
+        uncover_in_order();
     }
-    // A kept stroke and where its stroke operation stands in the script.
+    // A kept shape and where its painting operation stands in the script; a region's path and
+    // state, to paint it again after all the rest.
     struct Kept {
-        ThinStroke stroke;
+        KeptShape shape;
+        std::vector<Ring> rings; // a stroke's runs, or a region's rings closed
+        Box box;
+        double reach = 0; // how far from its rings it paints, softened edges included
+        std::vector<Segment> path;
+        State state;
         size_t at, length;
         bool covered = false;
+        double half = 0; // how far from its rings its own paint reaches, for a wide stroke
     };
     std::vector<Kept> kept() {
         std::vector<Kept> left;
@@ -125,6 +153,8 @@ class ScriptReader {
             if (!k.covered) left.push_back(std::move(k));
         return left;
     }
+    // Where the drawing's context is let go: what is painted after all the rest goes there.
+    size_t drawn_to() const { return m_drawn_to; }
 
   private:
     bool next_token() {
@@ -269,6 +299,7 @@ class ScriptReader {
         }
         if (w == "pop") {
             if (m_stack.empty()) return false;
+            if (m_stack.back().kind == Value::Ctx && m_stack.back().context == 0) m_drawn_to = at;
             m_stack.pop_back();
             return true;
         }
@@ -310,6 +341,10 @@ class ScriptReader {
             c.colour.opaque_colour = w == "rgb" || w == "g" || (w == "rgba" && v[3] >= 1);
             if (c.colour.opaque_colour)
                 c.colour.rgb = channel(v[0]) << 16 | channel(v[1]) << 8 | channel(v[2]);
+            c.colour.spelled.clear();
+            for (int i = 0; i < count; ++i)
+                c.colour.spelled += spelled(v[i]) + " ";
+            c.colour.spelled += w;
             push(std::move(c));
             return true;
         }
@@ -362,6 +397,7 @@ class ScriptReader {
             if (!c) return false;
             if (w == "set-line-width") c->state.width = v[0];
             if (w == "set-miter-limit") c->state.miter = v[0];
+            if (w == "set-tolerance") c->state.tolerance = v[0];
             return true;
         }
         if (w == "set-line-cap" || w == "set-line-join" || w == "set-fill-rule" ||
@@ -370,6 +406,10 @@ class ScriptReader {
             Context* c = context();
             if (!c) return false;
             if (w == "set-operator") c->state.over = x.name == "OVER";
+            if (w == "set-fill-rule") c->state.even_odd = x.name == "EVEN_ODD";
+            if (w == "set-antialias") c->state.antialiased = x.name == "ANTIALIAS_DEFAULT";
+            if (w == "set-line-cap") c->state.round_caps = x.name == "LINE_CAP_ROUND";
+            if (w == "set-line-join") c->state.round_joins = x.name == "LINE_JOIN_ROUND";
             return true;
         }
         if (w == "set-dash") {
@@ -467,32 +507,89 @@ class ScriptReader {
         double half = stroke ? s.width * s.m.stretch() / 2 : 0;
         bool thin = stroke && s.source.opaque_colour && !s.dashed && !s.clipped && s.over &&
                     half * 2 <= 1 && m_lines <= kMostLines;
-        // A kept stroke over an earlier one is drawn after it: they keep their order.
+        // A region, like a line, is one opaque colour painted over what lies below as it is; a
+        // wide stroke of round ends and joins, by a round pen, is one too.
+        bool solid = m_regions && s.source.opaque_colour && !s.clipped && s.over && s.antialiased &&
+                     m_lines <= kMostLines;
+        const bool wide = stroke && solid && !s.dashed && s.round_caps && s.round_joins &&
+                          s.m.similar() && half > 0;
+        solid &= !stroke || wide;
+        // A kept shape over an earlier one is drawn after it: they keep their order.
         if (!thin) {
             // A joint's miter reaches out at most miter limit times the half width; every
             // edge is soft by a pixel; the later shape is flattened to within a quarter of one.
             const double reach = half * std::max(1.0, s.miter) + 1.25;
-            std::vector<Ring> shape = flattened(c.path, 0.25);
+            std::vector<Ring> shape = flattened(c.path, solid ? m_tolerance : 0.25);
             // A fill of no area (as of a line) paints nothing.
-            if (stroke || area(shape) > 1e-9) cover(shape, box.grown(reach), reach, !stroke);
+            if (!stroke && area(shape) <= 1e-9) return;
+            if (wide) {
+                std::vector<Ring> pieces =
+                    convex_pieces(round_stroke_parts(shape, half, m_tolerance, kMostLines),
+                                  FillRule::NonZero, m_unit, m_height - 1, kMostLines - m_lines);
+                if (!pieces.empty()) {
+                    for (const Ring& p : pieces)
+                        m_lines += p.size();
+                    Kept k{{std::move(pieces), true, s.source.rgb},
+                           std::move(shape),
+                           box,
+                           reach,
+                           c.path,
+                           s,
+                           at,
+                           length};
+                    k.half = half;
+                    keep(std::move(k));
+                    return;
+                }
+            } else if (solid) {
+                std::vector<Ring> pieces =
+                    convex_pieces(shape, s.even_odd ? FillRule::EvenOdd : FillRule::NonZero, m_unit,
+                                  m_height - 1, kMostLines - m_lines);
+                if (!pieces.empty()) {
+                    for (const Ring& p : pieces)
+                        m_lines += p.size();
+                    for (Ring& r : shape)
+                        r.push_back(r.front());
+                    keep(Kept{{std::move(pieces), true, s.source.rgb},
+                              std::move(shape),
+                              box,
+                              1.25,
+                              c.path,
+                              s,
+                              at,
+                              length});
+                    return;
+                }
+            }
+            cover(shape, box.grown(reach), reach, !stroke);
             return;
         }
-        Kept k{{flattened(c.path, m_tolerance), s.source.rgb}, at, length};
-        for (const Ring& r : k.stroke.runs)
+        std::vector<Ring> runs = flattened(c.path, m_tolerance);
+        for (const Ring& r : runs)
             m_lines += r.size();
         if (m_lines > kMostLines) {
             m_stopped = true;
             return;
         }
+        keep(Kept{{runs, false, s.source.rgb}, runs, box, half + 1.25, {}, s, at, length});
+    }
+
+    void keep(Kept k) {
         const auto index = static_cast<uint32_t>(m_kept.size());
-        for (const Ring& r : k.stroke.runs)
-            for (size_t i = 0; i + 1 < r.size(); ++i) {
-                Box b;
-                b.add(r[i]);
-                b.add(r[i + 1]);
-                b = b.grown(1.5);
-                for_cells(b, [&](std::vector<Part>& cell) { cell.push_back({index, b}); });
-            }
+        if (k.shape.region) {
+            // Anything inside it paints over it, however far from its edges.
+            const Box b = k.box.grown(k.half + 1.5);
+            for_cells(b, [&](std::vector<Part>& cell) { cell.push_back({index, b}); });
+        } else {
+            for (const Ring& r : k.rings)
+                for (size_t i = 0; i + 1 < r.size(); ++i) {
+                    Box b;
+                    b.add(r[i]);
+                    b.add(r[i + 1]);
+                    b = b.grown(1.5);
+                    for_cells(b, [&](std::vector<Part>& cell) { cell.push_back({index, b}); });
+                }
+        }
         m_kept.push_back(std::move(k));
     }
 
@@ -554,8 +651,8 @@ class ScriptReader {
         return winding != 0;
     }
 
-    // Marks the kept strokes that a later shape may paint over: those within `reach` of its
-    // edges, and for a fill those inside it.
+    // Marks the kept shapes that a later shape may paint over: those within `reach` of its
+    // edges, for a fill those inside it, and the regions it lies in.
     void cover(const std::vector<Ring>& shape, const Box& around, double reach, bool fill) {
         std::vector<uint32_t> near;
         for_cells(around, [&](std::vector<Part>& cell) {
@@ -565,29 +662,52 @@ class ScriptReader {
         if (near.empty()) return;
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
-        for (uint32_t index : near) {
-            Kept& k = m_kept[index];
-            for (const Ring& run : k.stroke.runs) {
-                if (k.covered) break;
-                if (fill) {
-                    for (const Ring& r : shape)
-                        m_tests += r.size();
-                    k.covered = inside(run.front(), shape);
-                }
-                for (size_t i = 0; i + 1 < run.size() && !k.covered; ++i)
-                    for (const Ring& r : shape) {
-                        size_t edges = fill ? r.size() : r.size() - 1;
-                        m_tests += edges;
-                        if (m_tests > kMostTests) {
-                            m_stopped = true;
-                            return;
-                        }
-                        for (size_t j = 0; j < edges && !k.covered; ++j)
-                            k.covered = distance(run[i], run[i + 1], r[j], r[(j + 1) % r.size()]) <=
-                                        reach + 0.5;
-                    }
+        for (uint32_t index : near)
+            if (!m_kept[index].covered && touches(m_kept[index], shape, fill, reach))
+                m_kept[index].covered = true;
+    }
+
+    bool touches(const Kept& k, const std::vector<Ring>& shape, bool fill, double reach) {
+        if (shape.empty()) return false;
+        if (k.shape.region && k.half == 0 && inside(shape.front().front(), k.rings)) return true;
+        reach += k.half;
+        for (const Ring& run : k.rings) {
+            if (fill) {
+                for (const Ring& r : shape)
+                    m_tests += r.size();
+                if (inside(run.front(), shape)) return true;
             }
+            for (size_t i = 0; i + 1 < run.size(); ++i)
+                for (const Ring& r : shape) {
+                    size_t edges = fill ? r.size() : r.size() - 1;
+                    m_tests += edges;
+                    if (m_tests > kMostTests) {
+                        m_stopped = true;
+                        return true;
+                    }
+                    for (size_t j = 0; j < edges; ++j)
+                        if (distance(run[i], run[i + 1], r[j], r[(j + 1) % r.size()]) <=
+                            reach + 0.5)
+                            return true;
+                }
         }
+        return false;
+    }
+
+    // A kept shape that a later one covered stays pixels, drawn before every kept shape: the
+    // kept ones under it must then stay pixels too.
+    void uncover_in_order() {
+        for (size_t i = m_kept.size(); i-- > 0 && !m_stopped;) {
+            if (!m_kept[i].covered) continue;
+            const Kept& over = m_kept[i];
+            const double reach = over.reach + 0.25;
+            for (size_t j = 0; j < i && !m_stopped; ++j)
+                if (!m_kept[j].covered &&
+                    m_kept[j].box.grown(m_kept[j].half + reach + 1.5).meets(over.box) &&
+                    touches(m_kept[j], over.rings, over.shape.region, reach))
+                    m_kept[j].covered = true;
+        }
+        if (m_stopped) m_kept.clear();
     }
 
     std::vector<Ring> flattened(const std::vector<Segment>& path, double tolerance) const {
@@ -630,7 +750,10 @@ class ScriptReader {
     }
 
     const std::string& m_text;
-    double m_tolerance;
+    double m_unit, m_tolerance;
+    bool m_regions;
+    int m_height;
+    size_t m_drawn_to = std::string::npos;
     size_t m_at = 0;
     bool m_stopped = false;
     int m_surfaces = 0;
@@ -713,26 +836,86 @@ bool record_script(const Drawing& draw, int width, int height, std::string& scri
     return written_out && !written.too_long;
 }
 
-ThinStrokeScript::ThinStrokeScript(std::string script, double tolerance, int width, int height)
-    : m_width(width), m_height(height), m_script(std::move(script)) {
-    ScriptReader reader(m_script, tolerance, width, height);
-    reader.read();
-    for (ScriptReader::Kept& k : reader.kept()) {
-        m_strokes.push_back(std::move(k.stroke));
-        m_operations.emplace_back(k.at, k.length);
-    }
-}
+ShapeScript::ShapeScript(std::string script, double unit, int width, int height)
+    : m_width(width), m_height(height), m_unit(unit), m_script(std::move(script)) {}
 
-std::vector<ThinStroke> ThinStrokeScript::take_from(Raster& raster) {
-    if (m_strokes.empty() || raster.width != m_width || raster.height != m_height) return {};
+std::vector<KeptShape> ShapeScript::take_from(Raster& raster) {
+    if (raster.width != m_width || raster.height != m_height) return {};
     std::vector<uint32_t> replayed(raster.argb.size(), 0);
     if (!replay(m_script, replayed, m_width, m_height) || replayed != raster.argb) return {};
-    for (auto [at, length] : m_operations)
-        m_script.replace(at, length, length, ' ');
-    std::fill(replayed.begin(), replayed.end(), 0);
-    if (!replay(m_script, replayed, m_width, m_height)) return {};
-    raster.argb.swap(replayed);
-    return std::move(m_strokes);
+    std::vector<KeptShape> shapes;
+    if (!take(true, replayed, raster, shapes)) take(false, replayed, raster, shapes);
+    return shapes;
+}
+
+// The raster becomes the script's replay with the kept shapes' operations blanked (a region's
+// fill made a new path, as the fill would have left none).
+bool ShapeScript::take(bool regions, const std::vector<uint32_t>& drawn, Raster& raster,
+                       std::vector<KeptShape>& shapes) {
+    ScriptReader reader(m_script, m_unit, regions, m_width, m_height);
+    reader.read();
+    std::vector<ScriptReader::Kept> kept = reader.kept();
+    if (kept.empty()) return false;
+    std::string without = m_script, without_strokes = m_script, again;
+    for (const ScriptReader::Kept& k : kept) {
+        std::string blank(k.length, ' ');
+        if (m_script.compare(k.at, k.length, "fill") == 0 ||
+            m_script.compare(k.at, k.length, "stroke") == 0)
+            blank[0] = 'n';
+        without.replace(k.at, k.length, blank);
+        if (!k.shape.region) {
+            without_strokes.replace(k.at, k.length, blank);
+            continue;
+        }
+        again += "\nsave identity set-matrix reset-clip //OVER set-operator "
+                 "//ANTIALIAS_DEFAULT set-antialias " +
+                 k.state.source.spelled + " set-source " +
+                 (k.state.even_odd ? "//EVEN_ODD" : "//WINDING") + " set-fill-rule " +
+                 spelled(k.state.tolerance) + " set-tolerance n";
+        for (const Segment& g : k.path) {
+            const int points = g.kind == 'c' ? 3 : g.kind == 'h' ? 0 : 1;
+            for (int i = 0; i < points; ++i)
+                again += " " + spelled(g.p[i].x) + " " + spelled(g.p[i].y);
+            again += std::string(" ") + g.kind;
+        }
+        if (k.half == 0) {
+            again += " fill restore\n";
+            continue;
+        }
+        const Matrix& m = k.state.m;
+        again += " [" + spelled(m.a) + " " + spelled(m.b) + " " + spelled(m.c) + " " +
+                 spelled(m.d) + " " + spelled(m.e) + " " + spelled(m.f) + "] set-matrix " +
+                 spelled(k.state.width) + " set-line-width //LINE_CAP_ROUND set-line-cap " +
+                 "//LINE_JOIN_ROUND set-line-join [] 0 set-dash stroke restore\n";
+    }
+    std::vector<uint32_t> layer(raster.argb.size(), 0), with_regions;
+    // With no stroke kept, the regions in their places are the drawing itself.
+    const std::vector<uint32_t>* in_place = &drawn;
+    if (!again.empty()) {
+        // Painted after all the rest, the regions give the same pixels: nothing painted after
+        // any of them showed through or lay on it.
+        std::vector<uint32_t> last(raster.argb.size(), 0);
+        std::string painted_last = without;
+        painted_last.insert(std::min(reader.drawn_to(), painted_last.size()), again);
+        if (without_strokes != m_script) {
+            with_regions.assign(raster.argb.size(), 0);
+            if (!replay(without_strokes, with_regions, m_width, m_height)) return false;
+            in_place = &with_regions;
+        }
+        if (!replay(painted_last, last, m_width, m_height) || *in_place != last) return false;
+    }
+    if (!replay(without, layer, m_width, m_height)) return false;
+    // The slide's units end at the top of the screen's last row (below is no unit a fill may
+    // take): the regions' part there stays pixels.
+    if (!again.empty()) {
+        const size_t last_row = static_cast<size_t>(m_height - 1) * m_width;
+        std::copy(in_place->begin() + static_cast<long>(last_row), in_place->end(),
+                  layer.begin() + static_cast<long>(last_row));
+    }
+    raster.argb.swap(layer);
+    for (ScriptReader::Kept& k : kept)
+        shapes.push_back(std::move(k.shape));
+    return true;
 }
 
 } // namespace importer

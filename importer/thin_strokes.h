@@ -15,36 +15,43 @@
 
 namespace importer {
 
-// A stroke of one opaque colour, no dash, clip or group, a screen pixel wide or less, over
-// which nothing drawn after it lies; its runs flattened to within `tolerance` pixels.
-struct ThinStroke {
-    std::vector<Ring> runs;
+// A shape of one opaque colour kept as the exact vectors it is: a stroke a screen pixel wide or
+// less, no dash, its runs flattened to within half a slide unit; or a filled region, its convex
+// pieces of at most 10 vertices on the slide's units. Neither is clipped, and nothing drawn
+// after it that is not kept too lies on it.
+struct KeptShape {
+    std::vector<Ring> runs; // a stroke's runs, or a region's pieces
+    bool region = false;
     uint32_t rgb = 0; // 0xRRGGBB
 };
 
 // Draws the drawing on the raster's pixels with a cairo context of its size.
 using Drawing = std::function<bool(cairo_t*)>;
 
-// The thin strokes of a drawing, read from cairo's script of it; they are taken out of the
-// drawing's pixels apart, so that the script can be written while librsvg draws the pixels.
-// cairo's script of the drawing for a raster of width x height; false (and the script not to be
-// used) when it could not be written whole.
+// The shapes of a drawing that can be kept exact, read from cairo's script of it; they are taken
+// out of the drawing's pixels apart, so that the script can be written while librsvg draws the
+// pixels. cairo's script of the drawing for a raster of width x height; false (and the script not
+// to be used) when it could not be written whole.
 bool record_script(const Drawing& draw, int width, int height, std::string& script);
 
-class ThinStrokeScript {
+class ShapeScript {
   public:
-    // Reads the script that record_script() wrote.
-    ThinStrokeScript(std::string script, double tolerance, int width, int height);
-    // The thin strokes, with the raster (which holds the drawing as cairo drew it) drawn again
-    // without them; none, and the raster untouched, when the script is not replayed to exactly
-    // the raster's pixels or has an operation not known to be safe.
-    std::vector<ThinStroke> take_from(Raster& raster);
+    // Reads the script that record_script() wrote, for a slide of `unit` pixels a unit.
+    ShapeScript(std::string script, double unit, int width, int height);
+    // The kept shapes in the order they are drawn, with the raster (which holds the drawing as
+    // cairo drew it) drawn again without them; none, and the raster untouched, when the script
+    // is not replayed to exactly the raster's pixels or has an operation not known to be safe.
+    // Regions are kept only when the drawing with them painted after all the rest is replayed
+    // to exactly the pixels of the drawing with them in their places; else only the strokes.
+    std::vector<KeptShape> take_from(Raster& raster);
 
   private:
+    bool take(bool regions, const std::vector<uint32_t>& drawn, Raster& raster,
+              std::vector<KeptShape>& shapes);
+
     int m_width, m_height;
+    double m_unit;
     std::string m_script;
-    std::vector<ThinStroke> m_strokes;
-    std::vector<std::pair<size_t, size_t>> m_operations; // each stroke's place in the script
 };
 
 } // namespace importer

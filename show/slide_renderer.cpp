@@ -55,6 +55,20 @@ class Mapping {
                                    centre)};
     }
 
+    // Whether a fill says where it lies finer than the screen's pixels: the slide is drawn at a
+    // whole number of its units a screen pixel, more than one, and a point lies between pixels'
+    // centres. A fill all on pixels' centres is a fill of pixels (every fill of a picture), which
+    // covers their area.
+    bool between_pixels(const core::SlidePoint* points, int count) const {
+        if (m_max_x <= 0 || m_max_y <= 0 || m_high_x % m_max_x != 0 || m_high_y % m_max_y != 0)
+            return false;
+        const int k = m_high_x / m_max_x;
+        if (k <= 1 || m_high_y / m_max_y != k) return false;
+        for (int i = 0; i < count; ++i)
+            if (points[i].x % k != 0 || points[i].y % k != 0) return true;
+        return false;
+    }
+
   private:
     static constexpr int kPointsBeforeTables = 1 << 16;
 
@@ -117,6 +131,13 @@ class ScreenDrawing {
         for (int i = 0; i < count; ++i)
             screen[i] = gfx::Point{m_map.x(points[i].x), m_map.y(points[i].y)};
         screen[count] = screen[0];
+        if (m_keeping && m_map.between_pixels(points, count)) {
+            gfx::DrawnVectors::FinePoint fine[core::kMaxFillVertices + 1];
+            for (int i = 0; i < count; ++i)
+                fine[i] = m_map.fine(points[i]);
+            fine[count] = fine[0];
+            gfx::next_polygon_lies_at(fine, count + 1);
+        }
         gfx::fill_poly(count + 1, screen);
     }
 

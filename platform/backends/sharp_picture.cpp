@@ -109,20 +109,9 @@ class Canvas {
         const double half_x = m_sx / 2, half_y = m_sy / 2;
         const int first = std::max(0, first_centre_from(top - half_y));
         const int last = std::min(m_height, first_centre_from(bottom + half_y)) - 1;
-        std::vector<double> crossings;
         for (int row = first; row <= last; ++row) {
             const double centre = row + 0.5;
-            crossings.clear();
-            for (int i = 0; i < n; ++i) {
-                const size_t a = static_cast<size_t>(i), b = static_cast<size_t>((i + 1) % n);
-                if (py[a] == py[b]) continue;
-                const double low = std::min(py[a], py[b]), high = std::max(py[a], py[b]);
-                if (centre < low || centre >= high) continue;
-                crossings.push_back(px[a] + (centre - py[a]) / (py[b] - py[a]) * (px[b] - px[a]));
-            }
-            std::sort(crossings.begin(), crossings.end());
-            for (size_t i = 0; i + 1 < crossings.size(); i += 2)
-                span(row, crossings[i], crossings[i + 1], fill);
+            inside(row, px, py, fill);
             for (int i = 0; i < n; ++i) {
                 const size_t a = static_cast<size_t>(i), b = static_cast<size_t>((i + 1) % n);
                 const double dy = py[b] - py[a];
@@ -144,6 +133,26 @@ class Canvas {
         }
     }
 
+    // A polygon whose points lie finer than the screen's pixels: the even-odd inside through
+    // device pixel centres, outlined a device pixel wide through its points, as a line is.
+    void polygon(const graphics::DrawnVectors::FinePoint* points, int n, uint32_t fill,
+                 uint32_t outline) {
+        std::vector<double> px(static_cast<size_t>(n)), py(static_cast<size_t>(n));
+        double top = 1e30, bottom = -1e30;
+        for (size_t i = 0; i < px.size(); ++i) {
+            px[i] = points[i].x * m_sx;
+            py[i] = points[i].y * m_sy;
+            top = std::min(top, py[i]);
+            bottom = std::max(bottom, py[i]);
+        }
+        const int first = std::max(0, first_centre_from(top));
+        const int last = std::min(m_height, first_centre_from(bottom)) - 1;
+        for (int row = first; row <= last; ++row)
+            inside(row, px, py, fill);
+        for (int i = 0; i + 1 < n; ++i)
+            line(points[i], points[i + 1], outline);
+    }
+
     std::vector<uint32_t> take() { return std::move(m_pixels); }
 
   private:
@@ -153,6 +162,24 @@ class Canvas {
     }
     bool on_device(int px, int py) const {
         return px >= 0 && py >= 0 && px < m_width && py < m_height;
+    }
+
+    // The row's pixels whose centres are inside the polygon by the even-odd rule.
+    void inside(int row, const std::vector<double>& px, const std::vector<double>& py,
+                uint32_t colour) {
+        const double centre = row + 0.5;
+        m_crossings.clear();
+        const size_t n = px.size();
+        for (size_t a = 0; a < n; ++a) {
+            const size_t b = (a + 1) % n;
+            if (py[a] == py[b]) continue;
+            const double low = std::min(py[a], py[b]), high = std::max(py[a], py[b]);
+            if (centre < low || centre >= high) continue;
+            m_crossings.push_back(px[a] + (centre - py[a]) / (py[b] - py[a]) * (px[b] - px[a]));
+        }
+        std::sort(m_crossings.begin(), m_crossings.end());
+        for (size_t i = 0; i + 1 < m_crossings.size(); i += 2)
+            span(row, m_crossings[i], m_crossings[i + 1], colour);
     }
 
     // The first device pixel whose centre lies at or after v.
@@ -214,6 +241,7 @@ class Canvas {
     int m_width, m_height;
     std::vector<uint32_t> m_pixels;
     std::vector<int> m_column, m_row;
+    std::vector<double> m_crossings;
 };
 
 } // namespace
@@ -229,6 +257,8 @@ std::vector<uint32_t> sharp_picture(const graphics::DrawnVectors& vectors,
             canvas.line(vectors.fine[s.first], vectors.fine[s.first + 1], colours[s.colour]);
         else if (s.count == 2)
             canvas.line(p[0], p[1], colours[s.colour]);
+        else if (s.fine && fine)
+            canvas.polygon(&vectors.fine[s.first], s.count, colours[s.fill], colours[s.colour]);
         else
             canvas.polygon(p, s.count, colours[s.fill], colours[s.colour]);
     }

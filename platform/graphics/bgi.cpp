@@ -64,9 +64,10 @@ thread_local DrawnVectors g_vectors;
 // Shapes kept at most: past it the pixels are the picture, as memory is not without end.
 constexpr size_t kMostKeptShapes = 4'000'000;
 
-// Where the ends of the next line lie, when its drawing said.
-thread_local bool g_fine_next = false;
-thread_local DrawnVectors::FinePoint g_fine_ends[2];
+// Where the points of the next line or polygon lie, when its drawing said.
+constexpr int kMostFinePoints = 16;
+thread_local int g_fine_count = 0;
+thread_local DrawnVectors::FinePoint g_fine_points[kMostFinePoints];
 
 void forget_vectors() {
     g_vectors.shapes.clear();
@@ -90,9 +91,9 @@ void keep_shape(const Point* points, int n, uint8_t colour, uint8_t fill) {
         not_vectors();
         return;
     }
-    // Only a line is said finely, and only the next shape.
-    const bool fine = g_fine_next && n == 2;
-    g_fine_next = false;
+    // Only the next shape is said finely, by as many points as it has.
+    const bool fine = g_fine_count == n;
+    g_fine_count = 0;
     if (fine || !g_vectors.fine.empty()) {
         // The points kept before without fine places lie at their pixels' centres.
         auto centre = [](Point p) {
@@ -102,23 +103,23 @@ void keep_shape(const Point* points, int n, uint8_t colour, uint8_t fill) {
         for (size_t i = g_vectors.fine.size(); i < g_vectors.points.size(); ++i)
             g_vectors.fine.push_back(centre(g_vectors.points[i]));
         for (int i = 0; i < n; ++i)
-            g_vectors.fine.push_back(fine ? g_fine_ends[i] : centre(points[i]));
+            g_vectors.fine.push_back(fine ? g_fine_points[i] : centre(points[i]));
     }
-    g_vectors.shapes.push_back(
-        {static_cast<uint32_t>(g_vectors.points.size()), static_cast<uint16_t>(n), colour, fill});
+    g_vectors.shapes.push_back({static_cast<uint32_t>(g_vectors.points.size()),
+                                static_cast<uint16_t>(n), colour, fill, fine});
     g_vectors.points.insert(g_vectors.points.end(), points, points + n);
 }
 
 // A line that a shape stands for: plain, solid, one pixel wide; anything else is only pixels.
 [[gnu::noinline]] void keep_drawn_line(int x1, int y1, int x2, int y2) {
     if (g.write_mode != CopyPut || g.line_pattern != 0xFFFF || g.thickness != kNormalWidth) {
-        g_fine_next = false;
+        g_fine_count = 0;
         not_vectors();
         return;
     }
     const Point ends[2] = {{x1, y1}, {x2, y2}};
     keep_shape(ends, 2, stored(g.colour), 0);
-    g_fine_next = false;
+    g_fine_count = 0;
 }
 
 // Only a display that draws sharp keeps lines: the others pay one test a line.
@@ -598,9 +599,14 @@ bool keeping_drawn_vectors() {
 }
 
 void next_line_lies_at(DrawnVectors::FinePoint from, DrawnVectors::FinePoint to) {
-    g_fine_ends[0] = from;
-    g_fine_ends[1] = to;
-    g_fine_next = true;
+    g_fine_points[0] = from;
+    g_fine_points[1] = to;
+    g_fine_count = 2;
+}
+
+void next_polygon_lies_at(const DrawnVectors::FinePoint* points, int n) {
+    g_fine_count = n >= 3 && n <= kMostFinePoints ? n : 0;
+    std::copy(points, points + g_fine_count, g_fine_points);
 }
 
 namespace {

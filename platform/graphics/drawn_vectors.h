@@ -17,6 +17,9 @@ struct DrawnVectors {
         uint16_t count = 0;
         uint8_t colour = 0;
         uint8_t fill = 0;
+        // Whether its drawing said where its points lie (in `fine`): a polygon so is drawn
+        // through them, one without through its pixels' area.
+        bool fine = false;
     };
     // Where a point lies, finer than its pixel: x and y in screen pixels, pixel p spanning
     // [p, p + 1).
@@ -43,5 +46,7 @@ const DrawnVectors& drawn_vectors();
 // where the ends of its next line lie, before it draws it.
 bool keeping_drawn_vectors();
 void next_line_lies_at(DrawnVectors::FinePoint from, DrawnVectors::FinePoint to);
+// Where the points of the next polygon lie (closed: its first point again at its end).
+void next_polygon_lies_at(const DrawnVectors::FinePoint* points, int n);
 
 } // namespace platform::graphics

@@ -10,6 +10,7 @@
 #include "tests/support/picture.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_snapshot.h"
 #include "tools/sld_writer.h"
 
 using namespace testing_support;
@@ -144,6 +145,38 @@ TEST(SlidePictures, LinesOfASlideInScreenPixelsAreThePlayersPixels) {
         const Picture drawn = read_ppm_command(render);
         ASSERT_EQ(drawn.width, 640);
         EXPECT_GE(same_colour_share(pixels, drawn), 0.999);
+    }
+}
+
+// A fill between the screen's pixels (an imported drawing's exact region, at 32 slide units a
+// pixel) is drawn through its own points: four times larger it is the triangle it says, not
+// the area of the pixels under its corners.
+TEST(SlidePictures, AFillBetweenPixelsIsItsOwnPolygonAtAnyZoom) {
+    TempFolder folder;
+    tools::SldBytes s;
+    s.header(639 * 32, 479 * 32).colour(14);
+    s.fill({{3210, 5000}, {9000, 13000}, {15000, 4000}});
+    ASSERT_TRUE(s.end().write("EXACT.SLD"));
+    // The same triangle on the page: x / 32 from the left, 479 - y / 32 from the top.
+    write_text("exact.svg",
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\">"
+               "<rect width=\"640\" height=\"480\"/><path fill=\"#ffff55\" "
+               "d=\"M100.3125 322.75L281.25 72.75L468.75 354Z\"/></svg>");
+    const Picture reference =
+        read_ppm_command("rsvg-convert -w 2560 -h 1920 -f png exact.svg | pngtopnm");
+    ASSERT_EQ(reference.width, 2560);
+    ASSERT_EQ(run(program("sldraw"), {"EXACT.SLD", "exact_ours.svg"}).status, 0);
+    ASSERT_EQ(run(program("sldraw"), {"EXACT.SLD", "exact_ours.pdf"}).status, 0);
+    for (const std::string& render :
+         {std::string("rsvg-convert -w 2560 -h 1920 -b black -f png exact_ours.svg | pngtopnm"),
+          std::string("pdftoppm -r 288 exact_ours.pdf")}) {
+        SCOPED_TRACE(render);
+        const Picture drawn = without_fringe(read_ppm_command(render));
+        ASSERT_EQ(drawn.width, 2560);
+        // Its outline where the triangle's is, within a device pixel either way.
+        const Picture ours = edges_of(drawn), theirs = edges_of(without_fringe(reference));
+        EXPECT_GE(lit_share_within(ours, theirs, 1), 0.99);
+        EXPECT_GE(lit_share_within(theirs, ours, 1), 0.99);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "tests/support/program_runner.h"
 #include "tests/support/reference_pictures.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_snapshot.h"
 #include "tools/slide_text_form.h"
 
 using namespace testing_support;
@@ -107,10 +108,6 @@ void expect_small_fills(const std::string& text) {
 // A DXF file of these entities and nothing else.
 std::string dxf_entities(const std::string& entities) {
     return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 const char* kSvgHead = R"svg(<svg xmlns="http://www.w3.org/2000/svg" )svg";
@@ -376,7 +373,7 @@ TEST(SvgImport, ThinSolidStrokesBecomeLinesAtTheSlidesPrecision) {
 }
 
 // A thin stroke stays pixels where lines could not say it exactly: dashed, partly transparent,
-// clipped, wider than a pixel, or under something drawn after it.
+// clipped, wider than a pixel, or under something drawn after it in pixels.
 TEST(SvgImport, ThinStrokesThatLinesCannotSayStayPixels) {
     TempFolder folder;
     const std::string line = R"(<line x1="5.5" y1="20.25" x2="58.5" y2="27.75" stroke="#fff" )";
@@ -395,10 +392,15 @@ TEST(SvgImport, ThinStrokesThatLinesCannotSayStayPixels) {
              R"x(stroke-width="0.08" clip-path="url(#c)"/>)x",
          false},
         {"wide", line + R"(stroke-width="0.3"/>)", false},
-        {"under a later fill",
+        {"under a later fill of pixels",
+         line + R"(stroke-width="0.08"/>)" +
+             R"(<rect x="30" y="10" width="5" height="30" fill="#f00" fill-opacity="0.5"/>)",
+         false},
+        // A solid region is kept exact too, after the line: they keep their order.
+        {"under a later solid region",
          line + R"(stroke-width="0.08"/>)" +
              R"(<rect x="30" y="10" width="5" height="30" fill="#f00"/>)",
-         false},
+         true},
         {"beside a later fill",
          line + R"(stroke-width="0.08"/>)" +
              R"(<rect x="30" y="35" width="5" height="10" fill="#f00"/>)",
@@ -413,6 +415,90 @@ TEST(SvgImport, ThinStrokesThatLinesCannotSayStayPixels) {
         ASSERT_EQ(r.run.status, 0) << r.run.err;
         EXPECT_GE(agreement(r.drawn, rsvg(svg)), 0.97);
         EXPECT_EQ(!slide_vectors(r.text).empty(), c.lines);
+    }
+}
+
+// The fills of a slide's text form, each as its vertices.
+std::vector<std::vector<int>> fills_of(const std::string& text) {
+    std::vector<std::vector<int>> fills;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        if (!(words >> kind) || kind != "fill") continue;
+        std::vector<int> v;
+        int n;
+        while (words >> n)
+            v.push_back(n);
+        fills.push_back(v);
+    }
+    return fills;
+}
+
+// Whether a fill has a vertex between the pixels' centres (32 units a pixel).
+bool between_pixels(const std::vector<int>& fill) {
+    for (int v : fill)
+        if (v % 32 != 0) return true;
+    return false;
+}
+
+// A solid region is kept as fills between the pixels where nothing drawn in pixels after it lies
+// on it; the slide drawn at 640 x 480 agrees with the reference as the pixels did.
+TEST(SvgImport, SolidRegionsBecomeExactFillsUnlessSomethingInPixelsLiesOnThem) {
+    TempFolder folder;
+    const std::string disc = R"(<circle cx="20.3" cy="24.1" r="13.7" fill="#00f"/>)";
+    const std::string ring =
+        R"(<path fill-rule="evenodd" fill="#0a0" d="M40.13 8.37h20v30h-20zM45 13h10v20h-10z"/>)";
+    const struct {
+        const char* name;
+        std::string body;
+        bool exact;
+    } cases[] = {
+        {"a disc", disc, true},
+        {"a square ring, even-odd", ring, true},
+        {"a disc under a half-opaque square",
+         disc + R"(<rect x="15" y="20" width="20" height="20" fill="#f00" fill-opacity="0.5"/>)",
+         false},
+        {"a disc beside a half-opaque square",
+         disc + R"(<rect x="40" y="40" width="20" height="6" fill="#f00" fill-opacity="0.5"/>)",
+         true},
+        {"a half-opaque disc",
+         R"(<circle cx="20.3" cy="24.1" r="13.7" fill="#00f" )"
+         R"(fill-opacity="0.5"/>)",
+         false},
+        {"a clipped disc",
+         R"(<clipPath id="c"><rect x="0" y="0" width="25" height="48"/></clipPath>)"
+         R"x(<circle cx="20.3" cy="24.1" r="13.7" fill="#00f" clip-path="url(#c)"/>)x",
+         false},
+        // (small: its dithered colours are not the reference's)
+        {"a disc of a gradient",
+         R"(<linearGradient id="g"><stop offset="0" stop-color="#00f"/><stop offset="1" )"
+         R"(stop-color="#0ff"/></linearGradient>)"
+         R"x(<circle cx="20.3" cy="24.1" r="5" fill="url(#g)"/>)x",
+         false},
+        {"a wide round stroke",
+         R"(<path d="M5 40L30 10L58 40" fill="none" stroke="#f0f" )"
+         R"(stroke-width="3" stroke-linecap="round" )"
+         R"(stroke-linejoin="round"/>)",
+         true},
+        {"a wide stroke of butt caps",
+         R"(<path d="M5 40L30 10L58 40" fill="none" )"
+         R"(stroke="#f0f" stroke-width="3"/>)",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = folder.file("case.svg");
+        write_text(svg, std::string(kSvgHead) + R"(width="640" height="480" viewBox="0 0 64 48">)" +
+                            c.body + "</svg>\n");
+        Imported r = import(folder, svg);
+        ASSERT_EQ(r.run.status, 0) << r.run.err;
+        bool exact = false;
+        for (const std::vector<int>& f : fills_of(r.text))
+            exact |= between_pixels(f);
+        EXPECT_EQ(exact, c.exact);
+        EXPECT_GE(agreement(r.drawn, rsvg(svg)), 0.97);
     }
 }
 

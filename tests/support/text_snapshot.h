@@ -1,4 +1,5 @@
-// Text snapshots of headless runs (NAME.txt, NAME.attr) read back for tests.
+// Text snapshots of headless runs (NAME.txt, NAME.attr) read back for tests, and text files
+// written and read whole.
 #pragma once
 
 #include <fstream>
@@ -12,6 +13,11 @@ namespace testing_support {
 inline std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes the text as the whole file.
+inline void write_text(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 // The lines of a file; empty when it cannot be read.

@@ -8,6 +8,7 @@
 #include "tests/support/lvp_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_snapshot.h"
 
 using namespace testing_support;
 
@@ -20,10 +21,6 @@ struct TextCase {
     // Otherwise what the refusal of line 2 says.
     std::string refusal;
 };
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 } // namespace
 
