@@ -197,9 +197,11 @@ tools::SldBytes slide_of(const Canvas& canvas) {
         current = c;
     };
     // The blocks in the order they are drawn: the canvas's own, or its under coat's and then its
-    // over coat's when they take fewer bytes (a flat drawing's rows often do not).
+    // over coat's when they take fewer bytes (a flat drawing's rows often do not). Coats pay only
+    // where rows alternate in short runs, as a dithered photograph's do: where the fills take
+    // more than a byte a pixel. A drawing of fewer is not worth the time of painting them.
     std::vector<Block> blocks = by_colour(split_into_blocks(canvas));
-    {
+    if (bytes_of(blocks) > static_cast<size_t>(canvas.width()) * canvas.height()) {
         const Coats coats = in_two_coats(canvas);
         std::vector<Block> under = by_colour(split_into_blocks(coats.under)),
                            over = by_colour(split_into_blocks(coats.over));
