@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     importer::ImportOptions options;
     platform::graphics::ScreenSize screen{false, importer::Canvas::kWidth,
                                           importer::Canvas::kHeight};
+    bool screen_given = false, colours_given = false;
     const core::CommandLine line = core::read_command_line(
         argc, argv, about, [&](int id, const std::string& value, std::string& problem) {
             uint32_t rgb;
@@ -91,9 +92,11 @@ int main(int argc, char** argv) {
                 auto size = platform::graphics::read_screen_option(
                     value, platform::graphics::NativeScreen::Refused, problem);
                 if (size) screen = *size;
+                screen_given = size.has_value();
                 return size.has_value();
             }
             if (id == Colours && (value == "16" || value == "256")) {
+                colours_given = true;
                 options.colours =
                     value == "16" ? importer::Colours::Vga16 : importer::Colours::Cad256;
             } else if (id == Stretch) {
@@ -111,6 +114,11 @@ int main(int argc, char** argv) {
             return true;
         });
     if (line.end) return *line.end;
+    // A slide for a screen of its own size is shown on the player's screen of that size, whose
+    // colours are the CAD program's 256: the VGA colours' numbers would mean others there.
+    if (screen_given && !colours_given &&
+        platform::graphics::screen_adapter(screen).max_colour == 255)
+        options.colours = importer::Colours::Cad256;
     std::string in = line.words[0], out = line.words[1];
     std::string bytes, reason;
     if (!platform::dos::read_regular_file(in, bytes, reason))

@@ -529,6 +529,15 @@ TEST(SvgImport, TheAspectIsKeptUnlessStretchedAndColoursMayBeTheCadOnes) {
                        std::to_string(importer::slide_colour(0xFF7F00, importer::Colours::Vga16)) +
                        "\n"),
         std::string::npos);
+    // A slide for a screen of its own size is for the player's screen of that size, which shows
+    // the CAD colours: it takes them unless told otherwise.
+    Imported sized = import(folder, folder.file("square.svg"), {"--screen=1920x1080"});
+    ASSERT_EQ(sized.run.status, 0) << sized.run.err;
+    EXPECT_NE(sized.text.find("colour " + std::to_string(cad) + "\n"), std::string::npos);
+    Imported sized16 =
+        import(folder, folder.file("square.svg"), {"--screen=1920x1080", "--colours", "16"});
+    ASSERT_EQ(sized16.run.status, 0) << sized16.run.err;
+    EXPECT_EQ(sized16.text.find("colour " + std::to_string(cad) + "\n"), std::string::npos);
 }
 
 TEST(DxfImport, EveryEntityKindAsEzdxfWritesItLooksAsTheSameGeometryInSvg) {
