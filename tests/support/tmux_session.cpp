@@ -37,13 +37,18 @@ std::string hex(const std::string& bytes) {
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
     : m_socket("lumivox-test-" + std::to_string(getpid()) + "-" + std::to_string(++g_sessions)) {
-    tmux("kill-server");
     // The pane keeps its last screen when the program ends, from the start: a program that
-    // fails at once still shows why.
-    std::string r = tmux("start-server \\; set-option -g remain-on-exit on \\; new-session -d -x " +
-                         std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-                         quote(command) + " && echo started");
-    m_ok = r.find("started") != std::string::npos;
+    // fails at once still shows why. A server that did not start is asked once more, and what
+    // tmux said is kept for the test's message.
+    for (int attempt = 0; attempt < 2 && !m_ok; ++attempt) {
+        tmux("kill-server");
+        m_start_said = tmux("start-server \\; set-option -g remain-on-exit on \\; new-session -d "
+                            "-x " +
+                                std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+                                quote(command) + " 2>&1 && echo started",
+                            true);
+        m_ok = m_start_said.find("started") != std::string::npos;
+    }
 }
 
 TmuxSession::~TmuxSession() {
@@ -54,12 +59,12 @@ void TmuxSession::hang_up() const {
     tmux("kill-server");
 }
 
-std::string TmuxSession::tmux(const std::string& args) const {
+std::string TmuxSession::tmux(const std::string& args, bool with_errors) const {
     // tmux runs a pane's command with $SHELL, or else the user's login shell, which for a
     // system account such as nobody is nologin: the pane would die at once. The panes get a
     // UTF-8 locale, as a person's terminal has, whatever the environment of the tests.
     return command_output("env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 SHELL=/bin/sh tmux -L " +
-                          m_socket + " -f /dev/null " + args + " 2>/dev/null");
+                          m_socket + " -f /dev/null " + args + (with_errors ? "" : " 2>/dev/null"));
 }
 
 std::vector<std::string> TmuxSession::capture() const {

@@ -13,6 +13,8 @@ class TmuxSession {
     TmuxSession(const std::string& command, int columns, int rows);
     ~TmuxSession();
     bool running() const { return m_ok; }
+    // What tmux said as the session was started: why, when it is not running.
+    const std::string& start_said() const { return m_start_said; }
     // The pane's text, one string a row.
     std::vector<std::string> capture() const;
     // The pane cell for cell with its colours and attributes (as SGR sequences) and the blanks
@@ -39,8 +41,9 @@ class TmuxSession {
     void hang_up() const;
 
   private:
-    std::string tmux(const std::string& args) const;
+    std::string tmux(const std::string& args, bool with_errors = false) const;
     std::string m_socket;
+    std::string m_start_said;
     bool m_ok = false;
 };
 

@@ -197,7 +197,7 @@ TEST_F(TerminalShow, ATerminalThatGoesAwayEndsTheShowWithStatusOneAndAMessage) {
         TmuxSession t("trap 'true' HUP; cd " + folder.path() + " && env LUMIVOX_DISPLAY=terminal " +
                           program("lumishow") + " SHOW 2>err.txt; echo $? > status.txt",
                       200, 60);
-        ASSERT_TRUE(t.running()) << "tmux must be installed";
+        ASSERT_TRUE(t.running()) << "tmux must be installed: " << t.start_said();
         ASSERT_TRUE(t.wait_for([](const auto& s) { return marker_cell_lit(s, 1); }));
         t.hang_up();
         ASSERT_TRUE(wait_for_file(folder.file("status.txt"), "\n"));
