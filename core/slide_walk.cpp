@@ -20,4 +20,18 @@ int screen_colour(int slide_colour, int max_colour) {
     return kColourTable[c & 0x0F];
 }
 
+bool units_are_pixels(int high_x, int high_y, int max_x, int max_y) {
+    return high_x == max_x && high_y == max_y;
+}
+
+bool fill_between_pixels(const SlidePoint* points, int count, int high_x, int high_y, int max_x,
+                         int max_y) {
+    if (max_x <= 0 || max_y <= 0 || high_x % max_x != 0 || high_y % max_y != 0) return false;
+    const int k = high_x / max_x;
+    if (k <= 1 || high_y / max_y != k) return false;
+    for (int i = 0; i < count; ++i)
+        if (points[i].x % k != 0 || points[i].y % k != 0) return true;
+    return false;
+}
+
 } // namespace core

@@ -207,4 +207,16 @@ template <class Visitor> bool walk_slide(FILE* stream, Visitor& visitor) {
 // past the 16, and on two-colour screens the one colour they draw in.
 int screen_colour(int slide_colour, int max_colour);
 
+// Whether a slide of extents `high_x` x `high_y` has the units of a screen whose largest x and y
+// are `max_x`, `max_y`: each of its points is then on a pixel, drawn finer at the pixel's centre
+// rather than its corner.
+bool units_are_pixels(int high_x, int high_y, int max_x, int max_y);
+
+// Whether a fill says where it lies finer than the screen's pixels: the slide is a whole number
+// of its units a screen pixel, more than one, and a point lies between pixels' centres. A fill
+// all on pixels' centres is a fill of pixels (every fill of an imported picture), which covers
+// their area.
+bool fill_between_pixels(const SlidePoint* points, int count, int high_x, int high_y, int max_x,
+                         int max_y);
+
 } // namespace core

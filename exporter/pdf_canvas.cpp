@@ -96,7 +96,7 @@ void PdfCanvas::polygon(const core::SlidePoint* points, int count) {
     // Through the centres of its pixels, outlined by a pen of a page pixel: the player fills the
     // polygon and draws its outline in the same colour.
     m_text += "q ";
-    const double dx = m_pixel.x / 2 - m_pixel.left, dy = m_pixel.y / 2 - m_pixel.below;
+    const double dx = m_pixel.to_centre_x(), dy = m_pixel.to_centre_y();
     if (dx != 0 || dy != 0) {
         m_text += "1 0 0 1 ";
         append_decimal(m_text, dx, 6);

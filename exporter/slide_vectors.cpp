@@ -50,7 +50,7 @@ class VectorDrawing {
         // slide's y scaled. A slide whose units are the screen's pixels has every point on a
         // pixel's corner, where a line would lie half on one row and half on the next: its
         // points are the centres of their pixels instead, half a pixel on.
-        const bool pixels = high_x == m_screen.max_x && high_y == m_screen.max_y;
+        const bool pixels = core::units_are_pixels(high_x, high_y, m_screen.max_x, m_screen.max_y);
         m_canvas.begin_slide(SlideScale{static_cast<double>(m_screen.max_x) / high_x,
                                         static_cast<double>(m_screen.max_y) / high_y,
                                         pixels ? 0.5 : 0.0, pixels ? 0.5 : 1.0});
@@ -71,7 +71,8 @@ class VectorDrawing {
     void fill(const core::SlidePoint* points, int count) {
         if (!drawable()) return;
         core::SlidePoint low, high;
-        if (between_pixels(points, count))
+        if (core::fill_between_pixels(points, count, m_high_x, m_high_y, m_screen.max_x,
+                                      m_screen.max_y))
             m_canvas.exact_polygon(points, count);
         else if (upright_box(points, count, low, high))
             m_canvas.box(low, high);
@@ -81,20 +82,6 @@ class VectorDrawing {
 
   private:
     bool drawable() const { return m_high_x != 0 && m_high_y != 0; }
-
-    // Whether a fill says where it lies finer than the screen's pixels, as the sharp window
-    // takes it: the slide is a whole number of its units a screen pixel, more than one, and a
-    // point lies between pixels' centres. A fill all on pixels' centres is a fill of pixels.
-    bool between_pixels(const core::SlidePoint* points, int count) const {
-        const int max_x = m_screen.max_x, max_y = m_screen.max_y;
-        if (max_x <= 0 || max_y <= 0 || m_high_x % max_x != 0 || m_high_y % max_y != 0)
-            return false;
-        const int k = m_high_x / max_x;
-        if (k <= 1 || m_high_y / max_y != k) return false;
-        for (int i = 0; i < count; ++i)
-            if (points[i].x % k != 0 || points[i].y % k != 0) return true;
-        return false;
-    }
 
     VectorCanvas& m_canvas;
     const Screen& m_screen;

@@ -38,6 +38,9 @@ struct SlideScale {
 struct PagePixel {
     double x = 1, y = 1, pen = 1;
     double left = 0, below = 0;
+    // From the point to the centre of its pixel.
+    double to_centre_x() const { return x / 2 - left; }
+    double to_centre_y() const { return y / 2 - below; }
 };
 PagePixel page_pixel(SlideScale scale);
 

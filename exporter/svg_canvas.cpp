@@ -121,7 +121,7 @@ void SvgCanvas::polygon(const core::SlidePoint* points, int count) {
     m_text += m_colour;
     m_text += '"';
     // Through the centres of its pixels.
-    const double dx = m_pixel.x / 2 - m_pixel.left, dy = m_pixel.y / 2 - m_pixel.below;
+    const double dx = m_pixel.to_centre_x(), dy = m_pixel.to_centre_y();
     if (dx != 0 || dy != 0) {
         m_text += " transform=\"translate(";
         append_decimal(m_text, dx, 6);

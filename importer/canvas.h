@@ -16,6 +16,12 @@ struct Point {
     double y = 0;
 };
 
+// The cross product of o->a and o->b: positive when b lies left of o->a, twice the triangle's
+// area.
+inline double cross(Point o, Point a, Point b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
 // One closed ring of a region, or one open run of a line.
 using Ring = std::vector<Point>;
 

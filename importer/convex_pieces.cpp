@@ -17,10 +17,6 @@ struct Edge {
     double x_at(double y) const { return x0 + (y - y0) * (x1 - x0) / (y1 - y0); }
 };
 
-double cross(Point o, Point a, Point b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
 // A piece growing downwards: its left and right sides, top to bottom.
 struct Growing {
     std::vector<Point> left, right;

@@ -615,9 +615,6 @@ class ScriptReader {
         double t = l > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l, 0.0, 1.0) : 0;
         return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
     }
-    static double cross(Point o, Point a, Point b) {
-        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-    }
     static double distance(Point a, Point b, Point c, Point d) {
         double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
         if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) &&

@@ -48,25 +48,15 @@ class Mapping {
     // Where the point lies within its pixel, for a display that draws finer than the screen:
     // unrounded, and at the pixel's centre when the slide's units are the screen's pixels.
     gfx::DrawnVectors::FinePoint fine(core::SlidePoint p) const {
-        const bool pixels = m_high_x == m_max_x && m_high_y == m_max_y;
-        const double centre = pixels ? 0.5 : 0.0;
+        const double centre =
+            core::units_are_pixels(m_high_x, m_high_y, m_max_x, m_max_y) ? 0.5 : 0.0;
         return {static_cast<float>(m_left + static_cast<double>(p.x) * m_max_x / m_high_x + centre),
                 static_cast<float>(m_top + m_max_y - static_cast<double>(p.y) * m_max_y / m_high_y +
                                    centre)};
     }
 
-    // Whether a fill says where it lies finer than the screen's pixels: the slide is drawn at a
-    // whole number of its units a screen pixel, more than one, and a point lies between pixels'
-    // centres. A fill all on pixels' centres is a fill of pixels (every fill of a picture), which
-    // covers their area.
     bool between_pixels(const core::SlidePoint* points, int count) const {
-        if (m_max_x <= 0 || m_max_y <= 0 || m_high_x % m_max_x != 0 || m_high_y % m_max_y != 0)
-            return false;
-        const int k = m_high_x / m_max_x;
-        if (k <= 1 || m_high_y / m_max_y != k) return false;
-        for (int i = 0; i < count; ++i)
-            if (points[i].x % k != 0 || points[i].y % k != 0) return true;
-        return false;
+        return core::fill_between_pixels(points, count, m_high_x, m_high_y, m_max_x, m_max_y);
     }
 
   private:

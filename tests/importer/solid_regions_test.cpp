@@ -6,15 +6,13 @@
 #include <vector>
 
 #include "importer/convex_pieces.h"
+
+using importer::cross;
 using importer::FillRule;
 using importer::Point;
 using importer::Ring;
 
 namespace {
-
-double cross(Point o, Point a, Point b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
 
 int winding(Point p, const std::vector<Ring>& rings) {
     int w = 0;
